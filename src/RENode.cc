@@ -1,0 +1,52 @@
+#include "RENode.h"
+
+#include "Rule.h"
+#include "SRNode.h"
+#include "Symbol.h"
+#include "Token.h"
+
+unsigned long long RENode::created = 0;
+
+RENode::RENode(SRUnion* next, RENode* parent, const Symbol* symbol, const SRNode* state,
+               Token* token)
+    : serial(created++), next(next), parent(parent), symbol(symbol), state(state), token(token) {}
+
+std::string RENode::doString() const { return "RENode[ "; }
+
+std::string RENode::toString() const {
+  return doString() + " ] (" + (isDead() ? "dead" : "live") + " " + (isLeaf() ? "leaf" : "inner") +
+         ")";
+}
+
+std::vector<Token*>* RENode::doAccept(const Rule* rule, std::string& X, std::string& x,
+                                      std::string& Y, std::string& y) const {
+  std::vector<Token*>* accepted =
+      parent ? parent->doAccept(rule, X, x, Y, y) : new std::vector<Token*>;
+  if (symbol) {
+    if (symbol->function->first() == "X") X = token->function;
+    if (symbol->form->first() == "x") x = token->form;
+    if (symbol->function2->first() == "Y") Y = token->function2;
+    if (symbol->form2->first() == "y") y = token->form2;
+    accepted->push_back(symbol->rewrite(token));
+  }
+  return accepted;
+}
+
+SRNode* RENode::reduce(const Rule* rule) const {
+  const Symbol& lhs = *rule->lhs;
+  const std::string& function = lhs.function->first();
+  const std::string& form = lhs.form->first();
+  const std::string& function2 = lhs.function2->first();
+  const std::string& form2 = lhs.form2->first();
+  std::string X = function, x = form, Y = function2, y = form2;
+  std::vector<Token*>* children = doAccept(rule, X, x, Y, y);
+
+  std::string newFunction = function == "X" ? X : function;
+  if (function == "Y") newFunction = Y;
+  std::string newForm = form == "x" ? x : form;
+  if (form == "y") newForm = y;
+  Token* constituent =
+      new TokenGroup(children, newFunction, newForm, function2 == "Y" ? Y : function2,
+                     form2 == "y" ? y : form2, "", "");
+  return new SRNode(constituent, next);
+}

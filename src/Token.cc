@@ -1,0 +1,284 @@
+#include "Token.h"
+
+#include <memory>
+
+#include "Symbol.h"
+
+unsigned Token::constructorInvoked = 0;
+unsigned Token::appendMatchesInvoked = 0;
+
+namespace {
+
+// Bump allocator for the run's tokens. Tokens stay alive to the end of the run, including the
+// copies made on match paths that die and the constituents the parse rejects, so the arena is
+// never shrunk; the chunks stay reachable until the process ends.
+class TokenArena {
+ public:
+  void* allocate(std::size_t size) {
+    size = (size + kAlign - 1) / kAlign * kAlign;
+    if (size > kChunkSize) return newChunk(size);
+    if (free < size) {
+      cursor = newChunk(kChunkSize);
+      free = kChunkSize;
+    }
+    void* block = cursor;
+    cursor += size;
+    free -= size;
+    return block;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kChunkSize = 64 * 1024;
+
+  char* newChunk(std::size_t size) {
+    chunks.push_back(std::make_unique<char[]>(size));
+    return chunks.back().get();
+  }
+
+  std::vector<std::unique_ptr<char[]>> chunks;
+  char* cursor = nullptr;
+  std::size_t free = 0;
+};
+
+TokenArena& arena() {
+  static TokenArena* const instance = new TokenArena;  // lives as long as the tokens in it
+  return *instance;
+}
+
+bool passes(const TagField* field, const std::string& value, const char* wildcard) {
+  const TagSet& tags = *field->tags;
+  return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(wildcard) != 0);
+}
+
+std::string repeated(char c, int count) { return count > 0 ? std::string(count, c) : ""; }
+
+// The word part of a node line: after a tab, or on a line of its own one level deeper.
+std::string wordPart(const std::string& word, int depth, bool compact) {
+  if (word.empty()) return "";
+  if (compact) return "\t" + word;
+  return "\n" + repeated('=', depth + 1) + word;
+}
+
+}  // namespace
+
+void* Token::operator new(std::size_t size) { return arena().allocate(size); }
+
+Token::Token(std::string function, std::string form, std::string function2, std::string form2,
+             std::string wordForm, std::string baseForm)
+    : function(std::move(function)),
+      form(std::move(form)),
+      function2(std::move(function2)),
+      form2(std::move(form2)),
+      wordForm(std::move(wordForm)),
+      baseForm(std::move(baseForm)) {
+  ++constructorInvoked;
+}
+
+unsigned Token::getSize() const { return 1; }
+
+bool Token::hasImpossibleDiscontinuities() const { return false; }
+
+Token* Token::clone() const {
+  return new Token(function, form, function2, form2, wordForm, baseForm);
+}
+
+std::string Token::toDORVA(int depth, bool compact) const {
+  return depthMarks(depth, compact) + function + ":" + form + wordPart(wordForm, depth, compact) +
+         "\n";
+}
+
+std::string Token::toString() const {
+  std::string text = renderTags();
+  if (!baseForm.empty()) text += "\"" + baseForm + "\"";
+  if (!wordForm.empty()) text += "'" + wordForm + "'";
+  return text;
+}
+
+bool Token::matches(const Symbol* symbol) const {
+  return passes(symbol->function, function, "X") && passes(symbol->form, form, "x") &&
+         passes(symbol->function2, function2, "Y") && passes(symbol->form2, form2, "y") &&
+         passes(symbol->wordForms, wordForm, nullptr) &&
+         passes(symbol->baseForms, baseForm, nullptr);
+}
+
+std::vector<Token*>* Token::appendMatches(const Symbol* symbol, std::vector<Token*>* out) const {
+  ++appendMatchesInvoked;
+  if (!out) out = new std::vector<Token*>;
+  if (matches(symbol)) out->push_back(clone());
+  return out;
+}
+
+Token* Token::doRewrite(const std::string& function, const std::string& form,
+                        const std::string& function2, const std::string& form2,
+                        const std::string& wordForm, const std::string& baseForm) const {
+  return new Token(function, form, function2, form2, wordForm, baseForm);
+}
+
+bool Token::isPunctuation() const { return !wordForm.empty() && wordForm[0] == '$'; }
+
+void Token::setPrevious(Token* token) { previous = token; }
+
+Token* Token::getPrevious() const { return previous; }
+
+unsigned Token::getLeafCount() const { return 1; }
+
+std::string Token::renderTags() const {
+  std::string text = function;
+  if (!form.empty()) text += ":" + form;
+  if (!function2.empty() || !form2.empty()) text += "_";
+  text += function2;
+  if (!form2.empty()) text += ":" + form2;
+  return text;
+}
+
+std::string Token::depthMarks(int depth, bool compact) const {
+  return repeated('=', compact ? depth - 1 : depth);
+}
+
+// --- TokenGroup ---
+
+TokenGroup::TokenGroup() : TokenGroup(new std::vector<Token*>, "", "", "", "", "", "") {}
+
+TokenGroup::TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
+                       std::string function2, std::string form2, std::string wordForm,
+                       std::string baseForm)
+    : Token(std::move(function), std::move(form), std::move(function2), std::move(form2),
+            std::move(wordForm), std::move(baseForm)),
+      children(children) {}
+
+unsigned TokenGroup::getSize() const { return children->size(); }
+
+namespace {
+
+// A piece that waits for its continuation: the continuation carries `function` and `form`.
+struct OpenPiece {
+  std::string function;
+  std::string form;
+
+  // As a symbol with a single function tag and a single form tag would test it; "x" is the
+  // form wildcard.
+  bool isContinuedBy(const Token& piece, const std::string& pieceForm) const {
+    return piece.function == function && (form == "x" || pieceForm == form);
+  }
+};
+
+bool endsWithDash(const std::string& tag) { return !tag.empty() && tag.back() == '-'; }
+
+}  // namespace
+
+// Pieces chain: the first is F:G-, middle pieces -F:G-, the last -F:G. A middle piece closes the
+// open piece as if its form had no final "-", then opens the next one.
+bool TokenGroup::hasImpossibleDiscontinuities() const {
+  std::vector<OpenPiece> open;
+  for (const Token* child : *children) {
+    if (!child->function.empty() && child->function[0] == '-') {
+      const std::string form =
+          endsWithDash(child->form) ? child->form.substr(0, child->form.size() - 1) : child->form;
+      std::size_t before = open.size();
+      for (auto it = open.begin(); it != open.end();) {
+        it = it->isContinuedBy(*child, form) ? open.erase(it) : it + 1;
+      }
+      if (open.size() == before) return true;  // a continuation without its opener
+    }
+    if (endsWithDash(child->form)) {
+      const std::string& f = child->function;
+      open.push_back(
+          {!f.empty() && f[0] == '-' ? f : "-" + f, child->form.substr(0, child->form.size() - 1)});
+    }
+  }
+  return !open.empty();
+}
+
+Token* TokenGroup::clone() const {
+  return new TokenGroup(new std::vector<Token*>(*children), function, form, function2, form2,
+                        wordForm, baseForm);
+}
+
+std::string TokenGroup::toDORVA(int depth, bool compact) const {
+  std::string text = depthMarks(depth, compact) + function + ":" + form + "\n";
+  for (const Token* child : *children) text += child->toDORVA(depth + 1, compact);
+  return text;
+}
+
+std::string TokenGroup::toString() const {
+  std::string text = renderTags();
+  if (!wordForm.empty()) text += "\"" + wordForm + "\"";
+  text += "( ";
+  for (const Token* child : *children) text += child->toString() + " ";
+  return text + ") ";
+}
+
+Token* TokenGroup::doRewrite(const std::string& function, const std::string& form,
+                             const std::string& function2, const std::string& form2,
+                             const std::string& wordForm, const std::string& baseForm) const {
+  return new TokenGroup(children, function, form, function2, form2, wordForm, baseForm);
+}
+
+unsigned TokenGroup::getLeafCount() const {
+  unsigned leaves = 0;
+  for (const Token* child : *children) leaves += child->getLeafCount();
+  return leaves;
+}
+
+// --- TokenSet ---
+
+TokenSet::TokenSet() : TokenGroup() {}
+
+TokenSet::TokenSet(std::vector<Token*>* readings, std::string function, std::string form,
+                   std::string function2, std::string form2, std::string wordForm,
+                   std::string baseForm)
+    : TokenGroup(readings, std::move(function), std::move(form), std::move(function2),
+                 std::move(form2), std::move(wordForm), std::move(baseForm)) {}
+
+unsigned TokenSet::getSize() const { return 1; }
+
+bool TokenSet::hasImpossibleDiscontinuities() const { return false; }
+
+// One line for all readings: "P|H:V|N" and the first word form found.
+std::string TokenSet::toDORVA(int depth, bool compact) const {
+  std::string functions, forms, word;
+  for (const Token* reading : *children) {
+    if (!word.empty()) {
+      forms += "|";
+      functions += "|";
+    }
+    forms += reading->form;
+    functions += reading->function;
+    if (word.empty()) word = reading->wordForm;
+  }
+  std::string text = depthMarks(depth, compact);
+  if (!children->empty()) text += functions + ":" + forms + wordPart(word, depth, compact);
+  return text + "\n";
+}
+
+std::string TokenSet::toString() const {
+  std::string text = "{";
+  for (std::size_t i = 0; i < children->size(); ++i) {
+    if (i > 0) text += " | ";
+    text += (*children)[i]->toString();
+  }
+  return text + "} ";
+}
+
+bool TokenSet::matches(const Symbol* symbol) const {
+  for (const Token* reading : *children) {
+    if (reading->matches(symbol)) return true;
+  }
+  return false;
+}
+
+std::vector<Token*>* TokenSet::appendMatches(const Symbol* symbol, std::vector<Token*>* out) const {
+  ++appendMatchesInvoked;
+  if (!out) out = new std::vector<Token*>;
+  for (const Token* reading : *children) reading->appendMatches(symbol, out);
+  return out;
+}
+
+Token* TokenSet::doRewrite(const std::string& function, const std::string& form,
+                           const std::string& function2, const std::string& form2,
+                           const std::string& wordForm, const std::string& baseForm) const {
+  return new Token(function, form, function2, form2, wordForm, baseForm);
+}
+
+unsigned TokenSet::getLeafCount() const { return 1; }
