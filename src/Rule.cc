@@ -9,7 +9,8 @@
 #include "Symbol.h"
 #include "compiler.h"
 
-std::vector<Rule*> rules;
+// Never destroyed: the rules live as long as the process.
+std::vector<Rule*>& rules = *new std::vector<Rule*>;
 
 unsigned Rule::matchInvoked = 0;
 

@@ -27,4 +27,4 @@ class Rule {
 };
 
 // The grammar's rules in file order.
-extern std::vector<Rule*> rules;
+extern std::vector<Rule*>& rules;

@@ -2,7 +2,8 @@
 
 #include "Token.h"
 
-std::vector<Symbol*> synonyms;
+// Never destroyed: the synonyms live as long as the process.
+std::vector<Symbol*>& synonyms = *new std::vector<Symbol*>;
 
 namespace {
 const std::string kNoTag;

@@ -58,4 +58,4 @@ std::string stringify(const TagSet& tags);
 
 // Synonym definitions of the grammar, in file order; the input reader applies them to every
 // reading.
-extern std::vector<Symbol*> synonyms;
+extern std::vector<Symbol*>& synonyms;

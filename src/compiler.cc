@@ -12,7 +12,7 @@
 
 int debugLevel = 0;
 int tree = 1;
-std::vector<Token*> output;
+std::vector<Token*>& output = *new std::vector<Token*>;
 
 namespace {
 

@@ -20,7 +20,7 @@ enum DebugBit {
 inline bool debugging(int bit) { return (debugLevel & bit) == bit; }
 
 // The trees printed by the run, for the statistics.
-extern std::vector<Token*> output;
+extern std::vector<Token*>& output;
 
 // Parses the chain of tokens that ends with `last` (null for no input) and prints its trees.
 void doParse(Token* last);
