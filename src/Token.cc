@@ -46,9 +46,15 @@ TokenArena& arena() {
   return *instance;
 }
 
-bool passes(const TagField* field, const std::string& value, const char* wildcard) {
+const std::string kAnyFunction = "X";
+const std::string kAnyForm = "x";
+const std::string kAnyFunction2 = "Y";
+const std::string kAnyForm2 = "y";
+
+// A field passes a value it holds, any value when it holds no tag or its wildcard tag.
+bool passes(const TagField* field, const std::string& value, const std::string* wildcard) {
   const TagSet& tags = *field->tags;
-  return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(wildcard) != 0);
+  return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
 }
 
 std::string repeated(char c, int count) { return count > 0 ? std::string(count, c) : ""; }
@@ -96,9 +102,10 @@ std::string Token::toString() const {
 }
 
 bool Token::matches(const Symbol* symbol) const {
-  return passes(symbol->function, function, "X") && passes(symbol->form, form, "x") &&
-         passes(symbol->function2, function2, "Y") && passes(symbol->form2, form2, "y") &&
-         passes(symbol->wordForms, wordForm, nullptr) &&
+  return passes(symbol->function, function, &kAnyFunction) &&
+         passes(symbol->form, form, &kAnyForm) &&
+         passes(symbol->function2, function2, &kAnyFunction2) &&
+         passes(symbol->form2, form2, &kAnyForm2) && passes(symbol->wordForms, wordForm, nullptr) &&
          passes(symbol->baseForms, baseForm, nullptr);
 }
 
