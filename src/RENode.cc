@@ -48,5 +48,7 @@ SRNode* RENode::reduce(const Rule* rule) const {
   Token* constituent =
       new TokenGroup(children, newFunction, newForm, function2 == "Y" ? Y : function2,
                      form2 == "y" ? y : form2, "", "");
-  return new SRNode(constituent, next);
+  SRNode* made = new SRNode(constituent, next);
+  if (parent && parent->isRoot()) made->wrapped = state;
+  return made;
 }

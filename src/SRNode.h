@@ -23,6 +23,8 @@ struct SRNode {
 
   Token* token;
   SRUnion* next;
+  // For a constituent of one child: the state it was built over.
+  const SRNode* wrapped = nullptr;
 };
 
 // The states that begin at one position, the plain-token state first. A null list marks the

@@ -16,8 +16,8 @@ std::vector<Token*>& output = *new std::vector<Token*>;
 
 namespace {
 
-// A grammar whose rules keep building new constituents at one position (a rule wrapping its own
-// result, say) would never finish the position; it is stopped after this many passes.
+// Passes at one position end once no rule builds anything new. Rules that wrap their own results
+// are caught as they do it; this bound only guards against any other way of never ending.
 constexpr unsigned kMaxPasses = 1000;
 
 using States = std::vector<SRNode*>;
@@ -46,40 +46,21 @@ class ParseGraph {
 
 bool tracing() { return debugging(kDebugRun); }
 
-// The filters a new constituent must pass; returns the reason it is rejected, or null.
-const char* rejection(const Rule& rule, const SRNode& state, const std::string& text,
-                      std::unordered_set<std::string>& seen) {
-  if (rule.kind == '+' && state.token->getSize() <= 1) return "[HAS TOO FEW CHILDREN]";
-  if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
-  if (!seen.insert(text).second) return "[IS DUPLICATE]";
-  if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
-  return nullptr;
+bool sameStrings(const Token& a, const Token& b) {
+  return a.function == b.function && a.form == b.form && a.function2 == b.function2 &&
+         a.form2 == b.form2 && a.wordForm == b.wordForm && a.baseForm == b.baseForm;
 }
 
-// One pass of every rule over the frontier; returns the states it accepted.
-States runPass(States& frontier, Token* position, States& accepted) {
-  if (tracing()) std::cout << frontier.size() << " active states...\n";
-  States nextFrontier;
-  std::unordered_set<std::string> seen;
-  for (Rule* rule : rules) {
-    States built = rule->match(&frontier);
-    if (!built.empty() && tracing()) {
-      std::cout << rule->toString() << " produced " << built.size() << " states:\n";
-    }
-    for (SRNode* state : built) {
-      const std::string text = state->token->toString();
-      state->token->setPrevious(position->getPrevious());
-      if (const char* reason = rejection(*rule, *state, text, seen)) {
-        if (tracing()) std::cout << "  " << text << reason << "\n";
-        delete state;
-        continue;
-      }
-      nextFrontier.push_back(state);
-      accepted.push_back(state);
-      if (tracing()) std::cout << "  " << text << "\n";
+// A constituent that wraps, through constituents of one child each, a token with its own strings
+// matches every rule the wrapped token matched: the same rules would wrap it again in every
+// later pass, without end.
+bool rewrapsItself(const SRNode& state) {
+  for (const SRNode* inner = state.wrapped; inner; inner = inner->wrapped) {
+    if (!dynamic_cast<const TokenSet*>(inner->token) && sameStrings(*state.token, *inner->token)) {
+      return true;
     }
   }
-  return nextFrontier;
+  return false;
 }
 
 unsigned countTokens(Token* last) {
@@ -88,25 +69,84 @@ unsigned countTokens(Token* last) {
   return count;
 }
 
-// All states that begin at `token`, the plain-token state first.
-States* parsePosition(Token* token, unsigned wordNumber, SRUnion* right) {
-  if (tracing()) std::cout << "Token: " << token->toString() << "\n";
-  States* accepted = new States{new SRNode(token, right)};
-  States frontier = *accepted;
-  unsigned passes = 0;
-  while (!frontier.empty()) {
-    if (++passes > kMaxPasses) {
-      std::cout.flush();
-      std::cerr << "synthor: word " << wordNumber << " (" << token->toString()
-                << "): the rules still build new constituents after " << kMaxPasses
-                << " passes; stopped there (does a rule wrap its own result?)\n";
-      break;
+// The states that begin at one word: its plain-token state, then every constituent the rules
+// build from there, pass by pass, until a pass accepts nothing.
+class Position {
+ public:
+  Position(Token* token, unsigned wordNumber) : token(token), wordNumber(wordNumber) {}
+
+  States* parse(SRUnion* right) {
+    if (tracing()) std::cout << "Token: " << token->toString() << "\n";
+    States* accepted = new States{new SRNode(token, right)};
+    States frontier = *accepted;
+    for (unsigned passes = 1; !frontier.empty(); ++passes) {
+      if (passes > kMaxPasses) {
+        warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
+             " passes; stopped there");
+        break;
+      }
+      frontier = runPass(frontier, *accepted);
     }
-    frontier = runPass(frontier, token, *accepted);
+    if (tracing()) std::cout << "there are " << accepted->size() << " states at this point.\n";
+    return accepted;
   }
-  if (tracing()) std::cout << "there are " << accepted->size() << " states at this point.\n";
-  return accepted;
-}
+
+ private:
+  // Every rule over the frontier; returns the states accepted.
+  States runPass(States& frontier, States& accepted) {
+    if (tracing()) std::cout << frontier.size() << " active states...\n";
+    States nextFrontier;
+    std::unordered_set<std::string> seen;
+    for (Rule* rule : rules) {
+      States built = rule->match(&frontier);
+      if (!built.empty() && tracing()) {
+        std::cout << rule->toString() << " produced " << built.size() << " states:\n";
+      }
+      for (SRNode* state : built) {
+        const std::string text = state->token->toString();
+        state->token->setPrevious(token->getPrevious());
+        if (const char* reason = rejection(*rule, *state, text, seen)) {
+          if (tracing()) std::cout << "  " << text << reason << "\n";
+          delete state;
+          continue;
+        }
+        nextFrontier.push_back(state);
+        accepted.push_back(state);
+        if (tracing()) std::cout << "  " << text << "\n";
+      }
+    }
+    return nextFrontier;
+  }
+
+  // The filters a new constituent must pass, in order; returns why it is rejected, or null.
+  const char* rejection(const Rule& rule, const SRNode& state, const std::string& text,
+                        std::unordered_set<std::string>& seen) {
+    if (rule.kind == '+' && state.token->getSize() <= 1) return "[HAS TOO FEW CHILDREN]";
+    if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
+    if (!seen.insert(text).second) return "[IS DUPLICATE]";
+    if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
+    if (state.wrapped && rewrapsItself(state)) {
+      if (!rewrapReported) {
+        warn(rule.toString() +
+             " wraps its own result again and again; the rewrapped "
+             "constituents are left out");
+        rewrapReported = true;
+      }
+      return "[REWRAPS ITS OWN TAGS]";
+    }
+    return nullptr;
+  }
+
+  void warn(const std::string& message) const {
+    std::cout.flush();
+    std::cerr << "synthor: word " << wordNumber << " (" << token->toString() << "): " << message
+              << "\n";
+  }
+
+  Token* const token;
+  const unsigned wordNumber;
+  bool rewrapReported = false;
+};
 
 Token* partialTree(std::vector<Token*>* chosen) {
   return new TokenGroup(chosen, "PARTIAL TREE", "The rules could not construct a complete tree", "",
@@ -172,7 +212,7 @@ void doParse(Token* last) {
   ParseGraph graph;
   unsigned wordNumber = countTokens(last);
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
-    graph.add(parsePosition(token, wordNumber, graph.current()));
+    graph.add(Position(token, wordNumber).parse(graph.current()));
     if (tracing()) std::cout << "----------------\n";
   }
   printTrees(graph.unions, graph.current());
