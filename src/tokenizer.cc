@@ -124,6 +124,11 @@ class LineReader {
     if (c == kEnd) return error("unexpected end-of-input");
     if (c == '\n') return error("unexpected end-of-line");
     if (c != ' ') return error("error after baseform of token");
+    if (in().afterBlanks() == '\n') {  // trailing blanks are no tags
+      in().skipBlanks();
+      c = in().get();
+      return error("unexpected end-of-line");
+    }
     if (Token* failed = readTags()) return failed;
     if (form.empty()) return error("No form found in token.");
     if (function.empty()) return error("No function found in token.");
@@ -145,6 +150,9 @@ class LineReader {
         form = readTag(c);
       } else if ((c = in().get()) == kEnd) {
         return error("unexpected end-of-input");
+      } else if (c == '\n') {
+        function.clear();  // a lone "@" ends with its line; the next line is another word
+        return nullptr;
       } else if (c == '#') {
         setSecondPair(readToTagEnd());
       } else {
