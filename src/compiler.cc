@@ -1,8 +1,7 @@
 #include "compiler.h"
 
 #include <iostream>
-#include <list>
-#include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -201,7 +200,7 @@ void printTrees(const std::vector<SRUnion*>& unions, const SRUnion* first) {
     if (state->isComplete()) printTree(++count, state->token);
   }
   if (count != 0) return;
-  printTree(1, partialTree(getGreedyGuess(const_cast<SRUnion*>(first), nullptr)));
+  printTree(1, partialTree(getGreedyGuess(first, nullptr)));
   printTree(2, partialTree(widestPath(unions)));
 }
 
@@ -218,7 +217,7 @@ void doParse(Token* last) {
   printTrees(graph.unions, graph.current());
 }
 
-std::vector<Token*>* getGreedyGuess(SRUnion* from, std::vector<Token*>* chosen) {
+std::vector<Token*>* getGreedyGuess(const SRUnion* from, std::vector<Token*>* chosen) {
   if (!chosen) chosen = new std::vector<Token*>;
   while (from->states) {
     const SRNode* best = nullptr;

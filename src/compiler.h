@@ -27,4 +27,4 @@ void doParse(Token* last);
 
 // Appends the tokens of the path that takes, at each position from `from` on, the state with
 // the most parts.
-std::vector<Token*>* getGreedyGuess(SRUnion* from, std::vector<Token*>* chosen);
+std::vector<Token*>* getGreedyGuess(const SRUnion* from, std::vector<Token*>* chosen);
