@@ -11,6 +11,8 @@ RENode::RENode(SRUnion* next, RENode* parent, const Symbol* symbol, const SRNode
                Token* token)
     : serial(created++), next(next), parent(parent), symbol(symbol), state(state), token(token) {}
 
+RENode::~RENode() { delete token; }
+
 std::string RENode::doString() const { return "RENode[ "; }
 
 std::string RENode::toString() const {

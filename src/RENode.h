@@ -11,12 +11,15 @@ struct SRNode;
 struct SRUnion;
 
 // Nodes form a tree through their parent pointers; the root stands for the empty match. The
-// match tree frees a node once it has no children and no branch slot.
+// match tree frees a node once it has no children and no branch slot. A node owns the copy of
+// the token it matched.
 class RENode {
  public:
   RENode(SRUnion* next, RENode* parent, const Symbol* symbol, const SRNode* state, Token* token);
   RENode(const RENode&) = delete;
   RENode& operator=(const RENode&) = delete;
+  // The token copy goes with the node: rewriting has made the constituent's own child from it.
+  ~RENode();
 
   void addChild() { ++childCount; }
   void removeChild() { --childCount; }

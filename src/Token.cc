@@ -1,6 +1,9 @@
 #include "Token.h"
 
+#include <sanitizer/asan_interface.h>
+
 #include <memory>
+#include <new>
 
 #include "Symbol.h"
 
@@ -9,40 +12,69 @@ unsigned Token::appendMatchesInvoked = 0;
 
 namespace {
 
-// Bump allocator for the run's tokens. Tokens stay alive to the end of the run, including the
-// copies made on match paths that die and the constituents the parse rejects, so the arena is
-// never shrunk; the chunks stay reachable until the process ends.
-class TokenArena {
+// The pool the run's tokens come from: blocks cut from large chunks, and a free list per block
+// size (tokens come in few sizes) so that deleted tokens make room for new ones. The chunks are
+// never returned: what is live at the end of the run stays reachable until the process ends.
+class TokenPool {
  public:
   void* allocate(std::size_t size) {
-    size = (size + kAlign - 1) / kAlign * kAlign;
+    size = roundUp(size);
+    FreeBlock*& head = freeList(size);
+    if (head) {
+      FreeBlock* block = head;
+      ASAN_UNPOISON_MEMORY_REGION(block, size);
+      head = block->next;
+      return block;
+    }
     if (size > kChunkSize) return newChunk(size);
-    if (free < size) {
+    if (left < size) {
       cursor = newChunk(kChunkSize);
-      free = kChunkSize;
+      left = kChunkSize;
     }
     void* block = cursor;
     cursor += size;
-    free -= size;
+    left -= size;
     return block;
   }
 
+  void release(void* block, std::size_t size) {
+    size = roundUp(size);
+    FreeBlock*& head = freeList(size);
+    head = new (block) FreeBlock{head};
+    ASAN_POISON_MEMORY_REGION(block, size);  // a use after delete is reported in checked builds
+  }
+
  private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
   static constexpr std::size_t kChunkSize = 64 * 1024;
 
+  static std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
+
+  FreeBlock*& freeList(std::size_t size) {
+    for (auto& [blockSize, head] : freeLists) {
+      if (blockSize == size) return head;
+    }
+    freeLists.emplace_back(size, nullptr);
+    return freeLists.back().second;
+  }
+
   char* newChunk(std::size_t size) {
-    chunks.push_back(std::make_unique<char[]>(size));
+    chunks.emplace_back(new char[size]);
     return chunks.back().get();
   }
 
   std::vector<std::unique_ptr<char[]>> chunks;
+  std::vector<std::pair<std::size_t, FreeBlock*>> freeLists;
   char* cursor = nullptr;
-  std::size_t free = 0;
+  std::size_t left = 0;
 };
 
-TokenArena& arena() {
-  static TokenArena* const instance = new TokenArena;  // lives as long as the tokens in it
+TokenPool& pool() {
+  static TokenPool* const instance = new TokenPool;  // lives as long as the tokens in it
   return *instance;
 }
 
@@ -68,7 +100,9 @@ std::string wordPart(const std::string& word, int depth, bool compact) {
 
 }  // namespace
 
-void* Token::operator new(std::size_t size) { return arena().allocate(size); }
+void* Token::operator new(std::size_t size) { return pool().allocate(size); }
+
+void Token::operator delete(void* block, std::size_t size) noexcept { pool().release(block, size); }
 
 Token::Token(std::string function, std::string form, std::string function2, std::string form2,
              std::string wordForm, std::string baseForm)
@@ -95,10 +129,15 @@ std::string Token::toDORVA(int depth, bool compact) const {
 }
 
 std::string Token::toString() const {
-  std::string text = renderTags();
-  if (!baseForm.empty()) text += "\"" + baseForm + "\"";
-  if (!wordForm.empty()) text += "'" + wordForm + "'";
+  std::string text;
+  render(text);
   return text;
+}
+
+void Token::render(std::string& text) const {
+  renderTags(text);
+  if (!baseForm.empty()) text.append("\"").append(baseForm).append("\"");
+  if (!wordForm.empty()) text.append("'").append(wordForm).append("'");
 }
 
 bool Token::matches(const Symbol* symbol) const {
@@ -130,13 +169,12 @@ Token* Token::getPrevious() const { return previous; }
 
 unsigned Token::getLeafCount() const { return 1; }
 
-std::string Token::renderTags() const {
-  std::string text = function;
-  if (!form.empty()) text += ":" + form;
+void Token::renderTags(std::string& text) const {
+  text += function;
+  if (!form.empty()) text.append(":").append(form);
   if (!function2.empty() || !form2.empty()) text += "_";
   text += function2;
-  if (!form2.empty()) text += ":" + form2;
-  return text;
+  if (!form2.empty()) text.append(":").append(form2);
 }
 
 std::string Token::depthMarks(int depth, bool compact) const {
@@ -150,9 +188,15 @@ TokenGroup::TokenGroup() : TokenGroup(new std::vector<Token*>, "", "", "", "", "
 TokenGroup::TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
                        std::string function2, std::string form2, std::string wordForm,
                        std::string baseForm)
+    : TokenGroup(Children(children), std::move(function), std::move(form), std::move(function2),
+                 std::move(form2), std::move(wordForm), std::move(baseForm)) {}
+
+TokenGroup::TokenGroup(Children children, std::string function, std::string form,
+                       std::string function2, std::string form2, std::string wordForm,
+                       std::string baseForm)
     : Token(std::move(function), std::move(form), std::move(function2), std::move(form2),
             std::move(wordForm), std::move(baseForm)),
-      children(children) {}
+      children(std::move(children)) {}
 
 unsigned TokenGroup::getSize() const { return children->size(); }
 
@@ -208,12 +252,15 @@ std::string TokenGroup::toDORVA(int depth, bool compact) const {
   return text;
 }
 
-std::string TokenGroup::toString() const {
-  std::string text = renderTags();
-  if (!wordForm.empty()) text += "\"" + wordForm + "\"";
+void TokenGroup::render(std::string& text) const {
+  renderTags(text);
+  if (!wordForm.empty()) text.append("\"").append(wordForm).append("\"");
   text += "( ";
-  for (const Token* child : *children) text += child->toString() + " ";
-  return text + ") ";
+  for (const Token* child : *children) {
+    child->render(text);
+    text += ' ';
+  }
+  text += ") ";
 }
 
 Token* TokenGroup::doRewrite(const std::string& function, const std::string& form,
@@ -259,13 +306,13 @@ std::string TokenSet::toDORVA(int depth, bool compact) const {
   return text + "\n";
 }
 
-std::string TokenSet::toString() const {
-  std::string text = "{";
+void TokenSet::render(std::string& text) const {
+  text += "{";
   for (std::size_t i = 0; i < children->size(); ++i) {
     if (i > 0) text += " | ";
-    text += (*children)[i]->toString();
+    (*children)[i]->render(text);
   }
-  return text + "} ";
+  text += "} ";
 }
 
 bool TokenSet::matches(const Symbol* symbol) const {

@@ -2,13 +2,15 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Symbol;
 
 // One reading of one word, and the base of the constituents built over words.
-// Tokens live in an arena that lasts the whole run: they are never deleted one by one.
+// Tokens are allocated from a pool that lasts the whole run; a token that becomes garbage (a copy
+// on a dead match path, a rejected constituent) is deleted and its block reused.
 class Token {
  public:
   Token(std::string function, std::string form, std::string function2, std::string form2,
@@ -35,9 +37,11 @@ class Token {
   virtual Token* getPrevious() const;
   virtual unsigned getLeafCount() const;
   virtual ~Token() = default;
+  // Appends the debug rendering to `text`; toString() is built on it.
+  virtual void render(std::string& text) const;
 
   static void* operator new(std::size_t size);
-  static void operator delete(void*) noexcept {}  // the arena releases tokens all at once
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   static unsigned constructorInvoked;
   static unsigned appendMatchesInvoked;
@@ -51,32 +55,39 @@ class Token {
 
  protected:
   // "function:form_function2:form2", the head shared by every rendering.
-  std::string renderTags() const;
+  void renderTags(std::string& text) const;
   std::string depthMarks(int depth, bool compact) const;
 
  private:
   Token* previous = nullptr;
 };
 
-// A constituent: a token over child tokens, left to right. The children and their vector are
-// not owned; a rewritten group shares its vector with the original.
+// The children of a group, left to right. A vector is shared by a group and the groups made
+// from it by rewriting, and lives as long as the last of them.
+using Children = std::shared_ptr<const std::vector<Token*>>;
+
+// A constituent: a token over child tokens, left to right. The children are not owned.
 class TokenGroup : public Token {
  public:
   TokenGroup();
+  // Takes the vector over.
   TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
              std::string function2, std::string form2, std::string wordForm, std::string baseForm);
+  TokenGroup(Children children, std::string function, std::string form, std::string function2,
+             std::string form2, std::string wordForm, std::string baseForm);
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
   Token* clone() const override;
   std::string toDORVA(int depth, bool compact) const override;
-  std::string toString() const override;
   Token* doRewrite(const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
   unsigned getLeafCount() const override;
 
-  std::vector<Token*>* const children;
+  void render(std::string& text) const override;
+
+  const Children children;
 };
 
 // The alternative readings of one word; it stands for a single token.
@@ -89,11 +100,11 @@ class TokenSet : public TokenGroup {
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
   std::string toDORVA(int depth, bool compact) const override;
-  std::string toString() const override;
   bool matches(const Symbol* symbol) const override;
   std::vector<Token*>* appendMatches(const Symbol* symbol, std::vector<Token*>* out) const override;
   Token* doRewrite(const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
   unsigned getLeafCount() const override;
+  void render(std::string& text) const override;
 };

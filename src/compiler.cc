@@ -62,6 +62,15 @@ bool rewrapsItself(const SRNode& state) {
   return false;
 }
 
+// A rejected state, its constituent and the constituent's children: the rule attempt made them
+// all for this state alone.
+void discard(SRNode* state) {
+  const auto* constituent = static_cast<const TokenGroup*>(state->token);
+  for (Token* child : *constituent->children) delete child;
+  delete constituent;
+  delete state;
+}
+
 unsigned countTokens(Token* last) {
   unsigned count = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++count;
@@ -106,7 +115,7 @@ class Position {
         state->token->setPrevious(token->getPrevious());
         if (const char* reason = rejection(*rule, *state, text, seen)) {
           if (tracing()) std::cout << "  " << text << reason << "\n";
-          delete state;
+          discard(state);
           continue;
         }
         nextFrontier.push_back(state);

@@ -206,6 +206,7 @@ class LineReader {
 
   // Reports a malformed line; the unlinked error token carries the fields read so far.
   Token* error(const char* message) {
+    for (Token* dropped : readings) delete dropped;
     std::cout.flush();
     std::cerr << message << "\n";
     return new Token(function, form, function2, form2, wordForm, baseForm);
