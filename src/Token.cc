@@ -134,6 +134,11 @@ std::string Token::toString() const {
   return text;
 }
 
+const std::string& Token::rendering() const {
+  if (renderingKept.empty()) render(renderingKept);
+  return renderingKept;
+}
+
 void Token::render(std::string& text) const {
   renderTags(text);
   if (!baseForm.empty()) text.append("\"").append(baseForm).append("\"");
@@ -257,7 +262,7 @@ void TokenGroup::render(std::string& text) const {
   if (!wordForm.empty()) text.append("\"").append(wordForm).append("\"");
   text += "( ";
   for (const Token* child : *children) {
-    child->render(text);
+    text += child->rendering();
     text += ' ';
   }
   text += ") ";
@@ -310,7 +315,7 @@ void TokenSet::render(std::string& text) const {
   text += "{";
   for (std::size_t i = 0; i < children->size(); ++i) {
     if (i > 0) text += " | ";
-    (*children)[i]->render(text);
+    text += (*children)[i]->rendering();
   }
   text += "} ";
 }

@@ -39,6 +39,9 @@ class Token {
   virtual ~Token() = default;
   // Appends the debug rendering to `text`; toString() is built on it.
   virtual void render(std::string& text) const;
+  // The debug rendering, kept once made: a constituent's children are rendered again with every
+  // constituent built over it.
+  const std::string& rendering() const;
 
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
@@ -60,6 +63,7 @@ class Token {
 
  private:
   Token* previous = nullptr;
+  mutable std::string renderingKept;
 };
 
 // The children of a group, left to right. A vector is shared by a group and the groups made
