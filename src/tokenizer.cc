@@ -34,8 +34,8 @@ class Input {
   }
   void skipBlanks() {
     int c;
-    while ((c = get()) == ' ') {
-    }
+    do c = get();
+    while (c == ' ');
     unget(c);
   }
 
@@ -60,11 +60,7 @@ class LineReader {
     if (c == '$') return readPunctuation();
     if (c == kEnd) return error("unexpected end-of-input");
     if (c == '\n') return error("unexpected end-of-line");
-    // A word form followed only by blanks has no reading.
-    int end = in().afterBlanks();
-    if (end == '\n' || end == kEnd) {
-      in().skipBlanks();
-      c = in().get();
+    if (atBlankRest(true)) {  // a word form followed only by blanks has no reading
       return error(c == kEnd ? "unexpected end-of-input" : "unexpected end-of-line");
     }
     c = in().get();
@@ -80,17 +76,22 @@ class LineReader {
     for (;;) {
       c = in().get();
       if (c == '\n') continue;
-      if (c == ' ') {
-        int end = in().afterBlanks();
-        if (end == '\n' || end == kEnd) {
-          in().skipBlanks();
-          c = in().get();
-          if (c == kEnd) return false;
-          continue;
-        }
+      if (c == ' ' && atBlankRest(true)) {
+        if (c == kEnd) return false;
+        continue;
       }
       return c != kEnd;
     }
+  }
+
+  // After a blank: when only blanks stand between it and the line end (or, with `orInputEnd`,
+  // the end of the input), skips them, reads that end into `c` and returns true.
+  bool atBlankRest(bool orInputEnd) {
+    int end = in().afterBlanks();
+    if (end != '\n' && !(orInputEnd && end == kEnd)) return false;
+    in().skipBlanks();
+    c = in().get();
+    return true;
   }
 
   void readWordForm() {
@@ -124,11 +125,7 @@ class LineReader {
     if (c == kEnd) return error("unexpected end-of-input");
     if (c == '\n') return error("unexpected end-of-line");
     if (c != ' ') return error("error after baseform of token");
-    if (in().afterBlanks() == '\n') {  // trailing blanks are no tags
-      in().skipBlanks();
-      c = in().get();
-      return error("unexpected end-of-line");
-    }
+    if (atBlankRest(false)) return error("unexpected end-of-line");  // blanks are no tags
     if (Token* failed = readTags()) return failed;
     if (form.empty()) return error("No form found in token.");
     if (function.empty()) return error("No function found in token.");
@@ -141,11 +138,7 @@ class LineReader {
     for (;;) {
       c = in().get();
       if (c == kEnd || c == '"' || c == '\n') return nullptr;
-      if (c == ' ' && in().afterBlanks() == '\n') {  // trailing blanks end the line too
-        in().skipBlanks();
-        c = in().get();
-        return nullptr;
-      }
+      if (c == ' ' && atBlankRest(false)) return nullptr;  // trailing blanks end the line too
       if (c != '@') {
         form = readTag(c);
       } else if ((c = in().get()) == kEnd) {
