@@ -1,6 +1,9 @@
 #include "tokenizer.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,7 +19,7 @@ constexpr int kEnd = EOF;
 class Input {
  public:
   int get() {
-    if (pending.empty()) return getc_unlocked(stdin);
+    if (pending.empty()) return read();
     int c = pending.back();
     pending.pop_back();
     return c;
@@ -40,6 +43,18 @@ class Input {
   }
 
  private:
+  // A failing read must not pass for the end of the sentence.
+  static int read() {
+    int c = getc_unlocked(stdin);
+    if (c == EOF && std::ferror(stdin)) {
+      int error = errno;
+      std::cout.flush();
+      std::cerr << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
+      std::exit(2);
+    }
+    return c;
+  }
+
   std::vector<int> pending;
 };
 

@@ -48,7 +48,7 @@ while IFS= read -r line || [[ -n $line ]]; do
 done <"$case_dir/args"
 
 input=/dev/null
-[[ -f $case_dir/stdin ]] && input=$case_dir/stdin
+[[ -e $case_dir/stdin ]] && input=$case_dir/stdin  # a folder here makes reading fail
 
 actual=$(mktemp -d "${TMPDIR:-/tmp}/synthor-case.XXXXXX") || exit 2
 trap 'rm -rf -- "$actual"' EXIT
