@@ -20,16 +20,22 @@ std::string RENode::toString() const {
          ")";
 }
 
-std::vector<Token*>* RENode::doAccept(const Rule* rule, std::string& X, std::string& x,
-                                      std::string& Y, std::string& y) const {
-  std::vector<Token*>* accepted =
-      parent ? parent->doAccept(rule, X, x, Y, y) : new std::vector<Token*>;
-  if (symbol) {
-    if (symbol->function->first() == "X") X = token->function;
-    if (symbol->form->first() == "x") x = token->form;
-    if (symbol->function2->first() == "Y") Y = token->function2;
-    if (symbol->form2->first() == "y") y = token->form2;
-    accepted->push_back(symbol->rewrite(token));
+std::vector<Token*>* RENode::doAccept(const Rule*, std::string& X, std::string& x, std::string& Y,
+                                      std::string& y) const {
+  // The path from the root down to this node, gathered bottom up; a long match makes it long,
+  // so it is walked in a loop rather than through the parents' calls.
+  std::vector<const RENode*> path;
+  for (const RENode* node = this; node->symbol; node = node->parent) path.push_back(node);
+  auto* accepted = new std::vector<Token*>;
+  accepted->reserve(path.size());
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const Symbol& symbol = *(*it)->symbol;
+    const Token& token = *(*it)->token;
+    if (symbol.function->first() == "X") X = token.function;
+    if (symbol.form->first() == "x") x = token.form;
+    if (symbol.function2->first() == "Y") Y = token.function2;
+    if (symbol.form2->first() == "y") y = token.form2;
+    accepted->push_back(symbol.rewrite(&token));
   }
   return accepted;
 }

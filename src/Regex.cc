@@ -1,6 +1,7 @@
 #include "Regex.h"
 
 #include <iostream>
+#include <memory>
 #include <vector>
 
 #include "RENode.h"
@@ -105,28 +106,37 @@ std::string AlternationExpr::toString() const {
 
 RepetitionExpr::RepetitionExpr(RegExpr* sub) : sub(sub) {}
 
+// Each level repeats the sub-expression once more on the tree and, if that extended a branch,
+// matches the repetition again on it (counting and tracing like a call of its own); the copy of
+// the branches a level started with (zero repetitions from there) is merged back after every
+// deeper level, innermost first. The levels are kept in a loop rather than on the call stack,
+// since a long run of matching words makes them as many.
 void RepetitionExpr::match(Tree* tree) const {
   if (!enter(*this, "RepetitionExpr", tree)) return;
-  repeat(tree);
-  leave(*this, "RepetitionExpr", tree);
+  std::vector<std::unique_ptr<Tree>> zeroRepetitions;  // one per level, outermost first
+  bool extended;
+  do {
+    Tree once(tree);
+    zeroRepetitions.push_back(std::make_unique<Tree>(tree));
+    extended = repeatOnce(&once);
+    once.commit();
+  } while (extended && enter(*this, "RepetitionExpr", tree));
+  for (; !zeroRepetitions.empty(); zeroRepetitions.pop_back()) {
+    zeroRepetitions.back()->commit();
+    leave(*this, "RepetitionExpr", tree);
+  }
 }
 
-// One more repetition on every branch, then (through match) as many more as extend a branch
-// again; the branches the level started with come last, for zero repetitions.
-void RepetitionExpr::repeat(Tree* tree) const {
-  Tree once(tree);
-  Tree never(tree);
+// Matches the sub-expression on the working copy; true when it extended some branch.
+bool RepetitionExpr::repeatOnce(Tree* once) const {
   const unsigned long long firstNew = RENode::nextSerial();
-  sub->match(&once);
-  // A repetition that consumed nothing is the same as stopping here, which `never` already
-  // holds; repeating it would never end.
-  for (Tree::Branch it = once.begin(); it != once.end();) {
-    it = (*it)->getSerial() < firstNew ? once.removeBranch(it) : std::next(it);
+  sub->match(once);
+  // A repetition that consumed nothing is the same as stopping before it, which the level's
+  // zero-repetition copy already holds; repeating it would never end.
+  for (Tree::Branch it = once->begin(); it != once->end();) {
+    it = (*it)->getSerial() < firstNew ? once->removeBranch(it) : std::next(it);
   }
-  const std::size_t extended = once.size();
-  once.commit();
-  if (extended != 0) match(tree);
-  never.commit();
+  return once->size() != 0;
 }
 
 std::string RepetitionExpr::toString() const { return sub->toString() + "*"; }

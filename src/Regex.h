@@ -57,7 +57,7 @@ class RepetitionExpr : public RegExpr {
   RegExpr* const sub;
 
  private:
-  void repeat(Tree* tree) const;
+  bool repeatOnce(Tree* once) const;
 };
 
 class OptionalExpr : public RegExpr {

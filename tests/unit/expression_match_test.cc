@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Regex.h"
+#include "Rule.h"
 #include "sentence.h"
 
 namespace {
@@ -125,6 +126,23 @@ TEST(RepetitionMatch, SubExpressionThatMatchesEmptyStillEnds) {
   RepetitionExpr nestedRun(rep(lit("a")));
   result = matchFromStart(nestedRun, sentence);
   for (const std::string& p : result) EXPECT_TRUE(p == "a a" || p.empty()) << p;
+}
+
+}  // namespace
+
+namespace {
+
+// A run of matching words as long as a whole corpus fed in as one sentence.
+TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
+  constexpr int kWords = 200000;
+  std::vector<Token*> words(kWords, nullptr);
+  for (Token*& w : words) w = word("n");
+  Sentence sentence(words);
+  Rule rule(wordSymbol(""), seq(lit("n"), rep(lit("n"))), ' ');
+  std::vector<SRNode*> built = rule.match(sentence.start->states);
+  ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
+  EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
+  for (SRNode* state : built) delete state;
 }
 
 }  // namespace

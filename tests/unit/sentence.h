@@ -1,6 +1,7 @@
 // Test fixtures: hand-built symbols and parse-state graphs, without a grammar file.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,8 +40,9 @@ struct Sentence {
     SRUnion* right = end;
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
       right = new SRUnion(new std::vector<SRNode*>{new SRNode(*it, right)});
-      unions.insert(unions.begin(), right);
+      unions.push_back(right);
     }
+    std::reverse(unions.begin(), unions.end());
     start = right;
   }
   ~Sentence() {
