@@ -166,8 +166,7 @@ class LineReader {
       } else {
         function = readTag(c);
       }
-      if (c == kEnd) return error("unexpected end-of-input");
-      if (c == '\n') return nullptr;
+      if (c == kEnd || c == '\n') return nullptr;  // a last line may lack its line end
     }
   }
 
