@@ -8,7 +8,8 @@
 # the one to compare with (default: the build of commit 645291c that bench/baseline.sh makes).
 # Each workload runs N times (default 3) with each program, the two interleaved and taking turns
 # at going first; the table gives the median wall time and the median peak memory of each, and
-# the ratio baseline / new (above 1: the new program is faster or smaller).
+# the ratio baseline / new (above 1: the new program is faster or smaller); "best" is the ratio of
+# the fastest runs, which suffers less from other work on the machine.
 #
 # Workloads, all run with -t -s (trees built but not printed, statistics printed):
 #   sentence     bench/run.sh's sentence: 67 tokens, 56 rules
@@ -138,17 +139,19 @@ done
 
 # --- Table ---------------------------------------------------------------------------------------
 ratio() { awk -v b="$1" -v n="$2" 'BEGIN { if (n > 0) printf "%.2f", b / n; else print "-" }'; }
-printf '%-12s %12s %12s %7s  %12s %12s %7s  %s\n' workload "base wall" "new wall" ratio \
-  "base peak" "new peak" ratio stdout
+printf '%-12s %12s %12s %7s %7s  %12s %12s %7s  %s\n' workload "base wall" "new wall" ratio \
+  best "base peak" "new peak" ratio stdout
 for name in "${names[@]}"; do
   # shellcheck disable=SC2086  # the collected figures are blank-separated on purpose
   bw=$(median ${walls[baseline.$name]}) nw=$(median ${walls[new.$name]})
   # shellcheck disable=SC2086
   bp=$(median ${peaks[baseline.$name]}) np=$(median ${peaks[new.$name]})
+  # shellcheck disable=SC2086
+  bbest=$(least ${walls[baseline.$name]}) nbest=$(least ${walls[new.$name]})
   same=same
   [[ " ${mismatched[*]} " == *" $name "* ]] && same=DIFFERENT
-  printf '%-12s %10.3f s %10.3f s %7s  %8s MiB %8s MiB %7s  %s\n' "$name" "$bw" "$nw" \
-    "$(ratio "$bw" "$nw")" "$(mib "$bp")" "$(mib "$np")" "$(ratio "$bp" "$np")" "$same"
+  printf '%-12s %10.3f s %10.3f s %7s %7s  %8s MiB %8s MiB %7s  %s\n' "$name" "$bw" "$nw" \
+    "$(ratio "$bw" "$nw")" "$(ratio "$bbest" "$nbest")" "$(mib "$bp")" "$(mib "$np")" "$(ratio "$bp" "$np")" "$same"
 done
 
 for name in "${names[@]}"; do

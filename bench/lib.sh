@@ -13,6 +13,7 @@
 #       SYNTHOR_BENCH_NO_GNU_TIME=1 in the environment forces the /proc way.
 #
 #   median NUMBER...      prints the median (the mean of the middle two for an even count)
+#   least NUMBER...       prints the smallest
 #   mib KIB               prints KIB in MiB with one decimal
 
 if [[ ${SYNTHOR_BENCH_NO_GNU_TIME:-} != 1 && -x /usr/bin/time ]] && /usr/bin/time -v true >/dev/null 2>&1; then
@@ -64,6 +65,10 @@ measure() {
 median() {
   printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 }
     END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+least() {
+  printf '%s\n' "$@" | sort -g | head -n 1
 }
 
 mib() {

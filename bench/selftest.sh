@@ -122,8 +122,8 @@ fi
 # (the shell notes the killed program on standard error here: "... Killed ...")
 check "measure (/proc): peak, wall time, exit status and signal" \
   env SYNTHOR_BENCH_NO_GNU_TIME=1 bash -c "source '$here/lib.sh'; $(declare -f measure_ok); work='$work'; measure_ok"
-check "median: odd and even counts, unsorted input" \
-  test "$(median 3 1 2)" == 2 -a "$(median 4 1 3 2)" == 2.5 -a "$(median 0.5)" == 0.5
+check "median and least: odd and even counts, unsorted input" \
+  test "$(median 3 1 2)" == 2 -a "$(median 4 1 3 2)" == 2.5 -a "$(median 0.5)" == 0.5 -a "$(least 0.3 0.25 1)" == 0.25
 
 # --- compare.sh ----------------------------------------------------------------------------------
 "$here/compare.sh" --reps=1 "$program" "$program" >"$work/cmp.out" 2>"$work/cmp.err"
