@@ -1,76 +1,98 @@
 // The orders in which rule bodies extend the branches of a match tree.
 #include <gtest/gtest.h>
 
-#include "Regex.h"
-#include "Rule.h"
-#include "sentence.h"
+#include "engine/SRNode.h"
+#include "fixture.h"
+#include "grammar/Expression.h"
+#include "grammar/Rule.h"
 
+namespace synthor::testing {
 namespace {
 
 using Paths = std::vector<std::string>;
 
 // Matches `body` from a fresh root at the sentence start and returns the branch paths.
-Paths matchFromStart(const RegExpr& body, const Sentence& sentence) {
-  Tree tree(new RENode(sentence.start, nullptr, nullptr, nullptr, nullptr));
+Paths matchFromStart(World& w, const RegExpr& body, const Sentence& sentence) {
+  MatchTree tree(new RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
+                 w.context);
   body.match(&tree);
   Paths result = branches(tree);
   tree.clear();
   return result;
 }
 
-// Expression nodes are grammar objects: kept for the whole run.
-LiteralExpr* lit(const std::string& wordForm) {
-  return kept(new LiteralExpr(wordSymbol(wordForm)));
-}
-RegExpr* opt(RegExpr* sub) { return kept(new OptionalExpr(sub)); }
-RegExpr* rep(RegExpr* sub) { return kept(new RepetitionExpr(sub)); }
-RegExpr* seq(RegExpr* first, RegExpr* second) { return kept(new SequenceExpr(first, second)); }
-RegExpr* alt(RegExpr* left, RegExpr* right) { return kept(new AlternationExpr(left, right)); }
+// Builds rule bodies over word-form literals.
+struct Bodies {
+  explicit Bodies(World& world) : w(world) {}
+  LiteralExpr* lit(const std::string& wordForm) {
+    return w.grammar.newExpr<LiteralExpr>(w.wordSymbol(wordForm));
+  }
+  RegExpr* opt(RegExpr* sub) { return w.grammar.newExpr<OptionalExpr>(sub); }
+  RegExpr* rep(RegExpr* sub) { return w.grammar.newExpr<RepetitionExpr>(sub); }
+  RegExpr* seq(RegExpr* first, RegExpr* second) {
+    return w.grammar.newExpr<SequenceExpr>(first, second);
+  }
+  RegExpr* alt(RegExpr* left, RegExpr* right) {
+    return w.grammar.newExpr<AlternationExpr>(left, right);
+  }
+  World& w;
+};
 
 TEST(LiteralMatch, ExtendsOncePerMatchingReadingInReadingOrder) {
-  Token* ambiguous =
-      new TokenSet(new std::vector<Token*>{word("a1", "N"), word("a2", "V"), word("a3", "N")}, "",
-                   "", "", "", "", "");
+  World w;
+  Bodies b(w);
+  Token* ambiguous = w.readings({w.word("a1", "N"), w.word("a2", "V"), w.word("a3", "N")});
   Sentence sentence{ambiguous};
-  LiteralExpr nounOnly(wordSymbol("", "N"));
-  EXPECT_EQ(matchFromStart(nounOnly, sentence), (Paths{"a1", "a3"}));
+  LiteralExpr nounOnly(w.wordSymbol("", "N"));
+  EXPECT_EQ(matchFromStart(w, nounOnly, sentence), (Paths{"a1", "a3"}));
 }
 
 TEST(LiteralMatch, BranchAtEndOfSentenceIsRemovedWithoutAskingAnyState) {
-  Sentence sentence{word("a")};
-  SequenceExpr twoWords(lit("a"), lit("a"));
-  unsigned before = Token::appendMatchesInvoked;
-  EXPECT_EQ(matchFromStart(twoWords, sentence), Paths{});
-  EXPECT_EQ(Token::appendMatchesInvoked - before, 1u);
+  World w;
+  Bodies b(w);
+  Sentence sentence{w.word("a")};
+  SequenceExpr twoWords(b.lit("a"), b.lit("a"));
+  const std::uint64_t before = w.context.statistics.appendMatchesInvoked;
+  EXPECT_EQ(matchFromStart(w, twoWords, sentence), Paths{});
+  EXPECT_EQ(w.context.statistics.appendMatchesInvoked - before, 1u);
 }
 
 TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
-  Token* comma = new Token("punc", "punc", "", "", "$,", "$,");
-  Sentence sentence{word("a"), comma, word("b")};
-  SequenceExpr overComma(lit("a"), lit("b"));
-  EXPECT_EQ(matchFromStart(overComma, sentence), Paths{"a b"});
-  SequenceExpr onComma(lit("a"), lit("$,"));
-  EXPECT_EQ(matchFromStart(onComma, sentence), Paths{"a $,"});
+  World w;
+  Bodies b(w);
+  Token* comma = w.context.arena.make<Token>("punc", "punc", "", "", "$,", "$,");
+  Sentence sentence{w.word("a"), comma, w.word("b")};
+  SequenceExpr overComma(b.lit("a"), b.lit("b"));
+  EXPECT_EQ(matchFromStart(w, overComma, sentence), Paths{"a b"});
+  SequenceExpr onComma(b.lit("a"), b.lit("$,"));
+  EXPECT_EQ(matchFromStart(w, onComma, sentence), Paths{"a $,"});
 }
 
 TEST(LiteralMatch, TrailingPunctuationOffersNothing) {
-  Sentence sentence{word("a"), new Token("punc", "punc", "", "", "$.", "$.")};
-  SequenceExpr twoWords(lit("a"), lit(""));
-  EXPECT_EQ(matchFromStart(twoWords, sentence), Paths{});
+  World w;
+  Bodies b(w);
+  Sentence sentence{w.word("a"), w.context.arena.make<Token>("punc", "punc", "", "", "$.", "$.")};
+  SequenceExpr twoWords(b.lit("a"), b.lit(""));
+  EXPECT_EQ(matchFromStart(w, twoWords, sentence), Paths{});
 }
 
 TEST(SequenceMatch, SecondPartRunsEvenOnEmptyTree) {
-  Sentence sentence{word("a")};
-  SequenceExpr failing(lit("z"), lit("a"));
-  unsigned before = RegExpr::matchInvoked;
-  EXPECT_EQ(matchFromStart(failing, sentence), Paths{});
-  EXPECT_EQ(RegExpr::matchInvoked - before, 3u);
+  World w;
+  Bodies b(w);
+  Sentence sentence{w.word("a")};
+  SequenceExpr failing(b.lit("z"), b.lit("a"));
+  const std::uint64_t before = w.context.statistics.regexMatchInvoked;
+  EXPECT_EQ(matchFromStart(w, failing, sentence), Paths{});
+  EXPECT_EQ(w.context.statistics.regexMatchInvoked - before, 3u);
 }
 
 TEST(AlternationMatch, LeftResultsBeforeRight) {
-  Sentence sentence{word("w")};
-  AlternationExpr both(lit("w"), kept(new LiteralExpr(wordSymbol("", "N"))));
-  Tree tree(new RENode(sentence.start, nullptr, nullptr, nullptr, nullptr));
+  World w;
+  Bodies b(w);
+  Sentence sentence{w.word("w")};
+  AlternationExpr both(b.lit("w"), w.grammar.newExpr<LiteralExpr>(w.wordSymbol("", "N")));
+  MatchTree tree(new RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
+                 w.context);
   both.match(&tree);
   ASSERT_EQ(tree.size(), 2u);
   EXPECT_EQ((*tree.begin())->getMatchingSymbol(), static_cast<LiteralExpr*>(both.left)->symbol);
@@ -82,7 +104,7 @@ TEST(AlternationMatch, LeftResultsBeforeRight) {
 // Worked orders for one entry branch b (the root, path "") over the words of the sentence.
 struct OrderCase {
   const char* name;
-  RegExpr* body;
+  RegExpr* (*body)(Bodies&);
   std::vector<const char*> words;
   Paths expected;
 };
@@ -90,59 +112,76 @@ struct OrderCase {
 class WorkedOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(WorkedOrder, BranchesComeOutInOrder) {
+  World w;
+  Bodies b(w);
   const OrderCase& c = GetParam();
   std::vector<Token*> tokens;
-  for (const char* w : c.words) tokens.push_back(word(w));
+  for (const char* text : c.words) tokens.push_back(w.word(text));
   Sentence sentence(tokens);
-  EXPECT_EQ(matchFromStart(*c.body, sentence), c.expected);
+  EXPECT_EQ(matchFromStart(w, *c.body(b), sentence), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, WorkedOrder,
     ::testing::Values(
-        OrderCase{"OptionTaken", opt(lit("a")), {"a"}, {"a", ""}},
-        OrderCase{"OptionFailingKeepsEntryTwice", opt(lit("z")), {"a"}, {"", ""}},
-        OrderCase{"RepetitionOnce", rep(lit("k")), {"k", "z"}, {"k", "k", ""}},
-        OrderCase{"RepetitionGivesNothingBack", rep(lit("k")), {"k", "k", "z"}, {"k k", "k k", ""}},
+        OrderCase{"OptionTaken", [](Bodies& b) { return b.opt(b.lit("a")); }, {"a"}, {"a", ""}},
+        OrderCase{"OptionFailingKeepsEntryTwice",
+                  [](Bodies& b) { return b.opt(b.lit("z")); },
+                  {"a"},
+                  {"", ""}},
+        OrderCase{"RepetitionOnce",
+                  [](Bodies& b) { return b.rep(b.lit("k")); },
+                  {"k", "z"},
+                  {"k", "k", ""}},
+        OrderCase{"RepetitionGivesNothingBack",
+                  [](Bodies& b) { return b.rep(b.lit("k")); },
+                  {"k", "k", "z"},
+                  {"k k", "k k", ""}},
         OrderCase{"FollowingLiteralFindsNothingAfterShorterRun",
-                  seq(rep(lit("k")), lit("k")),
+                  [](Bodies& b) { return b.seq(b.rep(b.lit("k")), b.lit("k")); },
                   {"k", "k", "z"},
                   {"k"}},
-        OrderCase{"AlternationOfFailingOptionAndMatch", alt(opt(lit("z")), lit("a")), {"a"}, {"a"}},
-        OrderCase{
-            "AlternationOfFailingOptionAndFailure", alt(opt(lit("z")), lit("y")), {"a"}, {"", ""}},
+        OrderCase{"AlternationOfFailingOptionAndMatch",
+                  [](Bodies& b) { return b.alt(b.opt(b.lit("z")), b.lit("a")); },
+                  {"a"},
+                  {"a"}},
+        OrderCase{"AlternationOfFailingOptionAndFailure",
+                  [](Bodies& b) { return b.alt(b.opt(b.lit("z")), b.lit("y")); },
+                  {"a"},
+                  {"", ""}},
         OrderCase{"PlusIsOneThenMore",
-                  seq(lit("k"), rep(lit("k"))),
+                  [](Bodies& b) { return b.seq(b.lit("k"), b.rep(b.lit("k"))); },
                   {"k", "k", "z"},
                   {"k k", "k k", "k"}}),
-    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RepetitionMatch, SubExpressionThatMatchesEmptyStillEnds) {
-  Sentence sentence{word("a"), word("a"), word("b")};
-  RepetitionExpr optionalRun(opt(lit("a")));
-  Paths result = matchFromStart(optionalRun, sentence);
+  World w;
+  Bodies b(w);
+  Sentence sentence{w.word("a"), w.word("a"), w.word("b")};
+  RepetitionExpr optionalRun(b.opt(b.lit("a")));
+  Paths result = matchFromStart(w, optionalRun, sentence);
   ASSERT_FALSE(result.empty());
   for (const std::string& p : result) EXPECT_TRUE(p == "a a" || p.empty()) << p;
-  RepetitionExpr nestedRun(rep(lit("a")));
-  result = matchFromStart(nestedRun, sentence);
+  RepetitionExpr nestedRun(b.rep(b.lit("a")));
+  result = matchFromStart(w, nestedRun, sentence);
   for (const std::string& p : result) EXPECT_TRUE(p == "a a" || p.empty()) << p;
 }
 
-}  // namespace
-
-namespace {
-
 // A run of matching words as long as a whole corpus fed in as one sentence.
 TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
+  World w;
+  Bodies b(w);
   constexpr int kWords = 200000;
   std::vector<Token*> words(kWords, nullptr);
-  for (Token*& w : words) w = word("n");
+  for (Token*& slot : words) slot = w.word("n");
   Sentence sentence(words);
-  Rule rule(wordSymbol(""), seq(lit("n"), rep(lit("n"))), ' ');
-  std::vector<SRNode*> built = rule.match(sentence.start->states);
+  Rule rule(w.wordSymbol(""), b.seq(b.lit("n"), b.rep(b.lit("n"))), ' ');
+  std::vector<SRNode*> built = rule.match(sentence.start->states, w.context);
   ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
   EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
   for (SRNode* state : built) delete state;
 }
 
 }  // namespace
+}  // namespace synthor::testing

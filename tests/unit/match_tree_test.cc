@@ -1,33 +1,16 @@
 // Branch bookkeeping of match trees: node counts, working copies and merging.
 #include <gtest/gtest.h>
 
-#include "compiler.h"
-#include "sentence.h"
+#include "fixture.h"
 
+namespace synthor::testing {
 namespace {
 
-RENode* node(RENode* parent) { return new RENode(nullptr, parent, nullptr, nullptr, nullptr); }
-
-// Captures standard output while the debug level is raised.
-class Traced {
- public:
-  explicit Traced(int level) : saved(debugLevel) {
-    debugLevel = level;
-    ::testing::internal::CaptureStdout();
-  }
-  std::string output() {
-    debugLevel = saved;
-    return ::testing::internal::GetCapturedStdout();
-  }
-
- private:
-  int saved;
-};
-
 TEST(RENodeRendering, ShowsLifeAndLeafState) {
-  RENode* root = node(nullptr);
+  World w;
+  RENode* root = w.node(nullptr);
   EXPECT_EQ(root->toString(), "RENode[  ] (live leaf)");
-  RENode* child = node(root);
+  RENode* child = w.node(root);
   EXPECT_EQ(root->getChildCount(), 0) << "constructing a child leaves the parent's counts";
   root->addChild();
   root->removeCopy();
@@ -39,10 +22,11 @@ TEST(RENodeRendering, ShowsLifeAndLeafState) {
 }
 
 TEST(MatchTree, FreshRootRendersAndKeepsItsCounts) {
-  Traced traced(kDebugDetail);
-  RENode* root = node(nullptr);
-  Tree tree(root);
-  EXPECT_EQ(traced.output(), "Tree::Tree: Tree[\n  RENode[  ] (live leaf)\n]Tree\n");
+  World w;
+  w.trace(kDebugDetail);
+  RENode* root = w.node(nullptr);
+  MatchTree tree(root, w.context);
+  EXPECT_EQ(w.output(), "Tree::Tree: Tree[\n  RENode[  ] (live leaf)\n]Tree\n");
   EXPECT_EQ(tree.toString(), "Tree[\n  RENode[  ] (live leaf)\n]Tree");
   EXPECT_EQ(root->getChildCount(), 0);
   EXPECT_EQ(root->getCopyCount(), 1);
@@ -54,20 +38,22 @@ TEST(MatchTree, FreshRootRendersAndKeepsItsCounts) {
 struct ThreeBranches {
   ThreeBranches() { tree.addBranch(tree.begin(), symbol, {a, p, b}); }
 
-  Symbol* symbol = wordSymbol("");
-  RENode* root = node(nullptr);
-  Tree tree{root};
-  RENode* a = node(root);
-  RENode* p = node(root);
-  RENode* b = node(root);
+  World w;
+  Symbol* symbol = w.wordSymbol("");
+  RENode* root = w.node(nullptr);
+  MatchTree tree{root, w.context};
+  RENode* a = w.node(root);
+  RENode* p = w.node(root);
+  RENode* b = w.node(root);
 };
 
 TEST(MatchTree, AddBranchReplacesTheBranchInPlace) {
   ThreeBranches t;
-  RENode* c1 = node(t.p);
-  RENode* c2 = node(t.p);
-  Tree::Branch middle = std::next(t.tree.begin());
-  Tree::Branch last = t.tree.addBranch(middle, t.symbol, {c1, c2});
+  World& w = t.w;
+  RENode* c1 = w.node(t.p);
+  RENode* c2 = w.node(t.p);
+  MatchTree::Branch middle = std::next(t.tree.begin());
+  MatchTree::Branch last = t.tree.addBranch(middle, t.symbol, {c1, c2});
   EXPECT_EQ(*last, c2);
   std::vector<RENode*> order(t.tree.begin(), t.tree.end());
   EXPECT_EQ(order, (std::vector<RENode*>{t.a, c1, c2, t.b}));
@@ -78,9 +64,10 @@ TEST(MatchTree, AddBranchReplacesTheBranchInPlace) {
 
 TEST(MatchTree, RemovingTheLastBranchFreesTheDeadChainUpToALiveAncestor) {
   ThreeBranches t;
-  RENode* leaf = node(t.p);
+  World& w = t.w;
+  RENode* leaf = w.node(t.p);
   t.tree.addBranch(std::next(t.tree.begin()), t.symbol, {leaf});
-  Tree::Branch after = t.tree.removeBranch(std::next(t.tree.begin()));
+  MatchTree::Branch after = t.tree.removeBranch(std::next(t.tree.begin()));
   EXPECT_EQ(*after, t.b);
   // leaf and p are gone; the root keeps its two other children.
   EXPECT_EQ(t.root->getChildCount(), 2);
@@ -90,7 +77,7 @@ TEST(MatchTree, RemovingTheLastBranchFreesTheDeadChainUpToALiveAncestor) {
 TEST(MatchTree, WorkingCopyHoldsTheBranchesInOrderAndCountsThem) {
   ThreeBranches t;
   {
-    Tree copy(&t.tree);
+    MatchTree copy(&t.tree);
     std::vector<RENode*> order(copy.begin(), copy.end());
     EXPECT_EQ(order, (std::vector<RENode*>{t.a, t.p, t.b}));
     EXPECT_EQ(t.a->getCopyCount(), 2);
@@ -101,34 +88,36 @@ TEST(MatchTree, WorkingCopyHoldsTheBranchesInOrderAndCountsThem) {
 }
 
 TEST(MatchTree, ClearFreesEveryBranchWhateverItsSize) {
+  World w;
   for (int size = 2; size <= 5; ++size) {
-    RENode* root = node(nullptr);
-    Tree tree(root);
+    RENode* root = w.node(nullptr);
+    MatchTree tree(root, w.context);
     std::vector<RENode*> children;
-    for (int i = 0; i < size; ++i) children.push_back(node(root));
-    tree.addBranch(tree.begin(), wordSymbol(""), children);
+    for (int i = 0; i < size; ++i) children.push_back(w.node(root));
+    tree.addBranch(tree.begin(), w.wordSymbol(""), children);
     tree.clear();
     EXPECT_EQ(tree.size(), 0u);  // the sanitizer build reports any node left behind
   }
 }
 
 TEST(MatchTree, CommitKeepsLiveLeavesDropsExtendedBranchesAndAppendsTheCopy) {
+  World w;
   // T = {A, P}; the copy W = {P} extends P to C1, C2.
-  RENode* root = node(nullptr);
-  Tree tree(root);
-  RENode* a = node(root);
-  RENode* p = node(root);
-  Symbol* symbol = wordSymbol("");
+  RENode* root = w.node(nullptr);
+  MatchTree tree(root, w.context);
+  RENode* a = w.node(root);
+  RENode* p = w.node(root);
+  Symbol* symbol = w.wordSymbol("");
   tree.addBranch(tree.begin(), symbol, {a, p});
-  Tree copy(&tree);
+  MatchTree copy(&tree);
   copy.removeBranch(copy.begin());  // the copy drops A
-  RENode* c1 = node(p);
-  RENode* c2 = node(p);
+  RENode* c1 = w.node(p);
+  RENode* c2 = w.node(p);
   copy.addBranch(copy.begin(), symbol, {c1, c2});
 
-  Traced traced(kDebugDetail);
+  w.trace(kDebugDetail);
   copy.commit();
-  EXPECT_EQ(traced.output(),
+  EXPECT_EQ(w.output(),
             "__Live RENode[  ] (live leaf)\n"
             "__Parent RENode[  ] (live inner)\n"
             "__New RENode[  ] (live leaf)\n"
@@ -141,15 +130,17 @@ TEST(MatchTree, CommitKeepsLiveLeavesDropsExtendedBranchesAndAppendsTheCopy) {
 }
 
 TEST(MatchTree, TracesBranchAdditionAndRemoval) {
-  RENode* root = node(nullptr);
-  Tree tree(root);
-  Symbol* symbol = wordSymbol("dog");
-  Traced traced(kDebugRule | kDebugMatch);
-  tree.addBranch(tree.begin(), symbol, {node(root)});
+  World w;
+  RENode* root = w.node(nullptr);
+  MatchTree tree(root, w.context);
+  Symbol* symbol = w.wordSymbol("dog");
+  w.trace(kDebugRule | kDebugMatch);
+  tree.addBranch(tree.begin(), symbol, {w.node(root)});
   tree.removeBranch(tree.begin());
-  EXPECT_EQ(traced.output(),
+  EXPECT_EQ(w.output(),
             "Tree[\n  RENode[  ] (live leaf)\n]Tree->addBranch(RENode[  ] (live leaf), 'dog')\n"
             "*remove* RENode[  ] (live leaf)\n");
 }
 
 }  // namespace
+}  // namespace synthor::testing

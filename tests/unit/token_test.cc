@@ -1,57 +1,31 @@
 // Token classes: tree layouts, discontinuous pieces, rewriting and symbol tests.
 #include <gtest/gtest.h>
 
-#include "sentence.h"
+#include "base/Statistics.h"
+#include "fixture.h"
 
+namespace synthor::testing {
 namespace {
 
-Token* leaf(const std::string& function, const std::string& form, const std::string& text = "") {
-  return new Token(function, form, "", "", text, text);
-}
-
-// Symbols are grammar objects: kept for the whole run.
-template <class... Fields>
-Symbol* symbol(Fields... fields) {
-  return kept(new Symbol(fields...));
-}
-
-TagField* field(const std::string& tag, const std::string& rewriter = "") {
-  return kept(new TagField(tag, rewriter));
-}
-
-TagField* field(std::initializer_list<std::string> tags) {
-  return kept(new TagField(new TagSet(tags)));
-}
-
-TagField* rewriterOnly(const std::string& rewriter) {
-  return kept(new TagField(nullptr, rewriter));
-}
-
-TokenGroup* group(const std::string& function, const std::string& form,
-                  std::vector<Token*> children) {
-  return new TokenGroup(new std::vector<Token*>(std::move(children)), function, form, "", "", "",
-                        "");
-}
-
 TEST(TreeLayout, CompactAndExpandedLayoutsOfAClause) {
-  Token* bark =
-      new TokenSet(new std::vector<Token*>{leaf("P", "V", "bark"), leaf("H", "N", "bark")}, "", "",
-                   "", "", "", "");
-  Token* clause = group(
-      "S", "cl", {group("SUBJ", "np", {leaf("D", "DET", "the"), leaf("H", "N", "dogs")}), bark});
+  World w;
+  Token* bark = w.readings({w.leaf("P", "V", "bark"), w.leaf("H", "N", "bark")});
+  Token* clause =
+      w.group("S", "cl",
+              {w.group("SUBJ", "np", {w.leaf("D", "DET", "the"), w.leaf("H", "N", "dogs")}), bark});
   EXPECT_EQ(clause->toDORVA(0, true), "S:cl\nSUBJ:np\n=D:DET\tthe\n=H:N\tdogs\nP|H:V|N\tbark\n");
   EXPECT_EQ(clause->toDORVA(0, false),
             "S:cl\n=SUBJ:np\n==D:DET\n===the\n==H:N\n===dogs\n=P|H:V|N\n==bark\n");
 }
 
 TEST(TreeLayout, EdgeShapes) {
-  EXPECT_EQ(leaf("A", "B")->toDORVA(0, true), "A:B\n") << "no word, no tab";
-  EXPECT_EQ(group("", "", {})->toDORVA(3, true), "==:\n");
-  EXPECT_EQ((new TokenSet)->toDORVA(3, true), "==\n");
-  EXPECT_EQ(leaf("A", "B", "w")->toDORVA(-4, true), "A:B\tw\n");
-  Token* firstWithoutWord = new TokenSet(
-      new std::vector<Token*>{leaf("A", "B"), leaf("C", "D", "w"), leaf("E", "F", "v")}, "", "", "",
-      "", "", "");
+  World w;
+  EXPECT_EQ(w.leaf("A", "B")->toDORVA(0, true), "A:B\n") << "no word, no tab";
+  EXPECT_EQ(w.group("", "", {})->toDORVA(3, true), "==:\n");
+  EXPECT_EQ(w.readings({})->toDORVA(3, true), "==\n");
+  EXPECT_EQ(w.leaf("A", "B", "w")->toDORVA(-4, true), "A:B\tw\n");
+  Token* firstWithoutWord =
+      w.readings({w.leaf("A", "B"), w.leaf("C", "D", "w"), w.leaf("E", "F", "v")});
   EXPECT_EQ(firstWithoutWord->toDORVA(2, true), "=AC|E:BD|F\tw\n");
 }
 
@@ -64,9 +38,11 @@ struct DiscontinuityCase {
 class Discontinuity : public ::testing::TestWithParam<DiscontinuityCase> {};
 
 TEST_P(Discontinuity, ChecksPiecesAmongDirectChildren) {
+  World w;
   std::vector<Token*> children;
-  for (const auto& [function, form] : GetParam().children) children.push_back(leaf(function, form));
-  EXPECT_EQ(group("S", "cl", children)->hasImpossibleDiscontinuities(), GetParam().impossible);
+  for (const auto& [function, form] : GetParam().children)
+    children.push_back(w.leaf(function, form));
+  EXPECT_EQ(w.group("S", "cl", children)->hasImpossibleDiscontinuities(), GetParam().impossible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,19 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
                           true},
         DiscontinuityCase{"EmptyTagsNeverCount", {{"", "G"}, {"F", ""}}, false},
         DiscontinuityCase{"FormWildcardInOpener", {{"F", "x-"}, {"-F", "anything"}}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Discontinuity, WordsAndAmbiguousWordsNeverHaveAny) {
-  EXPECT_FALSE(leaf("F", "G-")->hasImpossibleDiscontinuities());
-  EXPECT_FALSE((new TokenSet(new std::vector<Token*>{leaf("F", "G-")}, "", "", "", "", "", ""))
-                   ->hasImpossibleDiscontinuities());
+  World w;
+  EXPECT_FALSE(w.leaf("F", "G-")->hasImpossibleDiscontinuities());
+  EXPECT_FALSE((w.readings({w.leaf("F", "G-")}))->hasImpossibleDiscontinuities());
 }
 
 TEST(Discontinuity, MakesNoTokens) {
-  Token* constituent = group("S", "cl", {leaf("F", "G-"), leaf("-F", "G-"), leaf("-F", "G")});
-  unsigned before = Token::constructorInvoked;
+  World w;
+  Token* constituent =
+      w.group("S", "cl", {w.leaf("F", "G-"), w.leaf("-F", "G-"), w.leaf("-F", "G")});
+  std::uint64_t before = w.context.arena.created();
   constituent->hasImpossibleDiscontinuities();
-  EXPECT_EQ(Token::constructorInvoked, before);
+  EXPECT_EQ(w.context.arena.created(), before);
 }
 
 struct RewriteCase {
@@ -117,12 +95,13 @@ struct RewriteCase {
 class Rewriting : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(Rewriting, RelabelsACopy) {
+  World w;
   const RewriteCase& c = GetParam();
-  Symbol* relabel =
-      symbol(rewriterOnly(c.r1), rewriterOnly(c.r2), rewriterOnly(c.r3), rewriterOnly(c.r4));
+  Symbol* relabel = w.symbol(w.rewriterOnly(c.r1), w.rewriterOnly(c.r2), w.rewriterOnly(c.r3),
+                             w.rewriterOnly(c.r4));
   Token original("SUBJ", "N", "A", "B", "dogs", "dog");
   original.setPrevious(&original);
-  Token* copy = relabel->rewrite(&original);
+  Token* copy = relabel->rewrite(&original, w.context.arena);
   EXPECT_EQ((std::vector<std::string>{copy->function, copy->form, copy->function2, copy->form2}),
             c.expected);
   EXPECT_EQ(copy->wordForm, "dogs");
@@ -137,50 +116,55 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"ReplaceAndClear", "S", "nil", "", "", {"S", "", "A", "B"}},
         RewriteCase{"SecondPairMovesUp", "Y", "y", "", "", {"A", "B", "A", "B"}},
         RewriteCase{"WildcardsElsewhereAreTags", "", "Y", "nil", "x", {"SUBJ", "Y", "", "x"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Rewriting, GroupKeepsItsChildrenVector) {
-  TokenGroup* np = group("SUBJ", "np", {leaf("D", "DET", "the")});
-  auto* copy = dynamic_cast<TokenGroup*>(symbol(rewriterOnly("OBJ"))->rewrite(np));
+  World w;
+  TokenGroup* np = w.group("SUBJ", "np", {w.leaf("D", "DET", "the")});
+  auto* copy =
+      dynamic_cast<TokenGroup*>(w.symbol(w.rewriterOnly("OBJ"))->rewrite(np, w.context.arena));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->children, np->children);
   EXPECT_EQ(copy->function, "OBJ");
 }
 
 TEST(TokenMatching, FieldsWildcardsAndReadings) {
+  World w;
   Token dog("SUBJ", "N", "", "", "dogs", "dog");
-  EXPECT_TRUE(dog.matches(symbol()));
-  EXPECT_TRUE(dog.matches(symbol(field("X"))));
-  EXPECT_FALSE(dog.matches(symbol(nullptr, field("X")))) << "X is no form wildcard";
-  EXPECT_TRUE(dog.matches(symbol(nullptr, field("x"))));
-  EXPECT_TRUE(dog.matches(symbol(nullptr, nullptr, nullptr, nullptr, nullptr, field("dog"))));
-  EXPECT_FALSE(dog.matches(symbol(nullptr, nullptr, nullptr, nullptr, field("dog"))));
-  EXPECT_TRUE(dog.matches(symbol(rewriterOnly("OBJ")))) << "a rewriter is no tag";
+  EXPECT_TRUE(dog.matches(w.symbol()));
+  EXPECT_TRUE(dog.matches(w.symbol(w.field("X"))));
+  EXPECT_FALSE(dog.matches(w.symbol(nullptr, w.field("X")))) << "X is no form wildcard";
+  EXPECT_TRUE(dog.matches(w.symbol(nullptr, w.field("x"))));
+  EXPECT_TRUE(dog.matches(w.symbol(nullptr, nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
+  EXPECT_FALSE(dog.matches(w.symbol(nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
+  EXPECT_TRUE(dog.matches(w.symbol(w.rewriterOnly("OBJ")))) << "a rewriter is no tag";
 
-  auto* word = new TokenSet(
-      new std::vector<Token*>{leaf("A", "N", "w"), leaf("B", "V", "w"), leaf("C", "N", "w")}, "",
-      "", "", "", "", "");
-  unsigned calls = Token::appendMatchesInvoked;
-  std::vector<Token*>* copies = word->appendMatches(wordSymbol("", "N"), nullptr);
-  EXPECT_EQ(Token::appendMatchesInvoked - calls, 4u);
-  ASSERT_EQ(copies->size(), 2u);
-  EXPECT_EQ((*copies)[0]->function, "A");
-  EXPECT_EQ((*copies)[1]->function, "C");
-  delete copies;
+  auto* word = w.readings({w.leaf("A", "N", "w"), w.leaf("B", "V", "w"), w.leaf("C", "N", "w")});
+  Statistics counters;
+  std::vector<Token*> copies;
+  word->appendMatches(w.wordSymbol("", "N"), copies, w.context.arena, counters);
+  EXPECT_EQ(counters.appendMatchesInvoked, 4u);
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0]->function, "A");
+  EXPECT_EQ(copies[1]->function, "C");
 }
 
 TEST(SymbolRendering, FieldsTagSetsAndLiterals) {
-  EXPECT_EQ(symbol()->toString(), "");
-  EXPECT_TRUE(symbol()->isEmpty());
-  EXPECT_FALSE(symbol(rewriterOnly("S"))->isEmpty());
-  EXPECT_EQ(symbol(kept(new TagField(new TagSet{"SUBJ", "OBJ"}, "S")))->toString(),
+  World w;
+  EXPECT_EQ(w.symbol()->toString(), "");
+  EXPECT_TRUE(w.symbol()->isEmpty());
+  EXPECT_FALSE(w.symbol(w.rewriterOnly("S"))->isEmpty());
+  EXPECT_EQ(w.symbol(w.grammar.newField(w.grammar.newTagSet({"SUBJ", "OBJ"}), "S"))->toString(),
             "{OBJ,SUBJ}[->S]");
-  EXPECT_EQ(symbol(nullptr, nullptr, field("A"), field("B"))->toString(), "_A:B");
-  EXPECT_EQ(symbol(nullptr, nullptr, nullptr, nullptr, field("dogs"), field("dog"))->toString(),
-            "\"dog\"'dogs'");
-  EXPECT_EQ(field({"b", "a", "B"})->first(), "B");
-  EXPECT_TRUE(symbol(nullptr, nullptr, nullptr, nullptr, field({"$.", "x"}))->isPunctuation());
-  EXPECT_FALSE(symbol(nullptr, nullptr, nullptr, nullptr, field({"!x", "$."}))->isPunctuation());
+  EXPECT_EQ(w.symbol(nullptr, nullptr, w.field("A"), w.field("B"))->toString(), "_A:B");
+  EXPECT_EQ(
+      w.symbol(nullptr, nullptr, nullptr, nullptr, w.field("dogs"), w.field("dog"))->toString(),
+      "\"dog\"'dogs'");
+  EXPECT_EQ(w.field({"b", "a", "B"})->first(), "B");
+  EXPECT_TRUE(w.symbol(nullptr, nullptr, nullptr, nullptr, w.field({"$.", "x"}))->isPunctuation());
+  EXPECT_FALSE(
+      w.symbol(nullptr, nullptr, nullptr, nullptr, w.field({"!x", "$."}))->isPunctuation());
 }
 
 }  // namespace
+}  // namespace synthor::testing

@@ -1,0 +1,50 @@
+#include "api/synthor.h"
+
+#include "engine/ParseLoop.h"
+#include "grammar/GrammarReader.h"
+#include "tokens/Token.h"
+
+namespace synthor {
+
+std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions& options,
+                                     std::ostream& out, std::ostream& errors) {
+  auto grammar = std::make_unique<Grammar>();
+  GrammarReader::Options readerOptions;
+  readerOptions.listDefinitions = Trace(options.debugLevel, out).on(kDebugRun);
+  readerOptions.traceReductions = options.traceReductions;
+  GrammarReader reader(*grammar, readerOptions, out, errors);
+  if (!reader.read(text)) return nullptr;
+  return grammar;
+}
+
+SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
+                             std::ostream& errors)
+    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors) {}
+
+// The graph holds states that point at tokens: it goes before the arena does.
+SentenceParse::~SentenceParse() { graph_.reset(); }
+
+void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onError) {
+  if (!onError) {
+    onError = [this](const char* message, std::size_t) {
+      context_.out().flush();
+      *context_.errors << message << "\n";
+    };
+  }
+  SentenceReader reader(text, grammar_, context_.arena, std::move(onError));
+  while (Token* token = reader.next(last_)) {
+    ++inputTokens_;
+    if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";
+    last_ = token;
+  }
+  malformedLines_ += reader.errors();
+}
+
+void SentenceParse::parse() { graph_ = parseChain(last_, grammar_, context_); }
+
+TreeSelection SentenceParse::selectTrees() {
+  if (!graph_) return {};
+  return synthor::selectTrees(*graph_, context_.arena);
+}
+
+}  // namespace synthor

@@ -1,0 +1,16 @@
+// The usage text and the help for the long options.
+#pragma once
+
+#include <ostream>
+
+namespace synthor::cli {
+
+// The text -h prints, and the command line's errors follow with.
+void writeUsage(std::ostream& out);
+
+// The usage text followed by the long options, for --help.
+void writeHelp(std::ostream& out);
+
+void writeVersion(std::ostream& out);
+
+}  // namespace synthor::cli

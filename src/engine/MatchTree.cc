@@ -1,0 +1,91 @@
+#include "engine/MatchTree.h"
+
+#include <ostream>
+
+#include "engine/ParseContext.h"
+#include "engine/RENode.h"
+#include "grammar/Symbol.h"
+
+namespace synthor {
+
+MatchTree::MatchTree(RENode* root, ParseContext& context) : branches{root}, context_(&context) {
+  if (context.debugging(kDebugDetail)) context.out() << "Tree::Tree: " << toString() << "\n";
+}
+
+MatchTree::MatchTree(MatchTree* original)
+    : branches(original->branches), parent(original), context_(original->context_) {
+  for (RENode* node : branches) node->addCopy();
+}
+
+MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
+                                       const std::vector<RENode*>& children) {
+  RENode* node = *it;
+  if (context_->debugging(kDebugRule)) {
+    context_->out() << toString() << "->addBranch(" << node->toString() << ", "
+                    << symbol->toString() << ")\n";
+  }
+  for (RENode* child : children) {
+    node->addChild();
+    branches.insert(it, child);
+  }
+  Branch lastChild = std::prev(it);
+  branches.erase(it);
+  node->removeCopy();
+  return lastChild;
+}
+
+MatchTree::Branch MatchTree::removeBranch(Branch it) {
+  RENode* node = *it;
+  if (context_->debugging(kDebugMatch)) context_->out() << "*remove* " << node->toString() << "\n";
+  Branch following = branches.erase(it);
+  node->removeCopy();
+  // Free the node and every ancestor its death leaves without children or slots.
+  while (node->isDead()) {
+    RENode* parentNode = node->getParent();
+    delete node;
+    if (!parentNode) break;
+    parentNode->removeChild();
+    node = parentNode;
+  }
+  return following;
+}
+
+void MatchTree::clear() {
+  for (Branch it = begin(); it != end();) it = removeBranch(it);
+}
+
+void MatchTree::commit() {
+  Branches& target = parent->branches;
+  for (Branch it = target.begin(); it != target.end();) {
+    RENode* node = *it;
+    if (!node->isLeaf()) {
+      // Extended in a working copy: its extensions come back with the copies.
+      if (context_->debugging(kDebugDetail))
+        context_->out() << "__Parent " << node->toString() << "\n";
+      node->removeCopy();
+      it = target.erase(it);
+    } else if (!node->isDead()) {
+      if (context_->debugging(kDebugDetail))
+        context_->out() << "__Live " << node->toString() << "\n";
+      ++it;
+    } else {
+      if (context_->debugging(kDebugDetail))
+        context_->out() << "__Dead " << node->toString() << "\n";
+      *context_->errors << "*BUG* Tree::commit() :" << node->toString()
+                        << " is dead. Tell Orvald his parser sux!\n";
+      it = parent->removeBranch(it);
+    }
+  }
+  if (context_->debugging(kDebugDetail)) {
+    for (RENode* node : branches) context_->out() << "__New " << node->toString() << "\n";
+  }
+  target.splice(target.end(), branches);
+}
+
+std::string MatchTree::toString() const {
+  std::string text = "Tree[\n";
+  for (const RENode* node : branches) text += "  " + node->toString() + "\n";
+  return text + "]Tree";
+}
+
+}  // namespace synthor

@@ -1,0 +1,49 @@
+// Match trees: the open ends of a rule-body match in progress.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace synthor {
+
+class RENode;
+class Symbol;
+struct ParseContext;
+
+// The tree's nodes are linked by their parent pointers; a MatchTree keeps only the branch list.
+// Working copies share nodes with the tree they were made from; each node counts its children
+// and the branch slots that hold it, and is freed here the moment both counts reach zero.
+class MatchTree {
+ public:
+  using Branches = std::list<RENode*>;
+  using Branch = Branches::iterator;
+
+  MatchTree(RENode* root, ParseContext& context);
+  // A working copy of `parent`, to be merged back by commit().
+  explicit MatchTree(MatchTree* parent);
+  MatchTree(const MatchTree&) = delete;
+  MatchTree& operator=(const MatchTree&) = delete;
+
+  ParseContext& context() const { return *context_; }
+
+  Branch begin() { return branches.begin(); }
+  Branch end() { return branches.end(); }
+  std::size_t size() const { return branches.size(); }
+
+  // Replaces the branch at `it` by `children` (never empty); returns the last child's position.
+  Branch addBranch(Branch it, const Symbol* symbol, const std::vector<RENode*>& children);
+  // Removes the branch at `it`, freeing what died; returns the position that followed it.
+  Branch removeBranch(Branch it);
+  void clear();
+  // Merges this working copy into the tree it was made from and leaves it empty.
+  void commit();
+  std::string toString() const;
+
+ private:
+  Branches branches;
+  MatchTree* parent = nullptr;
+  ParseContext* context_;
+};
+
+}  // namespace synthor

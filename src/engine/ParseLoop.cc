@@ -1,0 +1,163 @@
+#include "engine/ParseLoop.h"
+
+#include <ostream>
+#include <string>
+#include <unordered_set>
+
+#include "engine/ParseContext.h"
+#include "engine/SRNode.h"
+#include "grammar/Grammar.h"
+#include "grammar/Rule.h"
+#include "tokens/Token.h"
+#include "tokens/TokenArena.h"
+
+namespace synthor {
+
+ParseGraph::~ParseGraph() {
+  for (SRUnion* position : unions_) {
+    if (!position->states) continue;
+    for (SRNode* state : *position->states) delete state;
+    delete position->states;
+  }
+  for (SRUnion* position : unions_) delete position;
+}
+
+namespace {
+
+// Passes at one position end once no rule builds anything new. Rules that wrap their own results
+// are caught as they do it; this bound only guards against any other way of never ending.
+constexpr unsigned kMaxPasses = 1000;
+
+using States = std::vector<SRNode*>;
+
+bool sameStrings(const Token& a, const Token& b) {
+  return a.function == b.function && a.form == b.form && a.function2 == b.function2 &&
+         a.form2 == b.form2 && a.wordForm == b.wordForm && a.baseForm == b.baseForm;
+}
+
+// A constituent that wraps, through constituents of one child each, a token with its own strings
+// matches every rule the wrapped token matched: the same rules would wrap it again in every
+// later pass, without end.
+bool rewrapsItself(const SRNode& state) {
+  for (const SRNode* inner = state.wrapped; inner; inner = inner->wrapped) {
+    if (!dynamic_cast<const TokenSet*>(inner->token) && sameStrings(*state.token, *inner->token)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A rejected state, its constituent and the constituent's children: the rule attempt made them
+// all for this state alone.
+void discard(SRNode* state, TokenArena& arena) {
+  auto* constituent = static_cast<TokenGroup*>(state->token);
+  for (Token* child : *constituent->children) arena.destroy(child);
+  arena.destroy(constituent);
+  delete state;
+}
+
+unsigned countTokens(Token* last) {
+  unsigned count = 0;
+  for (Token* t = last; t; t = t->getPrevious()) ++count;
+  return count;
+}
+
+// The states that begin at one word: its plain-token state, then every constituent the rules
+// build from there, pass by pass, until a pass accepts nothing.
+class Position {
+ public:
+  Position(Token* token_, unsigned wordNumber_, const Grammar& grammar_, ParseContext& context_)
+      : token(token_), wordNumber(wordNumber_), grammar(grammar_), context(context_) {}
+
+  States* parse(SRUnion* right) {
+    if (tracing()) context.out() << "Token: " << token->toString() << "\n";
+    States* accepted = new States{new SRNode(token, right)};
+    States frontier = *accepted;
+    for (unsigned passes = 1; !frontier.empty(); ++passes) {
+      if (passes > kMaxPasses) {
+        warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
+             " passes; stopped there");
+        break;
+      }
+      frontier = runPass(frontier, *accepted);
+    }
+    if (tracing()) context.out() << "there are " << accepted->size() << " states at this point.\n";
+    return accepted;
+  }
+
+ private:
+  // Every rule over the frontier; returns the states accepted.
+  States runPass(States& frontier, States& accepted) {
+    if (tracing()) context.out() << frontier.size() << " active states...\n";
+    States nextFrontier;
+    std::unordered_set<std::string> seen;
+    for (const Rule* rule : grammar.rules()) {
+      States built = rule->match(&frontier, context);
+      if (!built.empty() && tracing()) {
+        context.out() << rule->toString() << " produced " << built.size() << " states:\n";
+      }
+      for (SRNode* state : built) {
+        const std::string text = state->token->toString();
+        state->token->setPrevious(token->getPrevious());
+        if (const char* reason = rejection(*rule, *state, text, seen)) {
+          if (tracing()) context.out() << "  " << text << reason << "\n";
+          discard(state, context.arena);
+          continue;
+        }
+        nextFrontier.push_back(state);
+        accepted.push_back(state);
+        if (tracing()) context.out() << "  " << text << "\n";
+      }
+    }
+    return nextFrontier;
+  }
+
+  // The filters a new constituent must pass, in order; returns why it is rejected, or null.
+  const char* rejection(const Rule& rule, const SRNode& state, const std::string& text,
+                        std::unordered_set<std::string>& seen) {
+    if (rule.kind == '+' && state.token->getSize() <= 1) return "[HAS TOO FEW CHILDREN]";
+    if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
+    if (!seen.insert(text).second) return "[IS DUPLICATE]";
+    if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
+    if (state.wrapped && rewrapsItself(state)) {
+      if (!rewrapReported) {
+        warn(rule.toString() +
+             " wraps its own result again and again; the rewrapped "
+             "constituents are left out");
+        rewrapReported = true;
+      }
+      return "[REWRAPS ITS OWN TAGS]";
+    }
+    return nullptr;
+  }
+
+  bool tracing() const { return context.debugging(kDebugRun); }
+
+  void warn(const std::string& message) const {
+    context.out().flush();
+    *context.errors << "synthor: word " << wordNumber << " (" << token->toString()
+                    << "): " << message << "\n";
+  }
+
+  Token* const token;
+  const unsigned wordNumber;
+  const Grammar& grammar;
+  ParseContext& context;
+  bool rewrapReported = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, ParseContext& context) {
+  const bool tracing = context.debugging(kDebugRun);
+  if (tracing) context.out() << "\n----------------\n";
+  auto graph = std::make_unique<ParseGraph>();
+  unsigned wordNumber = countTokens(last);
+  for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
+    graph->add(Position(token, wordNumber, grammar, context).parse(graph->current()));
+    if (tracing) context.out() << "----------------\n";
+  }
+  return graph;
+}
+
+}  // namespace synthor

@@ -1,0 +1,70 @@
+// Matching nodes: one matched body symbol of one rule attempt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace synthor {
+
+class Rule;
+class Symbol;
+class Token;
+class TokenArena;
+struct ParseContext;
+struct SRNode;
+struct SRUnion;
+
+// Nodes form a tree through their parent pointers; the root stands for the empty match. The
+// match tree frees a node once it has no children and no branch slot. A node owns the copy of
+// the token it matched, which lives in the sentence's arena.
+class RENode {
+ public:
+  RENode(ParseContext& context, SRUnion* next, RENode* parent, const Symbol* symbol,
+         const SRNode* state, Token* token);
+  RENode(const RENode&) = delete;
+  RENode& operator=(const RENode&) = delete;
+  // The token copy goes with the node: rewriting has made the constituent's own child from it.
+  ~RENode();
+
+  void addChild() { ++childCount; }
+  void removeChild() { --childCount; }
+  void addCopy() { ++copyCount; }
+  void removeCopy() { --copyCount; }
+  bool isRoot() const { return parent == nullptr; }
+  bool isLeaf() const { return childCount == 0; }
+  bool isDead() const { return childCount == 0 && copyCount == 0; }
+  RENode* getParent() const { return parent; }
+  const Symbol* getMatchingSymbol() const { return symbol; }
+  SRUnion* getNext() const { return next; }
+  const SRNode* getState() const { return state; }
+  Token* getToken() const { return token; }
+  int getChildCount() const { return childCount; }
+  // Nodes are numbered in order of creation: a node numbered below a mark taken earlier
+  // existed before the mark.
+  std::uint64_t getSerial() const { return serial; }
+  int getCopyCount() const { return copyCount; }
+
+  std::string doString() const;
+  std::string toString() const;
+
+  // The rewritten copies of the tokens matched from the root down to this node, left to right;
+  // fills the tag variables from the body symbols that carry the wildcards.
+  std::vector<Token*>* doAccept(const Rule* rule, std::string& X, std::string& x, std::string& Y,
+                                std::string& y) const;
+  // A new state holding the constituent built over this node's path.
+  SRNode* reduce(const Rule* rule) const;
+
+ private:
+  TokenArena& arena;
+  const std::uint64_t serial;
+  int childCount = 0;
+  int copyCount = 1;
+  SRUnion* next;
+  RENode* parent;
+  const Symbol* symbol;
+  const SRNode* state;
+  Token* token;
+};
+
+}  // namespace synthor

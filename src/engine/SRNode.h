@@ -1,0 +1,43 @@
+// Parse states and the unions of states that begin at one position.
+#pragma once
+
+#include <vector>
+
+#include "engine/MatchTree.h"
+
+namespace synthor {
+
+class RENode;
+class Symbol;
+class Token;
+struct SRUnion;
+
+// A token (a word or a constituent) and the union of the position right after it.
+struct SRNode {
+  SRNode(Token* token_, SRUnion* next_) : token(token_), next(next_) {}
+
+  // Appends one new matching node under the branch for every way this state matches `symbol`.
+  // Punctuation is looked through by a symbol that is not punctuation itself.
+  void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+                     std::vector<RENode*>& out) const;
+  // The token spans the whole sentence, trailing punctuation aside.
+  bool isComplete() const;
+
+  Token* token;
+  SRUnion* next;
+  // For a constituent of one child: the state it was built over.
+  const SRNode* wrapped = nullptr;
+};
+
+// The states that begin at one position, the plain-token state first. A null list marks the
+// end of the sentence.
+struct SRUnion {
+  explicit SRUnion(std::vector<SRNode*>* states_) : states(states_) {}
+
+  void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+                     std::vector<RENode*>& out) const;
+
+  std::vector<SRNode*>* states;
+};
+
+}  // namespace synthor

@@ -1,0 +1,22 @@
+#include "grammar/Grammar.h"
+
+namespace synthor {
+
+TagField* Grammar::newField(TagSet* tags, std::string rewriter) {
+  return keep(fields_, std::make_unique<TagField>(tags ? tags : newTagSet(), std::move(rewriter)));
+}
+
+Symbol* Grammar::newSymbol(TagField* function, TagField* form, TagField* function2, TagField* form2,
+                           TagField* wordForms, TagField* baseForms) {
+  auto field = [this](TagField* given) { return given ? given : newField(); };
+  return keep(symbols_, std::make_unique<Symbol>(field(function), field(form), field(function2),
+                                                 field(form2), field(wordForms), field(baseForms)));
+}
+
+const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind) {
+  const Rule* rule = keep(ownedRules_, std::make_unique<Rule>(lhs, body, kind));
+  rules_.push_back(rule);
+  return rule;
+}
+
+}  // namespace synthor

@@ -1,0 +1,66 @@
+// The grammar reader: turns the text of a grammar file into a Grammar. The generated scanner
+// (scanner.l) and parser (parser.y) keep all their state in a GrammarReader and the scanner
+// object it drives, so that any number of grammars can be read, on any threads.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar/Grammar.h"
+
+namespace synthor {
+
+// Two tag fields built together: function and form, or base forms and word forms.
+struct TagPair {
+  TagField* first;
+  TagField* second;
+};
+
+class GrammarReader {
+ public:
+  struct Options {
+    bool listDefinitions = false;  // write each compiled rule and synonym (debug level bit 1)
+    bool traceReductions = false;  // write each reduction with its line (-r)
+  };
+
+  // Listings, traces and syntax errors go to `out`; the empty-symbol message to `errors`.
+  GrammarReader(Grammar& grammar, const Options& options, std::ostream& out, std::ostream& errors);
+
+  // Reads a whole grammar text into the grammar; false when the text has an error, which has
+  // then been reported.
+  bool read(std::string_view text);
+
+  // --- For the scanner and the parser's actions ---
+  Grammar& grammar() { return grammar_; }
+  int line() const { return line_; }
+  void nextLine() { ++line_; }
+  // Strings and pairs live as long as the reader, so that nothing the parser drops must be freed.
+  std::string* newText(const char* text, std::size_t length);
+  TagPair* newPair(TagField* first, TagField* second);
+  TagSet* newTagSet(const std::string* tag) { return grammar_.newTagSet(TagSet{*tag}); }
+
+  void trace(const std::string& text);
+  void addRule(Symbol* lhs, RegExpr* body, char kind);
+  void addSynonym(Symbol* a, Symbol* b);
+  // A body symbol that accepts any token without a rewriter is almost always a missing ";";
+  // reports it and returns true.
+  bool rejectEmpty(const Symbol* symbol);
+  void syntaxError(const char* message);
+
+ private:
+  void list(const std::string& text);
+
+  Grammar& grammar_;
+  Options options_;
+  std::ostream& out_;
+  std::ostream& errors_;
+  int line_ = 1;
+  std::deque<std::string> texts_;
+  std::deque<TagPair> pairs_;
+};
+
+}  // namespace synthor

@@ -1,0 +1,15 @@
+#include "grammar/Rule.h"
+
+#include "grammar/Expression.h"
+#include "grammar/Symbol.h"
+
+namespace synthor {
+
+Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_) : lhs(lhs_), body(body_), kind(kind_) {}
+
+std::string Rule::toString() const {
+  return lhs->toString() + "=" + (kind == '+' ? "+ " : " ") + (kind == '!' ? "! " : " ") +
+         body->toString();
+}
+
+}  // namespace synthor

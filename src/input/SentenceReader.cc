@@ -1,0 +1,247 @@
+#include "input/SentenceReader.h"
+
+#include <string>
+#include <vector>
+
+#include "grammar/Grammar.h"
+#include "grammar/Symbol.h"
+#include "tokens/Token.h"
+#include "tokens/TokenArena.h"
+
+namespace synthor {
+
+namespace {
+
+constexpr int kEnd = -1;
+
+}  // namespace
+
+// The text of the sentence, a character at a time, with push-back of what was just read.
+class SentenceReader::Input {
+ public:
+  explicit Input(std::string_view text) : text_(text) {}
+
+  int get() {
+    if (pos_ == text_.size()) return kEnd;
+    const char c = text_[pos_++];
+    if (c == '\n') ++line_;
+    return static_cast<unsigned char>(c);
+  }
+  // Takes back `c`, the character get() returned last.
+  void unget(int c) {
+    if (c == kEnd) return;
+    --pos_;
+    if (c == '\n') --line_;
+  }
+
+  // The character that ends the run of blanks ahead; nothing is consumed. The run's end is
+  // kept, so that walking through a long run of blanks costs time in proportion to its length.
+  int afterBlanks() {
+    if (pos_ < runStart_ || pos_ > runEnd_) {
+      runStart_ = runEnd_ = pos_;
+      while (runEnd_ < text_.size() && text_[runEnd_] == ' ') ++runEnd_;
+    }
+    return runEnd_ < text_.size() ? static_cast<unsigned char>(text_[runEnd_]) : kEnd;
+  }
+  void skipBlanks() {
+    int c;
+    do c = get();
+    while (c == ' ');
+    unget(c);
+  }
+  // The line the next character is on, counting from 1.
+  std::size_t line() const { return line_; }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_ = 1;
+  std::size_t runStart_ = 1, runEnd_ = 0;  // an empty run: no position is inside it
+};
+
+// One call of the reader: the line's word form, the reading being read and the readings made.
+class SentenceReader::LineReader {
+ public:
+  LineReader(SentenceReader& sentence_, Token* previous_)
+      : sentence(sentence_), in_(*sentence_.input_), previous(previous_) {}
+
+  Token* read() {
+    if (!skipEmptyLines()) return nullptr;
+    in_.unget(c);
+    line = in_.line();
+    readWordForm();
+    if (c == '$') return readPunctuation();
+    if (c == kEnd) return error("unexpected end-of-input");
+    if (c == '\n') return error("unexpected end-of-line");
+    if (atBlankRest(true)) {  // a word form followed only by blanks has no reading
+      return error(c == kEnd ? "unexpected end-of-input" : "unexpected end-of-line");
+    }
+    c = in_.get();
+    while (c != kEnd && c != '\n') {
+      if (Token* failed = readReading()) return failed;
+    }
+    return result();
+  }
+
+ private:
+  // Skips empty lines and lines of blanks; false at the end of the input.
+  bool skipEmptyLines() {
+    for (;;) {
+      c = in_.get();
+      if (c == '\n') continue;
+      if (c == ' ' && atBlankRest(true)) {
+        if (c == kEnd) return false;
+        continue;
+      }
+      return c != kEnd;
+    }
+  }
+
+  // After a blank: when only blanks stand between it and the line end (or, with `orInputEnd`,
+  // the end of the input), skips them, reads that end into `c` and returns true.
+  bool atBlankRest(bool orInputEnd) {
+    int end = in_.afterBlanks();
+    if (end != '\n' && !(orInputEnd && end == kEnd)) return false;
+    in_.skipBlanks();
+    c = in_.get();
+    return true;
+  }
+
+  void readWordForm() {
+    while ((c = in_.get()) != ' ' && c != '$' && c != '\n' && c != kEnd) wordForm += char(c);
+  }
+
+  // "$" and the characters around it, backslashes after the "$" dropped; the rest of the line
+  // is ignored.
+  Token* readPunctuation() {
+    std::string text = wordForm;
+    while ((c = in_.get()) != '\n' && c != ' ' && c != kEnd) {
+      if (c != '\\') text += char(c);
+    }
+    while (c != '\n' && c != kEnd) c = in_.get();
+    Token* punctuation =
+        sentence.arena_.make<Token>("punc", "punc", "", "", "$" + text, "$" + text);
+    punctuation->setPrevious(previous);
+    return punctuation;
+  }
+
+  // Reads one reading and its synonyms; returns an error token when the reading is malformed.
+  Token* readReading() {
+    function.clear();
+    form.clear();
+    function2.clear();
+    form2.clear();
+    baseForm.clear();
+    if (c != '"') return error("baseform expected");
+    while ((c = in_.get()) != '"' && c != '\n' && c != kEnd) baseForm += char(c);
+    if (c != '"') return error("missing \" at end of baseform");
+    c = in_.get();
+    if (c == kEnd) return error("unexpected end-of-input");
+    if (c == '\n') return error("unexpected end-of-line");
+    if (c != ' ') return error("error after baseform of token");
+    if (atBlankRest(false)) return error("unexpected end-of-line");  // blanks are no tags
+    if (Token* failed = readTags()) return failed;
+    if (form.empty()) return error("No form found in token.");
+    if (function.empty()) return error("No function found in token.");
+    addReading();
+    return nullptr;
+  }
+
+  // Tags up to the end of the line, the end of the input, or the quote of the next reading.
+  Token* readTags() {
+    for (;;) {
+      c = in_.get();
+      if (c == kEnd || c == '"' || c == '\n') return nullptr;
+      if (c == ' ' && atBlankRest(false)) return nullptr;  // trailing blanks end the line too
+      if (c != '@') {
+        form = readTag(c);
+      } else if ((c = in_.get()) == kEnd) {
+        return error("unexpected end-of-input");
+      } else if (c == '\n') {
+        function.clear();  // a lone "@" ends with its line; the next line is another word
+        return nullptr;
+      } else if (c == '#') {
+        setSecondPair(readToTagEnd());
+      } else {
+        function = readTag(c);
+      }
+      if (c == kEnd || c == '\n') return nullptr;  // a last line may lack its line end
+    }
+  }
+
+  // A tag that begins with `first`, taken whatever it is, and runs to a blank, a newline or
+  // the end of the input; leaves that terminator in `c`.
+  std::string readTag(int first) { return char(first) + readToTagEnd(); }
+
+  std::string readToTagEnd() {
+    std::string text;
+    while ((c = in_.get()) != ' ' && c != '\n' && c != kEnd) text += char(c);
+    return text;
+  }
+
+  // "@#FORM-FUNCTION": the part before the first '-' is the second form, the rest the second
+  // function; without a '-' the whole text is the second function.
+  void setSecondPair(const std::string& text) {
+    std::size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+      function2 = text;
+    } else {
+      form2 = text.substr(0, dash);
+      function2 = text.substr(dash + 1);
+    }
+  }
+
+  void addReading() {
+    Token* reading =
+        sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm);
+    reading->setPrevious(previous);
+    readings.push_back(reading);
+    for (const Symbol* synonym : sentence.grammar_.synonyms()) {
+      if (!reading->matches(synonym)) continue;
+      Token* derived = synonym->rewrite(reading, sentence.arena_);
+      derived->setPrevious(previous);
+      readings.push_back(derived);
+    }
+  }
+
+  Token* result() {
+    if (readings.size() == 1) return readings.front();
+    Token* set =
+        sentence.arena_.make<TokenSet>(new std::vector<Token*>(readings), "", "", "", "", "", "");
+    set->setPrevious(previous);
+    return set;
+  }
+
+  // Reports a malformed line; the unlinked error token carries the fields read so far.
+  Token* error(const char* message) {
+    for (Token* dropped : readings) sentence.arena_.destroy(dropped);
+    sentence.reportError(message, line);
+    return sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm);
+  }
+
+  SentenceReader& sentence;
+  Input& in_;
+  Token* const previous;
+  std::size_t line = 0;
+  int c = 0;
+  std::string wordForm, function, form, function2, form2, baseForm;
+  std::vector<Token*> readings;
+};
+
+SentenceReader::SentenceReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
+                               ErrorHandler onError)
+    : input_(std::make_unique<Input>(text)),
+      grammar_(grammar),
+      arena_(arena),
+      onError_(std::move(onError)) {}
+
+SentenceReader::~SentenceReader() = default;
+
+Token* SentenceReader::next(Token* previous) { return LineReader(*this, previous).read(); }
+
+void SentenceReader::reportError(const char* message, std::size_t line) {
+  ++errors_;
+  if (onError_) onError_(message, line);
+}
+
+}  // namespace synthor

@@ -1,0 +1,273 @@
+#include "tokens/Token.h"
+
+#include <memory>
+
+#include "base/Statistics.h"
+#include "grammar/Symbol.h"
+#include "tokens/TokenArena.h"
+
+namespace synthor {
+
+namespace {
+
+const std::string kAnyFunction = "X";
+const std::string kAnyForm = "x";
+const std::string kAnyFunction2 = "Y";
+const std::string kAnyForm2 = "y";
+
+// A field passes a value it holds, any value when it holds no tag or its wildcard tag.
+bool passes(const TagField* field, const std::string& value, const std::string* wildcard) {
+  const TagSet& tags = *field->tags;
+  return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
+}
+
+std::string repeated(char c, int count) { return count > 0 ? std::string(count, c) : ""; }
+
+// The word part of a node line: after a tab, or on a line of its own one level deeper.
+std::string wordPart(const std::string& word, int depth, bool compact) {
+  if (word.empty()) return "";
+  if (compact) return "\t" + word;
+  return "\n" + repeated('=', depth + 1) + word;
+}
+
+}  // namespace
+
+Token::Token(std::string function_, std::string form_, std::string function2_, std::string form2_,
+             std::string wordForm_, std::string baseForm_)
+    : function(std::move(function_)),
+      form(std::move(form_)),
+      function2(std::move(function2_)),
+      form2(std::move(form2_)),
+      wordForm(std::move(wordForm_)),
+      baseForm(std::move(baseForm_)) {}
+
+unsigned Token::getSize() const { return 1; }
+
+bool Token::hasImpossibleDiscontinuities() const { return false; }
+
+Token* Token::clone(TokenArena& arena) const {
+  return arena.make<Token>(function, form, function2, form2, wordForm, baseForm);
+}
+
+std::string Token::toDORVA(int depth, bool compact) const {
+  return depthMarks(depth, compact) + function + ":" + form + wordPart(wordForm, depth, compact) +
+         "\n";
+}
+
+std::string Token::toString() const {
+  std::string text;
+  render(text);
+  return text;
+}
+
+const std::string& Token::rendering() const {
+  if (renderingKept.empty()) render(renderingKept);
+  return renderingKept;
+}
+
+void Token::render(std::string& text) const {
+  renderTags(text);
+  if (!baseForm.empty()) text.append("\"").append(baseForm).append("\"");
+  if (!wordForm.empty()) text.append("'").append(wordForm).append("'");
+}
+
+bool Token::matches(const Symbol* symbol) const {
+  return passes(symbol->function, function, &kAnyFunction) &&
+         passes(symbol->form, form, &kAnyForm) &&
+         passes(symbol->function2, function2, &kAnyFunction2) &&
+         passes(symbol->form2, form2, &kAnyForm2) && passes(symbol->wordForms, wordForm, nullptr) &&
+         passes(symbol->baseForms, baseForm, nullptr);
+}
+
+void Token::appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
+                          Statistics& statistics) const {
+  ++statistics.appendMatchesInvoked;
+  if (matches(symbol)) out.push_back(clone(arena));
+}
+
+Token* Token::doRewrite(TokenArena& arena, const std::string& newFunction,
+                        const std::string& newForm, const std::string& newFunction2,
+                        const std::string& newForm2, const std::string& newWordForm,
+                        const std::string& newBaseForm) const {
+  return arena.make<Token>(newFunction, newForm, newFunction2, newForm2, newWordForm, newBaseForm);
+}
+
+bool Token::isPunctuation() const { return !wordForm.empty() && wordForm[0] == '$'; }
+
+void Token::setPrevious(Token* token) { previous = token; }
+
+Token* Token::getPrevious() const { return previous; }
+
+unsigned Token::getLeafCount() const { return 1; }
+
+void Token::renderTags(std::string& text) const {
+  text += function;
+  if (!form.empty()) text.append(":").append(form);
+  if (!function2.empty() || !form2.empty()) text += "_";
+  text += function2;
+  if (!form2.empty()) text.append(":").append(form2);
+}
+
+std::string Token::depthMarks(int depth, bool compact) const {
+  return repeated('=', compact ? depth - 1 : depth);
+}
+
+// --- TokenGroup ---
+
+TokenGroup::TokenGroup() : TokenGroup(new std::vector<Token*>, "", "", "", "", "", "") {}
+
+TokenGroup::TokenGroup(std::vector<Token*>* children_, std::string function_, std::string form_,
+                       std::string function2_, std::string form2_, std::string wordForm_,
+                       std::string baseForm_)
+    : TokenGroup(Children(children_), std::move(function_), std::move(form_), std::move(function2_),
+                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {}
+
+TokenGroup::TokenGroup(Children children_, std::string function_, std::string form_,
+                       std::string function2_, std::string form2_, std::string wordForm_,
+                       std::string baseForm_)
+    : Token(std::move(function_), std::move(form_), std::move(function2_), std::move(form2_),
+            std::move(wordForm_), std::move(baseForm_)),
+      children(std::move(children_)) {}
+
+unsigned TokenGroup::getSize() const { return children->size(); }
+
+namespace {
+
+// A piece that waits for its continuation: the continuation carries `function` and `form`.
+struct OpenPiece {
+  std::string function;
+  std::string form;
+
+  // As a symbol with a single function tag and a single form tag would test it; "x" is the
+  // form wildcard.
+  bool isContinuedBy(const Token& piece, const std::string& pieceForm) const {
+    return piece.function == function && (form == "x" || pieceForm == form);
+  }
+};
+
+bool endsWithDash(const std::string& tag) { return !tag.empty() && tag.back() == '-'; }
+
+}  // namespace
+
+// Pieces chain: the first is F:G-, middle pieces -F:G-, the last -F:G. A middle piece closes the
+// open piece as if its form had no final "-", then opens the next one.
+bool TokenGroup::hasImpossibleDiscontinuities() const {
+  std::vector<OpenPiece> open;
+  for (const Token* child : *children) {
+    if (!child->function.empty() && child->function[0] == '-') {
+      const std::string pieceForm =
+          endsWithDash(child->form) ? child->form.substr(0, child->form.size() - 1) : child->form;
+      std::size_t before = open.size();
+      for (auto it = open.begin(); it != open.end();) {
+        it = it->isContinuedBy(*child, pieceForm) ? open.erase(it) : it + 1;
+      }
+      if (open.size() == before) return true;  // a continuation without its opener
+    }
+    if (endsWithDash(child->form)) {
+      const std::string& f = child->function;
+      open.push_back(
+          {!f.empty() && f[0] == '-' ? f : "-" + f, child->form.substr(0, child->form.size() - 1)});
+    }
+  }
+  return !open.empty();
+}
+
+Token* TokenGroup::clone(TokenArena& arena) const {
+  return arena.make<TokenGroup>(new std::vector<Token*>(*children), function, form, function2,
+                                form2, wordForm, baseForm);
+}
+
+std::string TokenGroup::toDORVA(int depth, bool compact) const {
+  std::string text = depthMarks(depth, compact) + function + ":" + form + "\n";
+  for (const Token* child : *children) text += child->toDORVA(depth + 1, compact);
+  return text;
+}
+
+void TokenGroup::render(std::string& text) const {
+  renderTags(text);
+  if (!wordForm.empty()) text.append("\"").append(wordForm).append("\"");
+  text += "( ";
+  for (const Token* child : *children) {
+    text += child->rendering();
+    text += ' ';
+  }
+  text += ") ";
+}
+
+Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
+                             const std::string& newForm, const std::string& newFunction2,
+                             const std::string& newForm2, const std::string& newWordForm,
+                             const std::string& newBaseForm) const {
+  return arena.make<TokenGroup>(children, newFunction, newForm, newFunction2, newForm2, newWordForm,
+                                newBaseForm);
+}
+
+unsigned TokenGroup::getLeafCount() const {
+  unsigned leaves = 0;
+  for (const Token* child : *children) leaves += child->getLeafCount();
+  return leaves;
+}
+
+// --- TokenSet ---
+
+TokenSet::TokenSet() : TokenGroup() {}
+
+TokenSet::TokenSet(std::vector<Token*>* readings_, std::string function_, std::string form_,
+                   std::string function2_, std::string form2_, std::string wordForm_,
+                   std::string baseForm_)
+    : TokenGroup(readings_, std::move(function_), std::move(form_), std::move(function2_),
+                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {}
+
+unsigned TokenSet::getSize() const { return 1; }
+
+bool TokenSet::hasImpossibleDiscontinuities() const { return false; }
+
+// One line for all readings: "P|H:V|N" and the first word form found.
+std::string TokenSet::toDORVA(int depth, bool compact) const {
+  std::string functions, forms, word;
+  for (const Token* reading : *children) {
+    if (!word.empty()) {
+      forms += "|";
+      functions += "|";
+    }
+    forms += reading->form;
+    functions += reading->function;
+    if (word.empty()) word = reading->wordForm;
+  }
+  std::string text = depthMarks(depth, compact);
+  if (!children->empty()) text += functions + ":" + forms + wordPart(word, depth, compact);
+  return text + "\n";
+}
+
+void TokenSet::render(std::string& text) const {
+  text += "{";
+  for (std::size_t i = 0; i < children->size(); ++i) {
+    if (i > 0) text += " | ";
+    text += (*children)[i]->rendering();
+  }
+  text += "} ";
+}
+
+bool TokenSet::matches(const Symbol* symbol) const {
+  for (const Token* reading : *children) {
+    if (reading->matches(symbol)) return true;
+  }
+  return false;
+}
+
+void TokenSet::appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
+                             Statistics& statistics) const {
+  ++statistics.appendMatchesInvoked;
+  for (const Token* reading : *children) reading->appendMatches(symbol, out, arena, statistics);
+}
+
+Token* TokenSet::doRewrite(TokenArena& arena, const std::string& newFunction,
+                           const std::string& newForm, const std::string& newFunction2,
+                           const std::string& newForm2, const std::string& newWordForm,
+                           const std::string& newBaseForm) const {
+  return arena.make<Token>(newFunction, newForm, newFunction2, newForm2, newWordForm, newBaseForm);
+}
+
+unsigned TokenSet::getLeafCount() const { return 1; }
+
+}  // namespace synthor

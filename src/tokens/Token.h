@@ -1,0 +1,115 @@
+// Tokens: word readings (Token), constituents (TokenGroup) and ambiguous words (TokenSet).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace synthor {
+
+class Symbol;
+class TokenArena;
+struct Statistics;
+
+// One reading of one word, and the base of the constituents built over words.
+// Tokens live in their sentence's arena (TokenArena), which makes and destroys them.
+class Token {
+ public:
+  Token(std::string function, std::string form, std::string function2, std::string form2,
+        std::string wordForm, std::string baseForm);
+  Token(const Token&) = delete;
+  Token& operator=(const Token&) = delete;
+
+  virtual unsigned getSize() const;
+  // True when a split part of this constituent lacks its partner among the children.
+  virtual bool hasImpossibleDiscontinuities() const;
+  virtual Token* clone(TokenArena& arena) const;
+  // The subtree in the tree line format; `compact` puts word forms after a tab on the node line.
+  virtual std::string toDORVA(int depth, bool compact) const;
+  virtual std::string toString() const;
+  virtual bool matches(const Symbol* symbol) const;
+  // Appends a copy of every reading that matches `symbol` to `out`.
+  virtual void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
+                             Statistics& statistics) const;
+  // A new token with the given strings, of the class rewriting this token yields.
+  virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
+                           const std::string& function2, const std::string& form2,
+                           const std::string& wordForm, const std::string& baseForm) const;
+  virtual bool isPunctuation() const;
+  virtual void setPrevious(Token* previous);
+  virtual Token* getPrevious() const;
+  virtual unsigned getLeafCount() const;
+  virtual ~Token() = default;
+  // Appends the debug rendering to `text`; toString() is built on it.
+  virtual void render(std::string& text) const;
+  // The debug rendering, kept once made: a constituent's children are rendered again with every
+  // constituent built over it.
+  const std::string& rendering() const;
+
+  const std::string function;
+  const std::string form;
+  const std::string function2;
+  const std::string form2;
+  const std::string wordForm;
+  const std::string baseForm;
+
+ protected:
+  // "function:form_function2:form2", the head shared by every rendering.
+  void renderTags(std::string& text) const;
+  std::string depthMarks(int depth, bool compact) const;
+
+ private:
+  Token* previous = nullptr;
+  mutable std::string renderingKept;
+};
+
+// The children of a group, left to right. A vector is shared by a group and the groups made
+// from it by rewriting, and lives as long as the last of them.
+using Children = std::shared_ptr<const std::vector<Token*>>;
+
+// A constituent: a token over child tokens, left to right. The children are not owned.
+class TokenGroup : public Token {
+ public:
+  TokenGroup();
+  // Takes the vector over.
+  TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
+             std::string function2, std::string form2, std::string wordForm, std::string baseForm);
+  TokenGroup(Children children, std::string function, std::string form, std::string function2,
+             std::string form2, std::string wordForm, std::string baseForm);
+
+  unsigned getSize() const override;
+  bool hasImpossibleDiscontinuities() const override;
+  Token* clone(TokenArena& arena) const override;
+  std::string toDORVA(int depth, bool compact) const override;
+  Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
+                   const std::string& function2, const std::string& form2,
+                   const std::string& wordForm, const std::string& baseForm) const override;
+  unsigned getLeafCount() const override;
+
+  void render(std::string& text) const override;
+
+  const Children children;
+};
+
+// The alternative readings of one word; it stands for a single token.
+class TokenSet : public TokenGroup {
+ public:
+  TokenSet();
+  TokenSet(std::vector<Token*>* readings, std::string function, std::string form,
+           std::string function2, std::string form2, std::string wordForm, std::string baseForm);
+
+  unsigned getSize() const override;
+  bool hasImpossibleDiscontinuities() const override;
+  std::string toDORVA(int depth, bool compact) const override;
+  bool matches(const Symbol* symbol) const override;
+  void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
+                     Statistics& statistics) const override;
+  Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
+                   const std::string& function2, const std::string& form2,
+                   const std::string& wordForm, const std::string& baseForm) const override;
+  unsigned getLeafCount() const override;
+  void render(std::string& text) const override;
+};
+
+}  // namespace synthor

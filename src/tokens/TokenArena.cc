@@ -1,0 +1,116 @@
+#include "tokens/TokenArena.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYNTHOR_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SYNTHOR_ASAN 1
+#endif
+#ifdef SYNTHOR_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POISON(address, size) ((void)(address), (void)(size))
+#define UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace synthor {
+
+// Precedes every token: its place on the live list (or the free list) and its block's size.
+struct alignas(std::max_align_t) TokenArena::Header {
+  Header* previous;
+  Header* next;
+  std::size_t size;  // of the whole block, header included
+};
+
+namespace {
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
+
+}  // namespace
+
+TokenArena::~TokenArena() {
+  while (live_) destroy(reinterpret_cast<Token*>(live_ + 1));
+}
+
+void TokenArena::destroy(Token* token) {
+  if (!token) return;
+  token->~Token();
+  release(token);
+}
+
+void* TokenArena::allocate(std::size_t size) {
+  const std::size_t total = sizeof(Header) + roundUp(size);
+  Header* block = nullptr;
+  for (auto& [blockSize, head] : freeLists_) {
+    if (blockSize == total && head) {
+      block = head;
+      UNPOISON(block, total);
+      head = block->next;
+      break;
+    }
+  }
+  if (!block) block = static_cast<Header*>(newBlock(total));
+  block->size = total;
+  block->previous = nullptr;
+  block->next = live_;
+  if (live_) live_->previous = block;
+  live_ = block;
+  return block + 1;
+}
+
+void TokenArena::release(void* object) {
+  Header* block = static_cast<Header*>(object) - 1;
+  if (block->previous) block->previous->next = block->next;
+  if (block->next) block->next->previous = block->previous;
+  if (live_ == block) live_ = block->next;
+
+  const std::size_t total = block->size;
+#ifdef SYNTHOR_CHECKED_ARENA
+  reserved_ -= total;
+  ::operator delete(block);
+#else
+  Header** head = nullptr;
+  for (auto& [blockSize, list] : freeLists_) {
+    if (blockSize == total) head = &list;
+  }
+  if (!head) {
+    freeLists_.emplace_back(total, nullptr);
+    head = &freeLists_.back().second;
+  }
+  block->next = *head;
+  *head = block;
+  POISON(block, total);  // a use after destruction is reported under the address sanitizer
+#endif
+}
+
+void* TokenArena::newBlock(std::size_t total) {
+#ifdef SYNTHOR_CHECKED_ARENA
+  reserved_ += total;
+  return ::operator new(total);
+#else
+  if (total > kChunkSize) {
+    chunks_.emplace_back(new char[total]);
+    reserved_ += total;
+    return chunks_.back().get();
+  }
+  if (left_ < total) {
+    chunks_.emplace_back(new char[kChunkSize]);
+    reserved_ += kChunkSize;
+    cursor_ = chunks_.back().get();
+    left_ = kChunkSize;
+  }
+  void* block = cursor_;
+  cursor_ += total;
+  left_ -= total;
+  return block;
+#endif
+}
+
+}  // namespace synthor

@@ -1,0 +1,69 @@
+// The memory of one sentence's tokens: taken in large chunks, released as a whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "tokens/Token.h"
+
+namespace synthor {
+
+// Every token of a sentence lives in its arena. A token that becomes garbage during the parse
+// (a copy on a dead match path, a rejected constituent) is destroyed at once and its block is
+// reused; everything still live is destroyed with the arena. The arena keeps its live tokens on
+// a list, so that a token nobody frees is still released with its sentence.
+//
+// In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
+// the address sanitizer sees each use after destruction and the leak checker each token of an
+// arena that is never destroyed.
+class TokenArena {
+ public:
+  TokenArena() = default;
+  ~TokenArena();
+  TokenArena(const TokenArena&) = delete;
+  TokenArena& operator=(const TokenArena&) = delete;
+
+  template <class T, class... Args>
+  T* make(Args&&... args) {
+    static_assert(std::is_base_of<Token, T>::value, "the arena holds tokens");
+    void* block = allocate(sizeof(T));
+    T* token;
+    try {
+      token = new (block) T(std::forward<Args>(args)...);
+    } catch (...) {
+      release(block);
+      throw;
+    }
+    ++created_;
+    return token;
+  }
+
+  // Destroys a token that nothing refers to any more; null is ignored.
+  void destroy(Token* token);
+
+  // Tokens made since the arena was created, destroyed ones included.
+  std::uint64_t created() const { return created_; }
+  // Bytes taken from the heap and not yet given back.
+  std::size_t bytesReserved() const { return reserved_; }
+
+ private:
+  struct Header;
+
+  void* allocate(std::size_t size);
+  void release(void* object);
+  void* newBlock(std::size_t total);
+
+  Header* live_ = nullptr;  // most recent first
+  std::vector<std::pair<std::size_t, Header*>> freeLists_;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* cursor_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t reserved_ = 0;
+  std::uint64_t created_ = 0;
+};
+
+}  // namespace synthor

@@ -1,0 +1,130 @@
+// Test fixtures: hand-built symbols, tokens and parse-state graphs, without a grammar file.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/MatchTree.h"
+#include "engine/ParseContext.h"
+#include "engine/RENode.h"
+#include "engine/SRNode.h"
+#include "grammar/Grammar.h"
+#include "grammar/Symbol.h"
+#include "tokens/Token.h"
+#include "tokens/TokenArena.h"
+
+namespace synthor::testing {
+
+// What a test builds with: a grammar that owns its symbols and expressions, and the context of
+// one parse, whose traces land in `out`.
+struct World {
+  World() : context(Trace(0, out), errors) {}
+
+  // Turns traces of `level` on; output() returns what they wrote since.
+  void trace(int level) {
+    out.str("");
+    context.trace = Trace(level, out);
+  }
+  std::string output() {
+    context.trace = Trace(0, out);
+    return out.str();
+  }
+
+  TagField* field(const std::string& tag, const std::string& rewriter = "") {
+    return grammar.newField(grammar.newTagSet(TagSet{tag}), rewriter);
+  }
+  TagField* field(std::initializer_list<std::string> tags) {
+    return grammar.newField(grammar.newTagSet(TagSet(tags)));
+  }
+  TagField* rewriterOnly(const std::string& rewriter) {
+    return grammar.newField(nullptr, rewriter);
+  }
+
+  template <class... Fields>
+  Symbol* symbol(Fields... fields) {
+    return grammar.newSymbol(fields...);
+  }
+
+  // A symbol that asks for a word form (or "" for any) and a form tag (or "" for any).
+  Symbol* wordSymbol(const std::string& word, const std::string& form = "") {
+    return grammar.newSymbol(nullptr, form.empty() ? nullptr : field(form), nullptr, nullptr,
+                             word.empty() ? nullptr : field(word));
+  }
+
+  Token* word(const std::string& text, const std::string& form = "N",
+              const std::string& function = "F") {
+    return context.arena.make<Token>(function, form, "", "", text, text);
+  }
+  Token* leaf(const std::string& function, const std::string& form, const std::string& text = "") {
+    return context.arena.make<Token>(function, form, "", "", text, text);
+  }
+  TokenGroup* group(const std::string& function, const std::string& form,
+                    std::vector<Token*> children) {
+    return context.arena.make<TokenGroup>(new std::vector<Token*>(std::move(children)), function,
+                                          form, "", "", "", "");
+  }
+  TokenSet* readings(std::vector<Token*> alternatives) {
+    return context.arena.make<TokenSet>(new std::vector<Token*>(std::move(alternatives)), "", "",
+                                        "", "", "", "");
+  }
+
+  RENode* node(RENode* parent) {
+    return new RENode(context, nullptr, parent, nullptr, nullptr, nullptr);
+  }
+
+  Grammar grammar;
+  std::ostringstream out;
+  std::ostringstream errors;
+  ParseContext context;
+};
+
+// A sentence of plain-token states, one union per position, left to right; `start` is the union
+// of the first word and `end` the end-of-sentence union.
+struct Sentence {
+  Sentence(std::initializer_list<Token*> words) : Sentence(std::vector<Token*>(words)) {}
+  explicit Sentence(const std::vector<Token*>& words) {
+    end = new SRUnion(nullptr);
+    SRUnion* right = end;
+    for (auto it = words.rbegin(); it != words.rend(); ++it) {
+      right = new SRUnion(new std::vector<SRNode*>{new SRNode(*it, right)});
+      unions.push_back(right);
+    }
+    std::reverse(unions.begin(), unions.end());
+    start = right;
+  }
+  ~Sentence() {
+    for (SRUnion* position : unions) {
+      for (SRNode* state : *position->states) delete state;
+      delete position->states;
+      delete position;
+    }
+    delete end;
+  }
+  Sentence(const Sentence&) = delete;
+  Sentence& operator=(const Sentence&) = delete;
+
+  std::vector<SRUnion*> unions;
+  SRUnion* start;
+  SRUnion* end;
+};
+
+// The word forms matched along the path that ends at `node`, e.g. "a b"; "" for the root.
+inline std::string path(const RENode* node) {
+  std::string text;
+  for (; node && !node->isRoot(); node = node->getParent()) {
+    text = node->getToken()->wordForm + (text.empty() ? "" : " " + text);
+  }
+  return text;
+}
+
+// Every branch of the tree as its path, in branch order.
+inline std::vector<std::string> branches(MatchTree& tree) {
+  std::vector<std::string> all;
+  for (const RENode* node : tree) all.push_back(path(node));
+  return all;
+}
+
+}  // namespace synthor::testing

@@ -1,0 +1,106 @@
+// The library without the command line: grammars from text, sentences in parallel.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "api/synthor.h"
+
+namespace synthor::testing {
+namespace {
+
+const char* const kGrammar =
+    "X:np =+ >N:DET X:N ;\n"
+    "S:cl = SUBJ:np P:V OBJ:np? ;\n"
+    "SUBJ:N <- OBJ:N ;\n";
+
+struct Output {
+  std::string out;
+  std::string errors;
+};
+
+// Parses one sentence and writes its trees and counters, as the command line would.
+Output parseOne(const Grammar& grammar, const std::string& words) {
+  std::ostringstream out, errors;
+  SentenceParse sentence(grammar, {}, out, errors);
+  sentence.read(words);
+  sentence.parse();
+  writeDorva(out, sentence.selectTrees().trees);
+  Statistics counters = sentence.statistics();
+  out << counters.tokensCreated << " " << counters.appendMatchesInvoked << " "
+      << counters.ruleMatchInvoked << " " << counters.regexMatchInvoked << "\n";
+  return {out.str(), errors.str()};
+}
+
+std::unique_ptr<Grammar> grammarFrom(const std::string& text, std::string* messages = nullptr) {
+  std::ostringstream out, errors;
+  std::unique_ptr<Grammar> grammar = readGrammar(text, {}, out, errors);
+  if (messages) *messages = out.str() + errors.str();
+  return grammar;
+}
+
+TEST(Library, TwoSentencesOnTwoThreadsShareOneGrammar) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(kGrammar);
+  ASSERT_TRUE(grammar);
+  const std::string first =
+      "the \"the\" DET @>N\ndog \"dog\" N @SUBJ\nsaw \"see\" V @P\nthe \"the\" DET @>N\n"
+      "cat \"cat\" N @OBJ\n$.\n";
+  const std::string second = "a \"a\" DET @>N\nbird \"bird\" N @OBJ\nsings \"sing\" V @P\n";
+  const Output alone1 = parseOne(*grammar, first);
+  const Output alone2 = parseOne(*grammar, second);
+  ASSERT_NE(alone1.out, alone2.out);
+
+  for (int round = 0; round < 20; ++round) {
+    Output together1, together2;
+    std::thread a([&] { together1 = parseOne(*grammar, first); });
+    std::thread b([&] { together2 = parseOne(*grammar, second); });
+    a.join();
+    b.join();
+    EXPECT_EQ(together1.out, alone1.out);
+    EXPECT_EQ(together2.out, alone2.out);
+  }
+}
+
+TEST(Library, CountersBelongToEachParse) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(kGrammar);
+  ASSERT_TRUE(grammar);
+  const std::string words = "the \"the\" DET @>N\ndog \"dog\" N @SUBJ\nbarks \"bark\" V @P\n";
+  EXPECT_EQ(parseOne(*grammar, words).out, parseOne(*grammar, words).out);
+}
+
+TEST(Library, GrammarErrorsComeBackAsNullWithTheMessage) {
+  std::string messages;
+  EXPECT_FALSE(grammarFrom("a = b ;\n} = c ;\n", &messages));
+  EXPECT_EQ(messages, "parse error in line 2\n");
+  EXPECT_FALSE(grammarFrom("a = b\nc = d ;\n", &messages));
+  EXPECT_NE(messages.find("missing ;"), std::string::npos) << messages;
+}
+
+TEST(Library, GrammarTextMayHoldAnyByte) {
+  std::string messages;
+  const char text[] = "A:\xff = B:\0c ;\n";
+  std::unique_ptr<Grammar> grammar = grammarFrom(std::string(text, sizeof text - 1), &messages);
+  ASSERT_TRUE(grammar) << messages;
+  EXPECT_EQ(grammar->rules().size(), 1u);
+}
+
+TEST(Library, MalformedLinesGoToTheHandlerWithTheirLine) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(kGrammar);
+  ASSERT_TRUE(grammar);
+  std::ostringstream out, errors;
+  SentenceParse sentence(*grammar, {}, out, errors);
+  std::vector<std::pair<std::string, std::size_t>> reported;
+  sentence.read(
+      "dog \"dog\" N @SUBJ\n\nbarks \"bark V\ncat \"cat\" N @OBJ\n",
+      [&](const char* message, std::size_t line) { reported.emplace_back(message, line); });
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].first, "missing \" at end of baseform");
+  EXPECT_EQ(reported[0].second, 3u);
+  EXPECT_EQ(sentence.malformedLines(), 1u);
+  EXPECT_EQ(sentence.inputTokens(), 3u);
+  EXPECT_EQ(errors.str(), "");
+}
+
+}  // namespace
+}  // namespace synthor::testing
