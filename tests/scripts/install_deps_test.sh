@@ -159,14 +159,19 @@ make_stubs "$work/unknown_option/bin" id=0 apt-get
 check unknown_option 2 "usage: install-deps [--no-tests] [--ci]" "" -- "$BASH" "$script" --tests
 
 # --- A real user that is not root -----------------------------------------------------------------
-if [[ $(id -u) == 0 ]] && command -v setpriv >/dev/null; then
+# The user runs a copy of the script, since the checkout may lie where only root can read.
+as_user=("$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups)
+if [[ $(id -u) == 0 && -x ${as_user[0]} ]]; then
+  cp -- "$script" "$work/install-deps"
+  chmod 644 "$work/install-deps"
+fi
+if [[ -e $work/install-deps ]] && "${as_user[@]}" "$BASH" -c "test -r $work/install-deps"; then
   make_stubs "$work/real_user/bin" real-id cmake=3.25.1 make c++ apt-get
   check real_user 3 "install-deps: missing: bison flex libgtest-dev
 $not_root
-$apt_line bison flex libgtest-dev" "" \
-    -- "$(command -v setpriv)" --reuid=65534 --regid=65534 --clear-groups "$BASH" "$script"
+$apt_line bison flex libgtest-dev" "" -- "${as_user[@]}" "$BASH" "$work/install-deps"
 else
-  printf 'skipped real_user: needs root and setpriv\n'
+  printf 'skipped real_user: needs root, setpriv and a temporary folder that others can read\n'
 fi
 
 printf '%d passed, %d failed\n' "$passed" "$failed"

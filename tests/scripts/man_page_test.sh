@@ -41,6 +41,10 @@ page_option_tags() {
 # always was, and it never named -c.
 page_only=(-c)
 
+# Long options the page describes before the program has them.  Once --help lists one, this
+# check fails until it leaves this list, so that the list never outlives the work.
+pending=(--corpus --jobs --quiet --max-memory --max-time --max-trees --count --format --ascii)
+
 check_options() {
   local program=$1 page=$2 help status=0 section
   if ! help=$("$program" --help); then
@@ -57,7 +61,14 @@ check_options() {
   local only_help only_page
   only_help=$(comm -23 <(printf '%s\n' "$in_help") <(printf '%s\n' "$in_page"))
   only_page=$(comm -13 <(printf '%s\n' "$in_help") <(printf '%s\n' "$in_page") |
-    grep -vxF -f <(printf '%s\n' "${page_only[@]}"))
+    grep -vxF -f <(printf '%s\n' "${page_only[@]}" "${pending[@]}"))
+  local option
+  for option in "${pending[@]}"; do
+    if grep -qxF -- "$option" <<<"$in_help"; then
+      echo "FAIL: --help lists $option now: take it off the pending list in ${BASH_SOURCE[0]}"
+      status=1
+    fi
+  done
   if [[ -n $only_help ]]; then
     echo "FAIL: in --help but not in the OPTIONS section of $page:"
     sed 's/^/  /' <<<"$only_help"
@@ -75,7 +86,7 @@ check_options() {
     fi
   done
   if ((status == 0)); then
-    echo "ok: $(wc -l <<<"$in_help") options, the same in --help and in the page"
+    echo "ok: the page describes the $(wc -l <<<"$in_help") options of --help and no other (but ${#pending[@]} pending)"
   fi
   return "$status"
 }
