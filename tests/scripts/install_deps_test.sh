@@ -26,15 +26,15 @@ failed=0
 #   sudo          runs its arguments
 #   real-id       the machine's own id
 make_stubs() {
-  local dir=$1 spec name
+  local dir=$1 stub name
   shift
   mkdir -p "$dir"
   chmod 755 "$dir"
   : >"$dir/log"
   chmod 666 "$dir/log"
-  for spec in "$@"; do
-    name=${spec%%=*}
-    case $spec in
+  for stub in "$@"; do
+    name=${stub%%=*}
+    case $stub in
       real-id)
         ln -s "$(command -v id)" "$dir/id"
         continue
@@ -44,9 +44,9 @@ make_stubs() {
     {
       printf '#!%s\n' "$BASH"
       printf 'printf "%%s\\n" "%s $*" >>%q\n' "$name" "$dir/log"
-      case $spec in
-        id=*) printf 'printf "%%s\\n" %q\n' "${spec#id=}" ;;
-        cmake=*) printf 'printf "cmake version %%s\\n\\nCMake suite\\n" %q\n' "${spec#cmake=}" ;;
+      case $stub in
+        id=*) printf 'printf "%%s\\n" %q\n' "${stub#id=}" ;;
+        cmake=*) printf 'printf "cmake version %%s\\n\\nCMake suite\\n" %q\n' "${stub#cmake=}" ;;
         c++) printf 'while read -r _; do :; done; exit 1\n' ;;
         c++gtest) printf 'while read -r _; do :; done; exit 0\n' ;;
         sudo) printf 'exec "$@"\n' ;;
