@@ -75,7 +75,7 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
     figures.counters = sentence.statistics();
     writeStatistics(out, figures);
   }
-  return kSuccess;
+  return sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
 }
 
 }  // namespace synthor::cli

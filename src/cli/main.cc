@@ -1,14 +1,46 @@
 // synthor: the command line over the parser library.
-#include <iostream>
+#include <cstring>
+#include <new>
 
 #include "cli/CommandLine.h"
+#include "cli/ExitStatus.h"
 #include "cli/SentenceRun.h"
+#include "cli/StandardStreams.h"
+
+namespace {
+
+using namespace synthor::cli;
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
+  CommandLine line = readCommandLine(argc, argv, out, errors);
+  if (line.exitStatus) return *line.exitStatus;
+  if (int error = checkStandardDescriptors()) {
+    errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
+    return kReadError;
+  }
+  try {
+    return runSentence(line.options, out, errors);
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    errors << "synthor: out of memory\n";
+    return kAbandoned;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  using namespace synthor::cli;
-  CommandLine line = readCommandLine(argc, argv, std::cout, std::cerr);
-  int status = line.exitStatus ? *line.exitStatus : runSentence(line.options, std::cout, std::cerr);
-  std::cout.flush();
+  DescriptorBuffer outBuffer(1, 1 << 16);
+  DescriptorBuffer errorBuffer(2, 1 << 12);
+  std::ostream out(&outBuffer);
+  std::ostream errors(&errorBuffer);
+  errors.setf(std::ios::unitbuf);  // messages as they happen, like std::cerr
+
+  int status = run(argc, argv, out, errors);
+  out.flush();
+  if (int error = outBuffer.error() ? outBuffer.error() : errorBuffer.error()) {
+    errors << "synthor: write error: " << std::strerror(error) << "\n";
+    status = kReadError;
+  }
   return status;
 }

@@ -1,0 +1,41 @@
+// Standard output and standard error as streams that remember why a write failed.
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <vector>
+
+namespace synthor::cli {
+
+// Writes to a file descriptor, whole buffers at a time, retrying short writes. The first failed
+// write is kept (its errno), and nothing more is written after it.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  DescriptorBuffer(int descriptor, std::size_t bufferSize);
+  ~DescriptorBuffer() override;
+  DescriptorBuffer(const DescriptorBuffer&) = delete;
+  DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+  // 0 while every write succeeded, else the errno of the first that failed.
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
+
+ private:
+  bool drain();
+  bool writeAll(const char* text, std::size_t count);
+
+  int descriptor_;
+  int error_ = 0;
+  std::vector<char> buffer_;
+};
+
+// Descriptors 0 to 2 as the program finds them at start. A closed output descriptor is taken by
+// a read-only /dev/null, so that no file the program opens lands on it and every write to it
+// fails; returns 0, or the errno that makes standard input unusable.
+int checkStandardDescriptors();
+
+}  // namespace synthor::cli
