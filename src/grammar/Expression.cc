@@ -4,30 +4,57 @@
 
 namespace synthor {
 
-std::string RegExpr::toString() const { return "RegExpr"; }
+std::string RegExpr::toString() const {
+  std::string text;
+  std::vector<Pending> pending{{this, nullptr}};
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    if (next.expr) {
+      next.expr->unfold(text, pending);
+    } else {
+      text += next.text;
+    }
+  }
+  return text;
+}
+
+void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "RegExpr"; }
 
 LiteralExpr::LiteralExpr(Symbol* symbol_) : symbol(symbol_) {}
 
-std::string LiteralExpr::toString() const { return symbol->toString(); }
+void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const {
+  text += symbol->toString();
+}
 
 SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_) : first(first_), second(second_) {}
 
-std::string SequenceExpr::toString() const {
-  return "(" + first->toString() + " " + second->toString() + ")";
+// "(first second)"
+void SequenceExpr::unfold(std::string& text, std::vector<Pending>& pending) const {
+  text += "(";
+  pending.insert(pending.end(),
+                 {{nullptr, ")"}, {second, nullptr}, {nullptr, " "}, {first, nullptr}});
 }
 
 AlternationExpr::AlternationExpr(RegExpr* left_, RegExpr* right_) : left(left_), right(right_) {}
 
-std::string AlternationExpr::toString() const {
-  return "(" + left->toString() + "||" + right->toString() + ")";
+// "(left||right)"
+void AlternationExpr::unfold(std::string& text, std::vector<Pending>& pending) const {
+  text += "(";
+  pending.insert(pending.end(),
+                 {{nullptr, ")"}, {right, nullptr}, {nullptr, "||"}, {left, nullptr}});
 }
 
 RepetitionExpr::RepetitionExpr(RegExpr* sub_) : sub(sub_) {}
 
-std::string RepetitionExpr::toString() const { return sub->toString() + "*"; }
+void RepetitionExpr::unfold(std::string&, std::vector<Pending>& pending) const {
+  pending.insert(pending.end(), {{nullptr, "*"}, {sub, nullptr}});
+}
 
 OptionalExpr::OptionalExpr(RegExpr* sub_) : sub(sub_) {}
 
-std::string OptionalExpr::toString() const { return sub->toString() + "?"; }
+void OptionalExpr::unfold(std::string&, std::vector<Pending>& pending) const {
+  pending.insert(pending.end(), {{nullptr, "?"}, {sub, nullptr}});
+}
 
 }  // namespace synthor

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace synthor {
 
@@ -13,9 +14,20 @@ class MatchTree;
 // (engine/ExpressionMatch.cc).
 class RegExpr {
  public:
+  // What is still to be written of a rendering: an expression, or else a piece of text.
+  struct Pending {
+    const RegExpr* expr;
+    const char* text;
+  };
+
   // Extends every branch of the match tree by this expression, in place.
   virtual void match(MatchTree* tree) const;
-  virtual std::string toString() const;
+  // The fully bracketed text of the expression. Built in a loop: a body of many thousand
+  // symbols nests as deep.
+  std::string toString() const;
+  // One step of toString(): appends this node's own text to `text` and pushes what follows it,
+  // last first, onto `pending`.
+  virtual void unfold(std::string& text, std::vector<Pending>& pending) const;
   virtual ~RegExpr() = default;
 };
 
@@ -23,7 +35,7 @@ class LiteralExpr : public RegExpr {
  public:
   explicit LiteralExpr(Symbol* symbol);
   void match(MatchTree* tree) const override;
-  std::string toString() const override;
+  void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   Symbol* const symbol;
 };
@@ -32,7 +44,7 @@ class SequenceExpr : public RegExpr {
  public:
   SequenceExpr(RegExpr* first, RegExpr* second);
   void match(MatchTree* tree) const override;
-  std::string toString() const override;
+  void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const first;
   RegExpr* const second;
@@ -42,7 +54,7 @@ class AlternationExpr : public RegExpr {
  public:
   AlternationExpr(RegExpr* left, RegExpr* right);
   void match(MatchTree* tree) const override;
-  std::string toString() const override;
+  void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const left;
   RegExpr* const right;
@@ -53,7 +65,7 @@ class RepetitionExpr : public RegExpr {
  public:
   explicit RepetitionExpr(RegExpr* sub);
   void match(MatchTree* tree) const override;
-  std::string toString() const override;
+  void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const sub;
 
@@ -65,7 +77,7 @@ class OptionalExpr : public RegExpr {
  public:
   explicit OptionalExpr(RegExpr* sub);
   void match(MatchTree* tree) const override;
-  std::string toString() const override;
+  void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const sub;
 };

@@ -30,8 +30,10 @@ void GrammarReader::list(const std::string& text) {
   if (options_.listDefinitions) out_ << text << "\n";
 }
 
+// A rule's text is long for a long body: it is made only for the listing.
 void GrammarReader::addRule(Symbol* lhs, RegExpr* body, char kind) {
-  list(grammar_.addRule(lhs, body, kind)->toString());
+  const Rule* rule = grammar_.addRule(lhs, body, kind);
+  if (options_.listDefinitions) list(rule->toString());
 }
 
 // Readings matching B get an extra reading relabelled by A's tags: the synonym tests B's tags

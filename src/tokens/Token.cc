@@ -21,15 +21,6 @@ bool passes(const TagField* field, const std::string& value, const std::string* 
   return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
 }
 
-std::string repeated(char c, int count) { return count > 0 ? std::string(count, c) : ""; }
-
-// The word part of a node line: after a tab, or on a line of its own one level deeper.
-std::string wordPart(const std::string& word, int depth, bool compact) {
-  if (word.empty()) return "";
-  if (compact) return "\t" + word;
-  return "\n" + repeated('=', depth + 1) + word;
-}
-
 }  // namespace
 
 Token::Token(std::string function_, std::string form_, std::string function2_, std::string form2_,
@@ -47,11 +38,6 @@ bool Token::hasImpossibleDiscontinuities() const { return false; }
 
 Token* Token::clone(TokenArena& arena) const {
   return arena.make<Token>(function, form, function2, form2, wordForm, baseForm);
-}
-
-std::string Token::toDORVA(int depth, bool compact) const {
-  return depthMarks(depth, compact) + function + ":" + form + wordPart(wordForm, depth, compact) +
-         "\n";
 }
 
 std::string Token::toString() const {
@@ -106,10 +92,6 @@ void Token::renderTags(std::string& text) const {
   if (!function2.empty() || !form2.empty()) text += "_";
   text += function2;
   if (!form2.empty()) text.append(":").append(form2);
-}
-
-std::string Token::depthMarks(int depth, bool compact) const {
-  return repeated('=', compact ? depth - 1 : depth);
 }
 
 // --- TokenGroup ---
@@ -177,12 +159,6 @@ Token* TokenGroup::clone(TokenArena& arena) const {
                                 form2, wordForm, baseForm);
 }
 
-std::string TokenGroup::toDORVA(int depth, bool compact) const {
-  std::string text = depthMarks(depth, compact) + function + ":" + form + "\n";
-  for (const Token* child : *children) text += child->toDORVA(depth + 1, compact);
-  return text;
-}
-
 void TokenGroup::render(std::string& text) const {
   renderTags(text);
   if (!wordForm.empty()) text.append("\"").append(wordForm).append("\"");
@@ -221,23 +197,6 @@ TokenSet::TokenSet(std::vector<Token*>* readings_, std::string function_, std::s
 unsigned TokenSet::getSize() const { return 1; }
 
 bool TokenSet::hasImpossibleDiscontinuities() const { return false; }
-
-// One line for all readings: "P|H:V|N" and the first word form found.
-std::string TokenSet::toDORVA(int depth, bool compact) const {
-  std::string functions, forms, word;
-  for (const Token* reading : *children) {
-    if (!word.empty()) {
-      forms += "|";
-      functions += "|";
-    }
-    forms += reading->form;
-    functions += reading->function;
-    if (word.empty()) word = reading->wordForm;
-  }
-  std::string text = depthMarks(depth, compact);
-  if (!children->empty()) text += functions + ":" + forms + wordPart(word, depth, compact);
-  return text + "\n";
-}
 
 void TokenSet::render(std::string& text) const {
   text += "{";

@@ -25,8 +25,6 @@ class Token {
   // True when a split part of this constituent lacks its partner among the children.
   virtual bool hasImpossibleDiscontinuities() const;
   virtual Token* clone(TokenArena& arena) const;
-  // The subtree in the tree line format; `compact` puts word forms after a tab on the node line.
-  virtual std::string toDORVA(int depth, bool compact) const;
   virtual std::string toString() const;
   virtual bool matches(const Symbol* symbol) const;
   // Appends a copy of every reading that matches `symbol` to `out`.
@@ -57,7 +55,6 @@ class Token {
  protected:
   // "function:form_function2:form2", the head shared by every rendering.
   void renderTags(std::string& text) const;
-  std::string depthMarks(int depth, bool compact) const;
 
  private:
   Token* previous = nullptr;
@@ -81,7 +78,6 @@ class TokenGroup : public Token {
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
   Token* clone(TokenArena& arena) const override;
-  std::string toDORVA(int depth, bool compact) const override;
   Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
@@ -101,7 +97,6 @@ class TokenSet : public TokenGroup {
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
-  std::string toDORVA(int depth, bool compact) const override;
   bool matches(const Symbol* symbol) const override;
   void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
                      Statistics& statistics) const override;

@@ -1,4 +1,4 @@
-// Token classes: tree layouts, discontinuous pieces, rewriting and symbol tests.
+// Token classes: discontinuous pieces, rewriting and symbol tests.
 #include <gtest/gtest.h>
 
 #include "base/Statistics.h"
@@ -6,28 +6,6 @@
 
 namespace synthor::testing {
 namespace {
-
-TEST(TreeLayout, CompactAndExpandedLayoutsOfAClause) {
-  World w;
-  Token* bark = w.readings({w.leaf("P", "V", "bark"), w.leaf("H", "N", "bark")});
-  Token* clause =
-      w.group("S", "cl",
-              {w.group("SUBJ", "np", {w.leaf("D", "DET", "the"), w.leaf("H", "N", "dogs")}), bark});
-  EXPECT_EQ(clause->toDORVA(0, true), "S:cl\nSUBJ:np\n=D:DET\tthe\n=H:N\tdogs\nP|H:V|N\tbark\n");
-  EXPECT_EQ(clause->toDORVA(0, false),
-            "S:cl\n=SUBJ:np\n==D:DET\n===the\n==H:N\n===dogs\n=P|H:V|N\n==bark\n");
-}
-
-TEST(TreeLayout, EdgeShapes) {
-  World w;
-  EXPECT_EQ(w.leaf("A", "B")->toDORVA(0, true), "A:B\n") << "no word, no tab";
-  EXPECT_EQ(w.group("", "", {})->toDORVA(3, true), "==:\n");
-  EXPECT_EQ(w.readings({})->toDORVA(3, true), "==\n");
-  EXPECT_EQ(w.leaf("A", "B", "w")->toDORVA(-4, true), "A:B\tw\n");
-  Token* firstWithoutWord =
-      w.readings({w.leaf("A", "B"), w.leaf("C", "D", "w"), w.leaf("E", "F", "v")});
-  EXPECT_EQ(firstWithoutWord->toDORVA(2, true), "=AC|E:BD|F\tw\n");
-}
 
 struct DiscontinuityCase {
   const char* name;
