@@ -1,13 +1,49 @@
 #include "cli/LongOptions.h"
 
 #include <iomanip>
+#include <string>
 
 namespace synthor::cli {
+
+namespace {
+
+constexpr unsigned kMostJobs = 1024;
+
+bool setCorpus(Options& options, std::string_view, std::string&) {
+  options.corpus = true;
+  return true;
+}
+
+bool setJobs(Options& options, std::string_view value, std::string& error) {
+  unsigned jobs = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9' || jobs > kMostJobs) break;
+    jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value.empty() || value.find_first_not_of("0123456789") != std::string_view::npos ||
+      jobs < 1 || jobs > kMostJobs) {
+    error = "needs a whole number from 1 to " + std::to_string(kMostJobs) + ", not \"" +
+            std::string(value) + "\"";
+    return false;
+  }
+  options.jobs = jobs;
+  return true;
+}
+
+bool setQuiet(Options& options, std::string_view, std::string&) {
+  options.quiet = true;
+  return true;
+}
+
+}  // namespace
 
 const std::vector<LongOption>& longOptions() {
   static const std::vector<LongOption> options = {
       {"help", nullptr, "Print this help text, with the long options, and exit.", nullptr},
       {"version", nullptr, "Print the program's version and exit.", nullptr},
+      {"corpus", nullptr, "Parse many sentences, separated by empty lines.", setCorpus},
+      {"jobs", "N", "With --corpus: parse on N threads (default: one a core).", setJobs},
+      {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
   };
   return options;
 }

@@ -12,6 +12,9 @@ struct Options {
   bool statistics = false;       // -s
   int debugLevel = 0;            // -d, bit by bit
   std::string grammarFile;       // the last argument
+  bool corpus = false;           // --corpus: many sentences, separated by empty lines
+  unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0 for one a core
+  bool quiet = false;            // --quiet: no progress line
 };
 
 }  // namespace synthor::cli

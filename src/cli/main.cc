@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cli/CommandLine.h"
+#include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
@@ -19,7 +20,8 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     return kReadError;
   }
   try {
-    return runSentence(line.options, out, errors);
+    return line.options.corpus ? runCorpus(line.options, out, errors)
+                               : runSentence(line.options, out, errors);
   } catch (const std::bad_alloc&) {
     out.flush();
     errors << "synthor: out of memory\n";

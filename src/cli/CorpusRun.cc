@@ -1,0 +1,156 @@
+#include "cli/CorpusRun.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/CorpusPipeline.h"
+#include "cli/CorpusStatistics.h"
+#include "cli/ExitStatus.h"
+#include "cli/GrammarFile.h"
+#include "cli/ProgressLine.h"
+#include "input/CorpusSplitter.h"
+
+namespace synthor::cli {
+
+namespace {
+
+constexpr std::size_t kReadSize = 1 << 16;
+
+unsigned workerCount(const Options& options) {
+  if (options.jobs > 0) return options.jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? cores : 1;
+}
+
+// The bytes standard input has left when it is a regular file; 0 when that is not known.
+std::uint64_t inputSize() {
+  struct stat status;
+  if (fstat(STDIN_FILENO, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+  return at >= 0 && at < status.st_size ? static_cast<std::uint64_t>(status.st_size - at) : 0;
+}
+
+// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), or -1
+// with errno set.
+ssize_t readSome(std::vector<char>& buffer) {
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+class CorpusRun {
+ public:
+  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
+      : options_(options), grammar_(grammar), out_(out), errors_(errors) {
+    statistics_.totals.rules = grammar.rules().size();
+    statistics_.totals.synonyms = grammar.synonyms().size();
+    if (!options.quiet && isatty(STDERR_FILENO)) {
+      progress_ = std::make_unique<ProgressLine>(errors, inputSize());
+    }
+  }
+
+  int run();
+
+ private:
+  SentenceOutcome parse(const CorpusSentence& sentence) const;
+  bool write(SentenceOutcome& outcome);
+  void writeMessages(const std::string& messages);
+  bool streamGood() const { return out_.good() && errors_.good(); }
+  int status() const;
+
+  const Options& options_;
+  const Grammar& grammar_;
+  std::ostream& out_;
+  std::ostream& errors_;
+  CorpusStatistics statistics_;
+  std::unique_ptr<ProgressLine> progress_;
+};
+
+int CorpusRun::run() {
+  CorpusSplitter splitter;
+  CorpusPipeline pipeline(
+      workerCount(options_), [this](CorpusSentence& sentence) { return parse(sentence); },
+      [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
+  std::vector<char> buffer(kReadSize);
+  CorpusSentence sentence;
+  bool writing = true;
+  ssize_t got = 0;
+  for (;;) {
+    pipeline.awaitInput();
+    if (!writing || (got = readSome(buffer)) <= 0) break;
+    if (progress_) progress_->bytesRead(static_cast<std::uint64_t>(got));
+    splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+  }
+  const int readError = writing && got < 0 ? errno : 0;
+  if (writing && !readError) {
+    splitter.finish();
+    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+  }
+  writing = pipeline.finish() && writing;
+  progress_.reset();
+  if (readError) return readFailed("standard input", readError, out_, errors_);
+  if (!writing) return kReadError;
+  out_ << splitter.trailingComments();
+  if (!splitter.trailingComments().empty() && splitter.trailingComments().back() != '\n') {
+    out_ << "\n";
+  }
+  if (options_.statistics) writeCorpusStatistics(out_, statistics_);
+  out_.flush();
+  return streamGood() ? status() : kReadError;
+}
+
+SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+  try {
+    return parseCorpusSentence(grammar_, options_, sentence);
+  } catch (const std::bad_alloc&) {
+    return abandonedSentence(sentence, "out of memory");
+  }
+}
+
+// The comments, the header, the messages, then the sentence's output and an empty line.
+bool CorpusRun::write(SentenceOutcome& outcome) {
+  out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
+       << "\n";
+  if (!outcome.messages.empty()) writeMessages(outcome.messages);
+  out_ << outcome.output << "\n";
+  statistics_.add(outcome);
+  if (progress_) progress_->sentenceDone();
+  return streamGood();
+}
+
+// Standard output goes first, so that the messages land after the header when both streams
+// are one file.
+void CorpusRun::writeMessages(const std::string& messages) {
+  out_.flush();
+  if (progress_) {
+    progress_->writeMessages(messages);
+  } else {
+    errors_ << messages;
+    errors_.flush();
+  }
+}
+
+int CorpusRun::status() const {
+  if (statistics_.abandoned > 0) return kAbandoned;
+  if (statistics_.malformed > 0) return kMalformedInput;
+  return kSuccess;
+}
+
+}  // namespace
+
+int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
+  LoadedGrammar loaded = loadGrammar(options, out, errors);
+  if (!loaded.grammar) return loaded.status;
+  return CorpusRun(options, *loaded.grammar, out, errors).run();
+}
+
+}  // namespace synthor::cli

@@ -1,0 +1,78 @@
+#include "cli/CorpusSentence.h"
+
+#include <sstream>
+
+#include "api/synthor.h"
+
+namespace synthor::cli {
+
+namespace {
+
+void reportAtLine(SentenceOutcome& outcome, const char* message, std::size_t line) {
+  outcome.messages += "synthor: sentence " + std::to_string(outcome.number) + ", line " +
+                      std::to_string(outcome.firstLine + line - 1) + ": " + message + "\n";
+}
+
+// Other messages of the parse name the sentence, one line at a time.
+void appendPrefixed(std::string& to, const std::string& messages, const std::string& prefix) {
+  for (std::size_t start = 0; start < messages.size();) {
+    std::size_t end = messages.find('\n', start);
+    end = end == std::string::npos ? messages.size() : end + 1;
+    to += prefix;
+    to.append(messages, start, end - start);
+    start = end;
+  }
+  if (!to.empty() && to.back() != '\n') to += '\n';
+}
+
+SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
+  SentenceOutcome outcome;
+  outcome.number = sentence.number;
+  outcome.firstLine = sentence.firstLine;
+  outcome.comments = sentence.comments;
+  return outcome;
+}
+
+}  // namespace
+
+SentenceOutcome abandonedSentence(const CorpusSentence& sentence, const char* reason) {
+  SentenceOutcome outcome = outcomeOf(sentence);
+  outcome.abandoned = true;
+  reportAtLine(outcome, reason, 1);
+  return outcome;
+}
+
+SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
+                                    const CorpusSentence& sentence) {
+  SentenceOutcome outcome = outcomeOf(sentence);
+  std::ostringstream out, errors;
+  if (Trace(options.debugLevel, out).on(kDebugRun)) out << "\nInput Tokens:\n";
+  ParseOptions parseOptions;
+  parseOptions.debugLevel = options.debugLevel;
+  SentenceParse parse(grammar, parseOptions, out, errors);
+  parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
+    reportAtLine(outcome, message, line);
+  });
+  outcome.inputTokens = parse.inputTokens();
+  outcome.malformedLines = parse.malformedLines();
+  if (options.parse) {
+    parse.parse();
+    outcome.parsed = true;
+    // Without trees to print, the counters are taken before the selection, as a run on the
+    // sentence alone takes them: the partial trees it would make are not counted.
+    if (!options.printTrees) outcome.counters = parse.statistics();
+    TreeSelection selection = parse.selectTrees();
+    outcome.complete = selection.complete;
+    if (options.printTrees) {
+      writeDorva(out, selection.trees);
+      outcome.treesPrinted = selection.trees.size();
+    }
+  }
+  if (!options.parse || options.printTrees) outcome.counters = parse.statistics();
+  outcome.output = out.str();
+  appendPrefixed(outcome.messages, errors.str(),
+                 "synthor: sentence " + std::to_string(outcome.number) + ": ");
+  return outcome;
+}
+
+}  // namespace synthor::cli

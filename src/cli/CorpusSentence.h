@@ -1,0 +1,36 @@
+// One sentence of a corpus, parsed on its own into text that waits for its turn to be written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "base/Statistics.h"
+#include "cli/Options.h"
+#include "grammar/Grammar.h"
+#include "input/CorpusSplitter.h"
+
+namespace synthor::cli {
+
+struct SentenceOutcome {
+  std::size_t number = 0;
+  std::size_t firstLine = 0;
+  std::string comments;  // the comment lines before the sentence
+  std::string output;    // what a run on this sentence alone prints once the grammar is read
+  std::string messages;  // "synthor: sentence N, line L: ..." for each malformed line
+  std::size_t inputTokens = 0;
+  std::size_t treesPrinted = 0;
+  std::size_t malformedLines = 0;
+  Statistics counters;
+  bool parsed = false;    // not with -b
+  bool complete = false;  // the parse found a complete tree
+  bool abandoned = false;
+};
+
+// Parses `sentence` with fresh state, exactly as a run on its text alone would.
+SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
+                                    const CorpusSentence& sentence);
+
+// A sentence given up (memory ran out): its outcome has only `reason` as its message.
+SentenceOutcome abandonedSentence(const CorpusSentence& sentence, const char* reason);
+
+}  // namespace synthor::cli

@@ -1,0 +1,28 @@
+#include "cli/CorpusStatistics.h"
+
+namespace synthor::cli {
+
+void CorpusStatistics::add(const SentenceOutcome& outcome) {
+  ++sentences;
+  totals.inputTokens += outcome.inputTokens;
+  totals.outputTrees += outcome.treesPrinted;
+  totals.counters += outcome.counters;
+  if (outcome.malformedLines > 0) ++malformed;
+  if (outcome.abandoned) ++abandoned;
+  if (!outcome.parsed) return;
+  ++parsed;
+  ++(outcome.complete ? complete : partialOnly);
+}
+
+void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics) {
+  out << "# statistics\n";
+  writeStatistics(out, statistics.totals);
+  out << statistics.sentences << " sentences.\n"
+      << statistics.parsed << " sentences parsed.\n"
+      << statistics.complete << " sentences with complete trees.\n"
+      << statistics.partialOnly << " sentences with partial trees only.\n"
+      << statistics.malformed << " sentences with malformed lines.\n"
+      << statistics.abandoned << " sentences abandoned.\n";
+}
+
+}  // namespace synthor::cli

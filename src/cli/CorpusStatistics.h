@@ -1,0 +1,28 @@
+// The statistics of a corpus run: the counters of -s summed over its sentences, and how the
+// sentences fared.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+
+#include "cli/CorpusSentence.h"
+#include "cli/StatisticsReport.h"
+
+namespace synthor::cli {
+
+struct CorpusStatistics {
+  RunFigures totals;  // rules and synonyms once, the rest summed
+  std::size_t sentences = 0;
+  std::size_t parsed = 0;
+  std::size_t complete = 0;     // parsed, with complete trees
+  std::size_t partialOnly = 0;  // parsed, with no complete tree
+  std::size_t malformed = 0;    // with malformed lines
+  std::size_t abandoned = 0;
+
+  void add(const SentenceOutcome& outcome);
+};
+
+// "# statistics", the lines of a run on one sentence with the totals, then the sentence counts.
+void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics);
+
+}  // namespace synthor::cli

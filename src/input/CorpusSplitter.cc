@@ -1,0 +1,70 @@
+#include "input/CorpusSplitter.h"
+
+#include <utility>
+
+namespace synthor {
+
+namespace {
+
+bool isEmptyLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A word line whose word form is "#" has its base form's quote right after the blank.
+bool isComment(std::string_view line) {
+  return line.size() >= 2 && line[0] == '#' && line[1] == ' ' &&
+         (line.size() == 2 || line[2] != '"');
+}
+
+}  // namespace
+
+void CorpusSplitter::feed(std::string_view bytes) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find('\n', start)) != std::string_view::npos;
+       start = end + 1) {
+    const std::string_view line = bytes.substr(start, end + 1 - start);
+    if (partialLine_.empty()) {
+      takeLine(line);
+    } else {
+      partialLine_ += line;
+      takeLine(partialLine_);
+      partialLine_.clear();
+    }
+  }
+  partialLine_ += bytes.substr(start);
+}
+
+void CorpusSplitter::finish() {
+  if (!partialLine_.empty()) takeLine(partialLine_);
+  partialLine_.clear();
+  endSentence();
+}
+
+bool CorpusSplitter::next(CorpusSentence& sentence) {
+  if (complete_.empty()) return false;
+  sentence = std::move(complete_.front());
+  complete_.pop_front();
+  return true;
+}
+
+void CorpusSplitter::takeLine(std::string_view line) {
+  ++lines_;
+  if (isEmptyLine(line)) {
+    endSentence();
+  } else if (current_.text.empty() && isComment(line)) {
+    current_.comments += line;
+  } else {
+    if (current_.text.empty()) current_.firstLine = lines_;
+    current_.text += line;
+  }
+}
+
+void CorpusSplitter::endSentence() {
+  if (current_.text.empty()) return;
+  current_.number = ++sentences_;
+  complete_.push_back(std::move(current_));
+  current_ = CorpusSentence();
+}
+
+}  // namespace synthor
