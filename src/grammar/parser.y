@@ -55,7 +55,8 @@ static void yyerror(yyscan_t, GrammarReader& reader, const char* message) {
    symbol. Bison's usual choices (shift over reduce, the earlier production over the later)
    give the intended language. There are 50 shift/reduce and 6 reduce/reduce conflicts; bison
    takes %expect-rr only for GLR parsers, and with %expect alone it fails on any reduce/reduce
-   conflict, so the build silences both kinds and a test (grammar_conflicts) pins the counts. */
+   conflict, so the build silences both kinds and a test (grammar.conflicts_are_the_known_ones)
+   pins the counts. */
 
 %%
 
