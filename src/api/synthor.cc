@@ -36,6 +36,7 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
     ++inputTokens_;
     if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";
     last_ = token;
+    words_.push_back(token);
   }
   malformedLines_ += reader.errors();
 }

@@ -24,6 +24,7 @@
 #include "grammar/Grammar.h"
 #include "input/SentenceReader.h"
 #include "output/Dorva.h"
+#include "output/TreeFormat.h"
 
 namespace synthor {
 
@@ -63,6 +64,8 @@ class SentenceParse {
   TreeSelection selectTrees();
 
   std::size_t inputTokens() const { return inputTokens_; }
+  // The tokens read, one per word line, in input order.
+  const std::vector<Token*>& words() const { return words_; }
   std::size_t malformedLines() const { return malformedLines_; }
   Statistics statistics() const { return context_.counters(); }
   ParseContext& context() { return context_; }
@@ -71,6 +74,7 @@ class SentenceParse {
   const Grammar& grammar_;
   ParseContext context_;
   Token* last_ = nullptr;
+  std::vector<Token*> words_;
   std::size_t inputTokens_ = 0;
   std::size_t malformedLines_ = 0;
   std::unique_ptr<ParseGraph> graph_;

@@ -3,6 +3,8 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/TerminalWidth.h"
+
 namespace synthor::cli {
 
 namespace {
@@ -35,6 +37,20 @@ bool setQuiet(Options& options, std::string_view, std::string&) {
   return true;
 }
 
+bool applyFormat(Options& options, std::string_view value, std::string& error) {
+  if (!treeFormatNamed(value, options.treeOutput.format)) {
+    error = "unknown format \"" + std::string(value) + "\" (default, penn, json, svg or text)";
+    return false;
+  }
+  options.treeOutput.width = terminalWidth();
+  return true;
+}
+
+bool applyAscii(Options& options, std::string_view, std::string&) {
+  options.treeOutput.ascii = true;
+  return true;
+}
+
 }  // namespace
 
 const std::vector<LongOption>& longOptions() {
@@ -44,6 +60,8 @@ const std::vector<LongOption>& longOptions() {
       {"corpus", nullptr, "Parse many sentences, separated by empty lines.", setCorpus},
       {"jobs", "N", "With --corpus: parse on N threads (default: one a core).", setJobs},
       {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
+      {"format", "NAME", "Write trees as default, penn, json, svg or text.", applyFormat},
+      {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
   };
   return options;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "output/TreeFormat.h"
+
 namespace synthor::cli {
 
 struct Options {
@@ -15,6 +17,7 @@ struct Options {
   bool corpus = false;           // --corpus: many sentences, separated by empty lines
   unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0 for one a core
   bool quiet = false;            // --quiet: no progress line
+  TreeOutput treeOutput;         // --format, --ascii
 };
 
 }  // namespace synthor::cli

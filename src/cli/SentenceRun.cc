@@ -29,7 +29,7 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
     sentence.parse();
     if (options.printTrees) {
       TreeSelection selection = sentence.selectTrees();
-      writeDorva(out, selection.trees);
+      writeSentenceTrees(out, options.treeOutput, sentence.words(), selection);
       printed = selection.trees.size();
     }
   }

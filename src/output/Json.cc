@@ -1,0 +1,162 @@
+#include "output/Json.h"
+
+#include <cstdio>
+
+#include "engine/TreeSelection.h"
+#include "output/TreeShape.h"
+#include "output/Utf8.h"
+#include "tokens/Token.h"
+
+namespace synthor {
+
+namespace {
+
+const char kReplacementCharacter[] = "\xEF\xBF\xBD";
+
+void appendEscaped(std::string& json, char32_t c) {
+  switch (c) {
+    case '"':
+      json += "\\\"";
+      return;
+    case '\\':
+      json += "\\\\";
+      return;
+    case '\b':
+      json += "\\b";
+      return;
+    case '\f':
+      json += "\\f";
+      return;
+    case '\n':
+      json += "\\n";
+      return;
+    case '\r':
+      json += "\\r";
+      return;
+    case '\t':
+      json += "\\t";
+      return;
+    default:
+      break;
+  }
+  char text[8];
+  std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
+  json += text;
+}
+
+// The six strings of a token, as members without the braces.
+void writeStrings(std::ostream& out, const Token& token) {
+  out << "\"function\":" << jsonString(token.function) << ",\"form\":" << jsonString(token.form)
+      << ",\"function2\":" << jsonString(token.function2)
+      << ",\"form2\":" << jsonString(token.form2) << ",\"wordForm\":" << jsonString(token.wordForm)
+      << ",\"baseForm\":" << jsonString(token.baseForm);
+}
+
+void writeReadings(std::ostream& out, const std::vector<Token*>& readings) {
+  out << ",\"readings\":[";
+  for (std::size_t i = 0; i < readings.size(); ++i) {
+    out << (i > 0 ? ",{" : "{");
+    writeStrings(out, *readings[i]);
+    out << "}";
+  }
+  out << "]";
+}
+
+void writeWord(std::ostream& out, const Token& word) {
+  out << "{";
+  writeStrings(out, word);
+  if (const std::vector<Token*>* readings = readingsOf(word)) writeReadings(out, *readings);
+  out << "}";
+}
+
+// Where each word of a tree stands in the sentence. The parse begins after the last malformed
+// line (an unlinked token); punctuation that a rule looked through is skipped.
+std::vector<std::size_t> sentencePositions(const std::vector<Token*>& words,
+                                           const TreeShape& shape) {
+  std::size_t cursor = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!words[i]->getPrevious()) cursor = i;
+  }
+  std::vector<std::size_t> positions;
+  for (std::size_t node : shape.words) {
+    const std::string form = nodeWordForm(*shape.nodes[node].token);
+    std::size_t at = cursor;
+    while (at + 1 < words.size() && words[at]->isPunctuation() &&
+           nodeWordForm(*words[at]) != form) {
+      ++at;
+    }
+    positions.push_back(at);
+    cursor = at + 1;
+  }
+  return positions;
+}
+
+void writeSpan(std::ostream& out, const TreeNode& node, const std::vector<std::size_t>& positions,
+               std::size_t sentenceSize) {
+  std::size_t start = node.firstWord < positions.size() ? positions[node.firstWord] : 0;
+  std::size_t end = node.endWord > node.firstWord ? positions[node.endWord - 1] + 1 : start;
+  if (end > sentenceSize) end = sentenceSize;
+  out << ",\"start\":" << start << ",\"end\":" << end;
+}
+
+void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token& root) {
+  const TreeShape shape = shapeOf(root);
+  const std::vector<std::size_t> positions = sentencePositions(words, shape);
+  std::vector<int> open;  // the depths of the constituents whose children are not yet closed
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
+    const TreeNode& node = shape.nodes[i];
+    while (!open.empty() && open.back() >= node.depth) {
+      out << "]}";
+      open.pop_back();
+    }
+    if (node.depth > 0 && shape.nodes[node.parent].children.front() != i) out << ",";
+    out << "{";
+    writeStrings(out, *node.token);
+    writeSpan(out, node, positions, words.size());
+    if (const std::vector<Token*>* readings = readingsOf(*node.token)) {
+      writeReadings(out, *readings);
+    }
+    if (node.word) {
+      out << "}";
+    } else {
+      out << ",\"children\":[";
+      open.push_back(node.depth);
+    }
+  }
+  for (std::size_t i = 0; i < open.size(); ++i) out << "]}";
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+  std::string json = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Char c = decodeUtf8(text, at);
+    if (!c.valid) {
+      json += kReplacementCharacter;
+    } else if (c.codePoint < 0x20 || c.codePoint == '"' || c.codePoint == '\\') {
+      appendEscaped(json, c.codePoint);
+    } else {
+      json.append(text.substr(at, c.length));
+    }
+    at += c.length;
+  }
+  return json + "\"";
+}
+
+void writeJson(std::ostream& out, const std::vector<Token*>& words,
+               const TreeSelection& selection) {
+  out << "{\"words\":[";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out << ",";
+    writeWord(out, *words[i]);
+  }
+  out << "],\"complete\":" << (selection.complete ? "true" : "false") << ",\"trees\":[";
+  for (std::size_t i = 0; i < selection.trees.size(); ++i) {
+    if (i > 0) out << ",";
+    writeTree(out, words, *selection.trees[i]);
+  }
+  out << "]}\n";
+}
+
+}  // namespace synthor

@@ -1,0 +1,19 @@
+// Trees drawn as one self-contained SVG document: the trees one under another, each headed by
+// its number, words in sentence order along its bottom.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace synthor {
+
+struct TreeSelection;
+
+void writeSvg(std::ostream& out, const TreeSelection& selection);
+
+// Text for XML character data and attribute values: markup characters as entities; bytes that
+// are not well-formed UTF-8 and characters XML does not allow become U+FFFD.
+std::string xmlText(std::string_view text);
+
+}  // namespace synthor

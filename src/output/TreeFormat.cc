@@ -1,0 +1,57 @@
+#include "output/TreeFormat.h"
+
+#include "engine/TreeSelection.h"
+#include "output/Dorva.h"
+#include "output/Json.h"
+#include "output/Penn.h"
+#include "output/Svg.h"
+#include "output/TextDrawing.h"
+
+namespace synthor {
+
+namespace {
+
+struct NamedFormat {
+  std::string_view name;
+  TreeFormat format;
+};
+
+constexpr NamedFormat kFormats[] = {{"default", TreeFormat::kDefault},
+                                    {"penn", TreeFormat::kPenn},
+                                    {"json", TreeFormat::kJson},
+                                    {"svg", TreeFormat::kSvg},
+                                    {"text", TreeFormat::kText}};
+
+}  // namespace
+
+bool treeFormatNamed(std::string_view name, TreeFormat& format) {
+  for (const NamedFormat& named : kFormats) {
+    if (named.name != name) continue;
+    format = named.format;
+    return true;
+  }
+  return false;
+}
+
+void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
+                        const std::vector<Token*>& words, const TreeSelection& selection) {
+  switch (output.format) {
+    case TreeFormat::kDefault:
+      writeDorva(out, selection.trees);
+      return;
+    case TreeFormat::kPenn:
+      writePenn(out, selection);
+      return;
+    case TreeFormat::kJson:
+      writeJson(out, words, selection);
+      return;
+    case TreeFormat::kSvg:
+      writeSvg(out, selection);
+      return;
+    case TreeFormat::kText:
+      writeTextDrawing(out, selection, {output.ascii, output.width});
+      return;
+  }
+}
+
+}  // namespace synthor

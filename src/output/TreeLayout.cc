@@ -1,0 +1,79 @@
+#include "output/TreeLayout.h"
+
+#include <algorithm>
+
+namespace synthor {
+
+namespace {
+
+// Strip widths, children first: a word needs room for its label and its word, a constituent
+// for its label and its children's strips.
+void measureStrips(const TreeShape& shape, const std::vector<std::string>& labels,
+                   const std::vector<std::string>& wordForms,
+                   const std::function<int(const std::string&)>& measure, int gap,
+                   TreeLayout& layout) {
+  for (std::size_t i = shape.nodes.size(); i-- > 0;) {
+    const TreeNode& node = shape.nodes[i];
+    int width = measure(labels[i]);
+    if (node.word) width = std::max(width, measure(wordForms[i]));
+    width += gap;
+    int children = 0;
+    for (std::size_t child : node.children) children += layout.places[child].width;
+    layout.places[i].width = std::max(width, children);
+  }
+}
+
+// Strips from the root down: the children's strips side by side, centred in their parent's.
+void placeStrips(const TreeShape& shape, TreeLayout& layout) {
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
+    const NodePlace& parent = layout.places[i];
+    int children = 0;
+    for (std::size_t child : shape.nodes[i].children) children += layout.places[child].width;
+    int left = parent.left + (parent.width - children) / 2;
+    for (std::size_t child : shape.nodes[i].children) {
+      layout.places[child].left = left;
+      left += layout.places[child].width;
+    }
+  }
+}
+
+// A word is centred in its strip; a constituent between its first and last child, as far as
+// its label stays in its strip. Children first.
+void centreLabels(const TreeShape& shape, const std::vector<std::string>& labels,
+                  const std::function<int(const std::string&)>& measure, TreeLayout& layout) {
+  for (std::size_t i = shape.nodes.size(); i-- > 0;) {
+    const TreeNode& node = shape.nodes[i];
+    NodePlace& place = layout.places[i];
+    place.center = place.left + place.width / 2;
+    if (node.children.empty()) continue;
+    const int first = layout.places[node.children.front()].center;
+    const int last = layout.places[node.children.back()].center;
+    const int half = (measure(labels[i]) + 1) / 2;
+    const int lowest = place.left + half;
+    const int highest = std::max(lowest, place.left + place.width - half);
+    place.center = std::clamp((first + last) / 2, lowest, highest);
+  }
+}
+
+}  // namespace
+
+TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
+                  const std::vector<std::string>& wordForms,
+                  const std::function<int(const std::string&)>& measure, int gap,
+                  bool wordsOnLastRow) {
+  TreeLayout layout;
+  layout.places.resize(shape.nodes.size());
+  if (shape.nodes.empty()) return layout;
+  for (const TreeNode& node : shape.nodes) layout.wordRow = std::max(layout.wordRow, node.depth);
+  for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
+    const bool onLastRow = wordsOnLastRow && shape.nodes[i].word;
+    layout.places[i].row = onLastRow ? layout.wordRow : shape.nodes[i].depth;
+  }
+  measureStrips(shape, labels, wordForms, measure, gap, layout);
+  placeStrips(shape, layout);
+  centreLabels(shape, labels, measure, layout);
+  layout.width = layout.places[0].width;
+  return layout;
+}
+
+}  // namespace synthor

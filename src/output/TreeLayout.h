@@ -1,0 +1,36 @@
+// Where the nodes of a tree drawing go: each subtree gets a strip of its own, wide enough for
+// its labels and words, so nothing overlaps; words stand in sentence order on the bottom row.
+// Shared by the SVG and the terminal drawings, which measure text in their own units.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output/TreeShape.h"
+
+namespace synthor {
+
+struct NodePlace {
+  int left = 0;  // the node's strip
+  int width = 0;
+  int center = 0;  // where its label and, for a word, the word are centred
+  int row = 0;     // the depth, or for a word the last row when words go on the last row
+};
+
+struct TreeLayout {
+  std::vector<NodePlace> places;  // one per node of the shape
+  int width = 0;
+  int wordRow = 0;  // the deepest row
+};
+
+// `labels` and `wordForms` hold the texts drawn for each node; `measure` gives a text's width
+// and `gap` the room kept between neighbours. With `wordsOnLastRow` every word's label goes on
+// the deepest row; otherwise on the row of its depth.
+TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
+                  const std::vector<std::string>& wordForms,
+                  const std::function<int(const std::string&)>& measure, int gap,
+                  bool wordsOnLastRow);
+
+}  // namespace synthor
