@@ -71,6 +71,13 @@ struct World {
                                         "", "", "", "");
   }
 
+  // "the dogs bark": S:cl over SUBJ:np (the, dogs) and "bark", ambiguous between P:V and H:N.
+  Token* clauseWithAmbiguousVerb() {
+    Token* bark = readings({leaf("P", "V", "bark"), leaf("H", "N", "bark")});
+    return group("S", "cl",
+                 {group("SUBJ", "np", {leaf("D", "DET", "the"), leaf("H", "N", "dogs")}), bark});
+  }
+
   RENode* node(RENode* parent) {
     return new RENode(context, nullptr, parent, nullptr, nullptr, nullptr);
   }
