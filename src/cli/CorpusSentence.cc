@@ -64,7 +64,7 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
     TreeSelection selection = parse.selectTrees();
     outcome.complete = selection.complete;
     if (options.printTrees) {
-      writeDorva(out, selection.trees);
+      writeSentenceTrees(out, options.treeOutput, parse.words(), selection);
       outcome.treesPrinted = selection.trees.size();
     }
   }
