@@ -1,6 +1,7 @@
 #include "output/TreeLayout.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace synthor {
 
@@ -51,7 +52,12 @@ void centreLabels(const TreeShape& shape, const std::vector<std::string>& labels
     const int half = (measure(labels[i]) + 1) / 2;
     const int lowest = place.left + half;
     const int highest = std::max(lowest, place.left + place.width - half);
-    place.center = std::clamp((first + last) / 2, lowest, highest);
+    int center = (first + last) / 2;
+    // Right over a child that is a column off, so that a terminal shows one joint, not two.
+    for (std::size_t child : node.children) {
+      if (std::abs(layout.places[child].center - center) == 1) center = layout.places[child].center;
+    }
+    place.center = std::clamp(center, lowest, highest);
   }
 }
 
