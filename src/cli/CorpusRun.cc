@@ -86,7 +86,6 @@ int CorpusRun::run() {
   for (;;) {
     pipeline.awaitInput();
     if (!writing || (got = readSome(buffer)) <= 0) break;
-    if (progress_) progress_->bytesRead(static_cast<std::uint64_t>(got));
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
   }
@@ -123,7 +122,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
   out_ << outcome.output << "\n";
   statistics_.add(outcome);
-  if (progress_) progress_->sentenceDone();
+  if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();
 }
 

@@ -29,6 +29,7 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   SentenceOutcome outcome;
   outcome.number = sentence.number;
   outcome.firstLine = sentence.firstLine;
+  outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
   return outcome;
 }

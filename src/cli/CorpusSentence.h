@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "base/Statistics.h"
@@ -14,9 +15,10 @@ namespace synthor::cli {
 struct SentenceOutcome {
   std::size_t number = 0;
   std::size_t firstLine = 0;
-  std::string comments;  // the comment lines before the sentence
-  std::string output;    // what a run on this sentence alone prints once the grammar is read
-  std::string messages;  // "synthor: sentence N, line L: ..." for each malformed line
+  std::uint64_t endOffset = 0;  // where the sentence ends in the input
+  std::string comments;         // the comment lines before the sentence
+  std::string output;           // what a run on this sentence alone prints once the grammar is read
+  std::string messages;         // "synthor: sentence N, line L: ..." for each malformed line
   std::size_t inputTokens = 0;
   std::size_t treesPrinted = 0;
   std::size_t malformedLines = 0;

@@ -14,14 +14,14 @@ std::string minutesAndSeconds(double seconds) {
 
 }  // namespace
 
-std::string progressText(std::uint64_t sentences, double seconds, std::uint64_t bytesRead,
+std::string progressText(std::uint64_t sentences, double seconds, std::uint64_t bytesDone,
                          std::uint64_t inputSize) {
   std::string text = "synthor: " + std::to_string(sentences) + " sentences";
   if (seconds > 0) {
     text += ", " + std::to_string(static_cast<std::uint64_t>(sentences / seconds)) + " sentences/s";
   }
   if (inputSize > 0) {
-    const double done = bytesRead < inputSize ? static_cast<double>(bytesRead) / inputSize : 1;
+    const double done = bytesDone < inputSize ? static_cast<double>(bytesDone) / inputSize : 1;
     text += ", " + std::to_string(static_cast<int>(done * 100)) + "%";
     if (done > 0 && seconds > 0) {
       text += ", " + minutesAndSeconds(seconds * (1 - done) / done) + " left";

@@ -14,8 +14,8 @@
 namespace synthor::cli {
 
 // "synthor: 1200 sentences, 950 sentences/s": with the input's size known (0 when it is not),
-// also the share read and the time left at the rate so far.
-std::string progressText(std::uint64_t sentences, double seconds, std::uint64_t bytesRead,
+// also the share done and the time left at the rate so far.
+std::string progressText(std::uint64_t sentences, double seconds, std::uint64_t bytesDone,
                          std::uint64_t inputSize);
 
 class ProgressLine {
@@ -27,8 +27,11 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void sentenceDone() { sentences_.fetch_add(1, std::memory_order_relaxed); }
-  void bytesRead(std::uint64_t count) { bytes_.fetch_add(count, std::memory_order_relaxed); }
+  // A sentence is written; the input up to `endOffset` is done with.
+  void sentenceDone(std::uint64_t endOffset) {
+    sentences_.fetch_add(1, std::memory_order_relaxed);
+    bytes_.store(endOffset, std::memory_order_relaxed);
+  }
   // Writes messages to the terminal, on lines of their own.
   void writeMessages(std::string_view messages);
 

@@ -50,6 +50,7 @@ bool CorpusSplitter::next(CorpusSentence& sentence) {
 
 void CorpusSplitter::takeLine(std::string_view line) {
   ++lines_;
+  bytes_ += line.size();
   if (isEmptyLine(line)) {
     endSentence();
   } else if (current_.text.empty() && isComment(line)) {
@@ -57,6 +58,7 @@ void CorpusSplitter::takeLine(std::string_view line) {
   } else {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;
+    current_.endOffset = bytes_;
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -9,10 +10,11 @@
 namespace synthor {
 
 struct CorpusSentence {
-  std::size_t number = 0;     // in the corpus, counting from 1
-  std::size_t firstLine = 0;  // the input line of its first word line, counting from 1
-  std::string comments;       // the comment lines before it, each with its line end
-  std::string text;           // its word lines, exactly as read
+  std::size_t number = 0;       // in the corpus, counting from 1
+  std::size_t firstLine = 0;    // the input line of its first word line, counting from 1
+  std::string comments;         // the comment lines before it, each with its line end
+  std::string text;             // its word lines, exactly as read
+  std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
 };
 
 // Lines of blanks only count as empty. Before a sentence's first word line, a line that begins
@@ -38,6 +40,7 @@ class CorpusSplitter {
   CorpusSentence current_;
   std::deque<CorpusSentence> complete_;
   std::size_t lines_ = 0;
+  std::uint64_t bytes_ = 0;  // in the lines taken
   std::size_t sentences_ = 0;
 };
 

@@ -8,13 +8,16 @@
 #                                     messages and status
 #   corpus_test.sh stream   SYNTHOR   a sentence's trees come out before the input ends
 #   corpus_test.sh parallel SYNTHOR   parallel --pipe --recend '\n\n' -k gives the same trees
+#   corpus_test.sh progress SYNTHOR   a progress line on a terminal, wiped at the end; none with
+#                                     --quiet
 #
-# Exit status 0 when the check passes, 1 when it fails, 77 when parallel is not installed.
+# Exit status 0 when the check passes, 1 when it fails, 77 when parallel is not installed or
+# script cannot make a terminal.
 set -uo pipefail
 
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 top=$here/../..
-[[ $# -eq 2 ]] || { echo "usage: $0 alone|jobs|stream|parallel SYNTHOR" >&2; exit 2; }
+[[ $# -eq 2 ]] || { echo "usage: $0 alone|jobs|stream|parallel|progress SYNTHOR" >&2; exit 2; }
 check=$1
 program=$2
 work=$(mktemp -d)
@@ -158,12 +161,42 @@ parallel_split() {
     fail "the split run's trees differ from the whole run's"
 }
 
+# --- The progress line -------------------------------------------------------------------------
+progress() {
+  script -qec true /dev/null >/dev/null 2>&1 || { echo "SKIP: script cannot make a terminal"; exit 77; }
+  generated_corpus 40 >"$work/corpus.txt"
+  "$program" --corpus "$top/bench/corpus.grammar" <"$work/corpus.txt" >"$work/expected.out" 2>/dev/null
+  local quiet
+  for quiet in "" --quiet; do
+    # Standard error is the terminal that script makes; the pause in the input keeps the run
+    # going for longer than a redraw takes. The input is a pipe, so its size is not known.
+    local run
+    run="{ head -n 100 $(printf %q "$work/corpus.txt"); sleep 1; tail -n +101 $(printf %q "$work/corpus.txt"); } |
+      $(printf %q "$program") --corpus $quiet $(printf %q "$top/bench/corpus.grammar") >$(printf %q "$work/out") 2>/dev/tty"
+    script -qec "$run" "$work/terminal" >/dev/null
+    cmp -s "$work/expected.out" "$work/out" || fail "${quiet:-progress}: the trees differ on a terminal"
+    local lines
+    lines=$(tr '\r' '\n' <"$work/terminal" | grep -cE '^(.\[K)?synthor: [0-9]+ sentences, [0-9]+ sentences/s$')
+    if [[ -n $quiet ]]; then
+      grep -q 'sentences' "$work/terminal" && fail "--quiet: a progress line was drawn"
+    else
+      ((lines > 0)) || fail "no progress line on the terminal: $(cat -A "$work/terminal")"
+      grep -q '%' "$work/terminal" && fail "a share done, although the input's size is not known"
+      # Each line is wiped before the next is drawn, before a message and at the end.
+      [[ $(grep -o 'sentences/s' "$work/terminal" | wc -l) -eq \
+        $(grep -o $'sentences/s\r\e\\[K' "$work/terminal" | wc -l) ]] ||
+        fail "a progress line was not wiped: $(cat -A "$work/terminal")"
+    fi
+  done
+}
+
 case $check in
   alone) alone ;;
   jobs) jobs ;;
   stream) stream ;;
   parallel) parallel_split ;;
-  *) echo "usage: $0 alone|jobs|stream|parallel SYNTHOR" >&2; exit 2 ;;
+  progress) progress ;;
+  *) echo "usage: $0 alone|jobs|stream|parallel|progress SYNTHOR" >&2; exit 2 ;;
 esac
 if ((failures > 0)); then
   echo "$failures failure(s)"

@@ -84,6 +84,7 @@ TEST(CorpusSplitter, SplitsTheSameInPiecesOfAnySize) {
         EXPECT_EQ(got[i].firstLine, c.sentences[i].firstLine);
         EXPECT_EQ(got[i].comments, c.sentences[i].comments);
         EXPECT_EQ(got[i].text, c.sentences[i].text);
+        EXPECT_EQ(got[i].endOffset, c.input.find(got[i].text) + got[i].text.size());
       }
       EXPECT_EQ(trailing, c.trailingComments);
     }
