@@ -4,8 +4,10 @@ namespace synthor::cli {
 
 namespace {
 
-// Enough sentences in flight to keep every worker busy while one of them is slow.
+// Enough runs in flight to keep every worker busy while one of them is slow.
 constexpr std::size_t kInFlightPerWorker = 4;
+// Long enough that handing runs over costs little beside parsing them.
+constexpr std::size_t kRunLength = 16;
 
 }  // namespace
 
@@ -28,24 +30,34 @@ bool CorpusPipeline::submit(CorpusSentence sentence) {
     failed_ = !deliver_(outcome);
     return !failed_;
   }
-  return enqueue(std::move(sentence));
+  run_.push_back(std::move(sentence));
+  return run_.size() < kRunLength || enqueue();
 }
 
 void CorpusPipeline::awaitInput() {
-  if (workers_.empty() && !failed_) idle_();
+  if (!workers_.empty()) {
+    if (!run_.empty()) enqueue();
+  } else if (!failed_) {
+    idle_();
+  }
 }
 
-bool CorpusPipeline::enqueue(CorpusSentence sentence) {
+bool CorpusPipeline::enqueue() {
   std::unique_lock<std::mutex> lock(mutex_);
   roomFree_.wait(lock, [this] { return failed_ || submitted_ - delivered_ < mostInFlight_; });
-  if (failed_) return false;
-  jobs_.emplace_back(submitted_++, std::move(sentence));
+  if (failed_) {
+    run_.clear();
+    return false;
+  }
+  jobs_.emplace_back(submitted_++, std::move(run_));
+  run_.clear();
   lock.unlock();
   jobReady_.notify_one();
   return true;
 }
 
 bool CorpusPipeline::finish() {
+  if (!workers_.empty() && !run_.empty()) enqueue();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
@@ -58,7 +70,12 @@ bool CorpusPipeline::finish() {
 
 void CorpusPipeline::work() {
   Job job;
-  while (takeJob(job)) deliverInOrder(job.first, parse_(job.second));
+  while (takeJob(job)) {
+    Outcomes outcomes;
+    outcomes.reserve(job.second.size());
+    for (CorpusSentence& sentence : job.second) outcomes.push_back(parse_(sentence));
+    deliverInOrder(job.first, std::move(outcomes));
+  }
 }
 
 bool CorpusPipeline::takeJob(Job& job) {
@@ -74,9 +91,9 @@ bool CorpusPipeline::takeJob(Job& job) {
 // Whichever worker finds the next outcome due delivers it, and every later one that is
 // already waiting; the lock is let go while an outcome is written. Once all that was submitted
 // is delivered, the same worker calls idle_, so that only one thread at a time writes.
-void CorpusPipeline::deliverInOrder(std::size_t sequence, SentenceOutcome outcome) {
+void CorpusPipeline::deliverInOrder(std::size_t sequence, Outcomes outcomes) {
   std::unique_lock<std::mutex> lock(mutex_);
-  waiting_.emplace(sequence, std::move(outcome));
+  waiting_.emplace(sequence, std::move(outcomes));
   if (delivering_) return;
   delivering_ = true;
   for (;;) {
@@ -89,17 +106,18 @@ void CorpusPipeline::deliverInOrder(std::size_t sequence, SentenceOutcome outcom
       lock.lock();
       continue;
     }
-    SentenceOutcome next = std::move(due->second);
+    Outcomes next = std::move(due->second);
     waiting_.erase(due);
     if (!failed_) {
       lock.unlock();
-      const bool written = deliver_(next);
+      bool written = true;
+      for (std::size_t i = 0; written && i < next.size(); ++i) written = deliver_(next[i]);
       lock.lock();
       failed_ = failed_ || !written;
       unflushed_ = true;
     }
     ++delivered_;
-    roomFree_.notify_all();
+    roomFree_.notify_one();  // only the thread that submits waits for room
   }
   delivering_ = false;
 }

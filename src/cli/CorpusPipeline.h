@@ -1,5 +1,7 @@
 // The sentences of a corpus parsed on worker threads and handed over in input order, with only
 // a few of them in flight at a time, so that memory stays bounded on a corpus of any size.
+// Workers take short runs of sentences, so that the threads meet once a run, not once a
+// sentence; each parses its sentences one after the other.
 #pragma once
 
 #include <condition_variable>
@@ -33,31 +35,37 @@ class CorpusPipeline {
   CorpusPipeline& operator=(const CorpusPipeline&) = delete;
 
   // Hands a sentence over, waiting while too many are in flight; false once delivery failed.
+  // With several workers, the sentence may wait for more to make up a run.
   bool submit(CorpusSentence sentence);
-  // The caller is about to wait for more input: with one worker, the idle call comes here.
+  // The caller is about to wait for more input: the sentences held back go to the workers, and
+  // with one worker the idle call comes here.
   void awaitInput();
   // Waits until every sentence submitted is delivered; false when delivery failed.
   bool finish();
 
  private:
-  using Job = std::pair<std::size_t, CorpusSentence>;
+  using Run = std::vector<CorpusSentence>;
+  using Outcomes = std::vector<SentenceOutcome>;
+  using Job = std::pair<std::size_t, Run>;
 
-  bool enqueue(CorpusSentence sentence);
+  bool enqueue();
   void work();
   bool takeJob(Job& job);
-  void deliverInOrder(std::size_t sequence, SentenceOutcome outcome);
+  void deliverInOrder(std::size_t sequence, Outcomes outcomes);
 
   Parse parse_;
   Deliver deliver_;
   Idle idle_;
   const std::size_t mostInFlight_;
 
+  Run run_;  // the sentences submitted since the last run went out
+
   std::mutex mutex_;
   std::condition_variable jobReady_;
   std::condition_variable roomFree_;
   std::deque<Job> jobs_;
-  std::map<std::size_t, SentenceOutcome> waiting_;  // parsed, but an earlier one is not yet
-  std::size_t submitted_ = 0;
+  std::map<std::size_t, Outcomes> waiting_;  // parsed, but an earlier run is not delivered yet
+  std::size_t submitted_ = 0;                // runs
   std::size_t delivered_ = 0;
   bool delivering_ = false;  // a worker is writing outcomes out; the others leave theirs
   bool unflushed_ = false;   // outcomes were delivered since the last idle call
