@@ -5,7 +5,7 @@
 #   corpus_test.sh alone    SYNTHOR   each sentence prints what a run on it alone prints, at
 #                                     debug level 1 too; -s totals are the runs' sums
 #   corpus_test.sh jobs     SYNTHOR   --jobs=1, 2, 4 and the default print the same bytes,
-#                                     messages and status
+#                                     messages and status; a failed write ends each with 2
 #   corpus_test.sh stream   SYNTHOR   a sentence's trees come out before the input ends
 #   corpus_test.sh parallel SYNTHOR   parallel --pipe --recend '\n\n' -k gives the same trees
 #   corpus_test.sh progress SYNTHOR   a progress line on a terminal, wiped at the end; none with
@@ -123,6 +123,16 @@ jobs() {
       cmp -s "$work/1.$stream" "$work/$j.$stream" || fail "$option: its std$stream differs from --jobs=1"
     done
   done
+  # A failed write stops the run, however many threads are at work.
+  if [[ -w /dev/full ]]; then
+    for j in 1 2; do
+      "$program" --corpus --jobs=$j "$top/bench/corpus.grammar" <"$work/corpus.txt" >/dev/full \
+        2>"$work/full.err"
+      status=$?
+      [[ $status -eq 2 && $(grep -c 'write error' "$work/full.err") -eq 1 ]] ||
+        fail "--jobs=$j to a full device: status $status, $(cat "$work/full.err")"
+    done
+  fi
 }
 
 # --- A filter in a pipe ------------------------------------------------------------------------
