@@ -1,0 +1,92 @@
+// Fuzz target: a whole run, from grammar text and word lines to printed trees.
+//
+// The input is a grammar, a separator line and the words of one sentence:
+//
+//   X:np = >N:ART X:N ;
+//   %%15
+//   the "the" ART @>N
+//   dog "dog" N @SUBJ
+//
+// The digits after `%%` (optional) are the debug level, so that the traces are fuzzed too.
+// Without a separator line the input is not parsed.
+//
+// The work of a parse can grow exponentially: with the words (every way a rule matches is
+// followed), and with the plus signs of the grammar (`x+` is `x x*` with `x` shared, so nested
+// plus signs multiply the ways to match, and each doubles a rule's rendering in the traces).
+// So inputs stay small: the grammar at most kMaxGrammar bytes with at most kMaxPlus plus
+// signs, the sentence at most kMaxWords lines; larger inputs are passed over.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "api/synthor.h"
+
+namespace {
+
+constexpr std::size_t kMaxGrammar = 1024;
+constexpr std::size_t kMaxWords = 6;
+constexpr long kMaxPlus = 3;
+constexpr std::string_view kSeparator = "%%";
+
+struct Input {
+  std::string_view grammar;
+  std::string_view words;
+  int debugLevel = 0;
+};
+
+// Finds the first line that begins with the separator; false when there is none.
+bool split(std::string_view data, Input& input) {
+  std::size_t start = 0;
+  while (data.substr(start, kSeparator.size()) != kSeparator) {
+    start = data.find('\n', start);
+    if (start == std::string_view::npos) return false;
+    ++start;
+  }
+  input.grammar = data.substr(0, start);
+  std::size_t pos = start + kSeparator.size();
+  while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') {
+    input.debugLevel = (input.debugLevel * 10 + (data[pos] - '0')) & 15;
+    ++pos;
+  }
+  const std::size_t lineEnd = data.find('\n', pos);
+  input.words = lineEnd == std::string_view::npos ? std::string_view() : data.substr(lineEnd + 1);
+  return true;
+}
+
+// The lines of `text`, a last one without its line end included.
+std::size_t lineCount(std::string_view text) {
+  const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+bool smallEnough(const Input& input) {
+  return input.grammar.size() <= kMaxGrammar &&
+         std::count(input.grammar.begin(), input.grammar.end(), '+') <= kMaxPlus &&
+         lineCount(input.words) <= kMaxWords;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Input input;
+  if (!split(std::string_view(reinterpret_cast<const char*>(data), size), input)) return 0;
+  if (!smallEnough(input)) return 0;
+
+  synthor::fuzz::DiscardStream out, errors;
+  synthor::GrammarOptions grammarOptions;
+  grammarOptions.debugLevel = input.debugLevel;
+  std::unique_ptr<synthor::Grammar> grammar =
+      synthor::readGrammar(input.grammar, grammarOptions, out, errors);
+  if (!grammar) return 0;
+
+  synthor::ParseOptions parseOptions;
+  parseOptions.debugLevel = input.debugLevel;
+  synthor::SentenceParse sentence(*grammar, parseOptions, out, errors);
+  sentence.read(input.words);
+  sentence.parse();
+  synthor::writeDorva(out, sentence.selectTrees().trees);
+  return 0;
+}

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets from the end-to-end cases, one folder per target:
+#
+#   tests/fuzz/seed_corpus.sh OUTDIR
+#
+#   OUTDIR/grammar_reader_fuzz   every case's grammar file (the last of its arguments)
+#   OUTDIR/sentence_reader_fuzz  every case's standard input
+#   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
+#                                both; once more with `%%15`, every trace on
+#
+# Files are named after their case. Existing files in OUTDIR are left alone, so a corpus that
+# the fuzzer has grown may be seeded again.
+set -euo pipefail
+
+if (($# != 1)); then
+  printf 'usage: %s OUTDIR\n' "${0##*/}" >&2
+  exit 2
+fi
+out=$1
+cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
+
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz}
+for dir in "$cases"/*/; do
+  name=$(basename -- "$dir")
+  grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
+  words=$dir/stdin
+  [[ -f $grammar ]] && cp -- "$grammar" "$out/grammar_reader_fuzz/$name"
+  [[ -f $words ]] && cp -- "$words" "$out/sentence_reader_fuzz/$name"
+  if [[ -f $grammar && -f $words ]]; then
+    { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
+    { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"
+  fi
+done
