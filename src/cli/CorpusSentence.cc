@@ -13,12 +13,17 @@ void reportAtLine(SentenceOutcome& outcome, const char* message, std::size_t lin
                       std::to_string(outcome.firstLine + line - 1) + ": " + message + "\n";
 }
 
-// Other messages of the parse name the sentence, one line at a time.
-void appendPrefixed(std::string& to, const std::string& messages, const std::string& prefix) {
+// Other messages of the parse name the sentence, one line at a time: "synthor: word 2 ..."
+// becomes "synthor: sentence 7, word 2 ...", and a line without "synthor: " gets it in front.
+void appendNamingSentence(std::string& to, const std::string& messages, std::size_t number) {
+  const std::string program = "synthor: ";
+  const std::string sentence = "sentence " + std::to_string(number);
   for (std::size_t start = 0; start < messages.size();) {
     std::size_t end = messages.find('\n', start);
     end = end == std::string::npos ? messages.size() : end + 1;
-    to += prefix;
+    const bool named = messages.compare(start, program.size(), program) == 0;
+    to += program + sentence + (named ? ", " : ": ");
+    if (named) start += program.size();
     to.append(messages, start, end - start);
     start = end;
   }
@@ -71,8 +76,7 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   }
   if (!options.parse || options.printTrees) outcome.counters = parse.statistics();
   outcome.output = out.str();
-  appendPrefixed(outcome.messages, errors.str(),
-                 "synthor: sentence " + std::to_string(outcome.number) + ": ");
+  appendNamingSentence(outcome.messages, errors.str(), outcome.number);
   return outcome;
 }
 
