@@ -98,8 +98,10 @@ int CorpusRun::run() {
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
   if (!writing) return kReadError;
-  out_ << splitter.trailingComments();
-  if (!splitter.trailingComments().empty() && splitter.trailingComments().back() != '\n') {
+  const bool jsonLines = options_.treeOutput.format == TreeFormat::kJson;
+  if (!jsonLines) out_ << splitter.trailingComments();
+  if (!jsonLines && !splitter.trailingComments().empty() &&
+      splitter.trailingComments().back() != '\n') {
     out_ << "\n";
   }
   if (options_.statistics) writeCorpusStatistics(out_, statistics_);
@@ -115,12 +117,16 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
   }
 }
 
-// The comments, the header, the messages, then the sentence's output and an empty line.
+// The comments, the header, the messages, then the sentence's output and an empty line. JSON
+// output is JSON Lines: the sentence's line alone, which names the sentence itself.
 bool CorpusRun::write(SentenceOutcome& outcome) {
-  out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
-       << "\n";
+  const bool jsonLines = options_.treeOutput.format == TreeFormat::kJson;
+  if (!jsonLines) {
+    out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
+         << "\n";
+  }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << "\n";
+  out_ << outcome.output << (jsonLines ? "" : "\n");
   statistics_.add(outcome);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();

@@ -70,7 +70,8 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
     TreeSelection selection = parse.selectTrees();
     outcome.complete = selection.complete;
     if (options.printTrees) {
-      writeSentenceTrees(out, options.treeOutput, parse.words(), selection);
+      const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
+      writeSentenceTrees(out, options.treeOutput, parse.words(), selection, &place);
       outcome.treesPrinted = selection.trees.size();
     }
   }

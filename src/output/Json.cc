@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/TreeSelection.h"
+#include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
 #include "tokens/Token.h"
@@ -126,6 +127,18 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
   for (std::size_t i = 0; i < open.size(); ++i) out << "]}";
 }
 
+void writePlace(std::ostream& out, const CorpusPlace& place) {
+  out << "\"sentence\":" << place.sentence << ",\"line\":" << place.line << ",\"comments\":[";
+  for (std::size_t start = 0; start < place.comments.size();) {
+    std::size_t end = place.comments.find('\n', start);
+    if (end == std::string::npos) end = place.comments.size();
+    if (start > 0) out << ",";
+    out << jsonString(std::string_view(place.comments).substr(start, end - start));
+    start = end + 1;
+  }
+  out << "],";
+}
+
 }  // namespace
 
 std::string jsonString(std::string_view text) {
@@ -144,9 +157,11 @@ std::string jsonString(std::string_view text) {
   return json + "\"";
 }
 
-void writeJson(std::ostream& out, const std::vector<Token*>& words,
-               const TreeSelection& selection) {
-  out << "{\"words\":[";
+void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSelection& selection,
+               const CorpusPlace* place) {
+  out << "{";
+  if (place) writePlace(out, *place);
+  out << "\"words\":[";
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (i > 0) out << ",";
     writeWord(out, *words[i]);

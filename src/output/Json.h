@@ -9,10 +9,13 @@
 namespace synthor {
 
 class Token;
+struct CorpusPlace;
 struct TreeSelection;
 
 // `words` are the sentence's input tokens, in order; the trees' word spans index into them.
-void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSelection& selection);
+// With a `place`, the document begins with the sentence's number, line and comment lines.
+void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSelection& selection,
+               const CorpusPlace* place = nullptr);
 
 // A JSON string literal of `text`, quotes included. A byte that is not part of well-formed
 // UTF-8 becomes U+FFFD.

@@ -34,7 +34,8 @@ bool treeFormatNamed(std::string_view name, TreeFormat& format) {
 }
 
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
-                        const std::vector<Token*>& words, const TreeSelection& selection) {
+                        const std::vector<Token*>& words, const TreeSelection& selection,
+                        const CorpusPlace* place) {
   switch (output.format) {
     case TreeFormat::kDefault:
       writeDorva(out, selection.trees);
@@ -43,7 +44,7 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       writePenn(out, selection);
       return;
     case TreeFormat::kJson:
-      writeJson(out, words, selection);
+      writeJson(out, words, selection, place);
       return;
     case TreeFormat::kSvg:
       writeSvg(out, selection);

@@ -2,7 +2,9 @@
 // sentence.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,9 +30,18 @@ struct TreeOutput {
   int width = 80;      // columns a text drawing may take before it turns vertical
 };
 
+// Where a sentence stands in a corpus. The JSON format names it, so that each line of JSON
+// Lines stands on its own.
+struct CorpusPlace {
+  std::size_t sentence = 0;  // counted from 1
+  std::size_t line = 0;      // of its first word in the whole input
+  std::string comments;      // the comment lines before it, each ended by a newline
+};
+
 // Writes the trees of one sentence. `words` are the sentence's input tokens in order (see
-// SentenceParse::words); only the JSON format reads them.
+// SentenceParse::words); only the JSON format reads them, and `place` when there is one.
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
-                        const std::vector<Token*>& words, const TreeSelection& selection);
+                        const std::vector<Token*>& words, const TreeSelection& selection,
+                        const CorpusPlace* place = nullptr);
 
 }  // namespace synthor

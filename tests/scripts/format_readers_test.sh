@@ -9,8 +9,8 @@
 #   format_readers_test.sh xml SYNTHOR SOURCE_DIR    every --format=svg output is well-formed
 #                                                    XML (xmllint)
 #
-# The sentences are the examples, the format cases' inputs, and a sentence with bytes that are
-# not UTF-8, control characters and a tab.  Every format must give as many trees as the default.
+# The sentences are the examples, the format cases' inputs, a sentence with bytes that are not
+# UTF-8, control characters and a tab, and one with a malformed line.  Every format must give as many trees as the default.
 # Exit status 0 when the check passes, 1 when it fails, 77 when the tool is not installed.
 set -uo pipefail
 
@@ -42,16 +42,31 @@ sentences() {
     echo "$source_dir/examples/english.grammar $example"
   done
   for case_dir in "$source_dir"/tests/cases/format_*; do
+    grep -qx -- --corpus "$case_dir/args" && continue
     [[ -f $case_dir/grammar && -f $case_dir/stdin ]] && echo "$case_dir/grammar $case_dir/stdin"
   done
   printf 'The "the" ART @>N\ncaf\351 "caf\351" N @SUBJ\nran\001 "run" V @FMV @#FS-STA\n' \
     >"$work/bytes.txt"
   printf 'a\tb "x\ty" ADV @ADVL\n$.\n' >>"$work/bytes.txt"
   echo "$source_dir/examples/english.grammar $work/bytes.txt"
+  # A malformed line: the trees cover only the words after it.
+  printf 'The "the" ART @>N\nold "old" ADJ\ndog "dog" N @SUBJ\nbarked "bark" V @FMV @#FS-STA\n$.\n' \
+    >"$work/malformed.txt"
+  echo "$source_dir/examples/english.grammar $work/malformed.txt"
+}
+
+# Runs the program on GRAMMAR and SENTENCE with the options after them. Malformed lines (status
+# 3) are fine: the trees are printed all the same.
+run() {
+  local grammar=$1 sentence=$2 status
+  shift 2
+  "$program" "$@" "$grammar" <"$sentence" 2>/dev/null
+  status=$?
+  [[ $status -eq 0 || $status -eq 3 ]] || { echo "status $status: $sentence" >&2; return 1; }
 }
 
 trees_of_default() {
-  "$program" "$1" <"$2" | grep -c '^A[0-9][0-9]*$'
+  run "$1" "$2" | grep -c '^A[0-9][0-9]*$'
 }
 
 # Writes each sentence's output in FORMAT to $work/N.FORMAT and the default format's tree count
@@ -61,7 +76,7 @@ write_outputs() {
   while read -r grammar sentence; do
     number=$((number + 1))
     for format in "$@"; do
-      "$program" --format="$format" "$grammar" <"$sentence" >"$work/$number.$format" || return 1
+      run "$grammar" "$sentence" --format="$format" >"$work/$number.$format" || return 1
     done
     trees_of_default "$grammar" "$sentence" >"$work/$number.count"
     echo "$sentence" >"$work/$number.name"
@@ -99,7 +114,7 @@ check_xml() {
   local grammar sentence status=0 count
   command -v xmllint >/dev/null 2>&1 || { echo "skipped: xmllint is not installed"; exit 77; }
   while read -r grammar sentence; do
-    "$program" --format=svg "$grammar" <"$sentence" >"$work/svg" || return 1
+    run "$grammar" "$sentence" --format=svg >"$work/svg" || return 1
     xmllint --noout "$work/svg" || { echo "in: $sentence"; status=1; }
     count=$(grep -c '<text class="title"' "$work/svg")
     if [[ $count != "$(trees_of_default "$grammar" "$sentence")" ]]; then
