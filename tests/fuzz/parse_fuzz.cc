@@ -11,10 +11,11 @@
 // Without a separator line the input is not parsed.
 //
 // The work of a parse can grow exponentially: with the words (every way a rule matches is
-// followed), and with the plus signs of the grammar (`x+` is `x x*` with `x` shared, so nested
-// plus signs multiply the ways to match, and each doubles a rule's rendering in the traces).
-// So inputs stay small: the grammar at most kMaxGrammar bytes with at most kMaxPlus plus
-// signs, the sentence at most kMaxWords lines; larger inputs are passed over.
+// followed), and with the repetitions of the grammar. Each star around a star doubles the ways
+// to match the same words, `x+` is `x x*` with `x` shared, so nested plus signs multiply the
+// ways to match, and each doubles a rule's rendering in the traces. So inputs stay small: the
+// grammar at most kMaxGrammar bytes with at most kMaxRepetitions stars and plus signs, the
+// sentence at most kMaxWords lines; larger inputs are passed over.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr std::size_t kMaxGrammar = 1024;
 constexpr std::size_t kMaxWords = 6;
-constexpr long kMaxPlus = 3;
+constexpr long kMaxRepetitions = 4;
 constexpr std::string_view kSeparator = "%%";
 
 struct Input {
@@ -63,8 +64,9 @@ std::size_t lineCount(std::string_view text) {
 }
 
 bool smallEnough(const Input& input) {
-  return input.grammar.size() <= kMaxGrammar &&
-         std::count(input.grammar.begin(), input.grammar.end(), '+') <= kMaxPlus &&
+  const auto repetitions = std::count_if(input.grammar.begin(), input.grammar.end(),
+                                         [](char c) { return c == '*' || c == '+'; });
+  return input.grammar.size() <= kMaxGrammar && repetitions <= kMaxRepetitions &&
          lineCount(input.words) <= kMaxWords;
 }
 
