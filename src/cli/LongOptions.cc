@@ -54,6 +54,8 @@ bool applyAscii(Options& options, std::string_view, std::string&) {
 }  // namespace
 
 const std::vector<LongOption>& longOptions() {
+  // The program's only function-local static: a constant table, built once on first use
+  // (which C++ makes safe across threads) and never changed after.
   static const std::vector<LongOption> options = {
       {"help", nullptr, "Print this help text, with the long options, and exit.", nullptr},
       {"version", nullptr, "Print the program's version and exit.", nullptr},
