@@ -63,6 +63,7 @@ class CorpusRun {
   SentenceOutcome parse(const CorpusSentence& sentence) const;
   bool write(SentenceOutcome& outcome);
   void writeMessages(const std::string& messages);
+  void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
   int status() const;
 
@@ -98,15 +99,19 @@ int CorpusRun::run() {
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
   if (!writing) return kReadError;
+  writeEnd(splitter.trailingComments());
+  return streamGood() ? status() : kReadError;
+}
+
+// After the last sentence: the comments no sentence followed, and the statistics.
+void CorpusRun::writeEnd(const std::string& trailingComments) {
   const bool jsonLines = options_.treeOutput.format == TreeFormat::kJson;
-  if (!jsonLines) out_ << splitter.trailingComments();
-  if (!jsonLines && !splitter.trailingComments().empty() &&
-      splitter.trailingComments().back() != '\n') {
-    out_ << "\n";
+  if (!jsonLines && !trailingComments.empty()) {
+    out_ << trailingComments;
+    if (trailingComments.back() != '\n') out_ << "\n";
   }
   if (options_.statistics) writeCorpusStatistics(out_, statistics_);
   out_.flush();
-  return streamGood() ? status() : kReadError;
 }
 
 SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
