@@ -1,5 +1,9 @@
 #include "api/synthor.h"
 
+#include <unistd.h>
+
+#include <new>
+
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "tokens/Token.h"
@@ -17,9 +21,16 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   return grammar;
 }
 
+std::size_t defaultMemoryBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
+}
+
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
                              std::ostream& errors)
-    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors) {}
+    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors, options.budget) {}
 
 // The graph holds states that point at tokens: it goes before the arena does.
 SentenceParse::~SentenceParse() { graph_.reset(); }
@@ -41,7 +52,23 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
   malformedLines_ += reader.errors();
 }
 
-void SentenceParse::parse() { graph_ = parseChain(last_, grammar_, context_); }
+// A parse that runs out of budget or memory unwinds to here, freeing what it made on the way.
+bool SentenceParse::parse() {
+  using Reason = Abandonment::Reason;
+  Reason reason;
+  context_.budget.start();
+  try {
+    graph_ = parseChain(last_, grammar_, context_);
+    return true;
+  } catch (const BudgetExceeded& exceeded) {
+    reason = exceeded.kind == BudgetExceeded::Kind::kMemory ? Reason::kMemoryBudget
+                                                            : Reason::kTimeBudget;
+  } catch (const std::bad_alloc&) {
+    reason = Reason::kOutOfMemory;
+  }
+  abandonment_ = Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits};
+  return false;
+}
 
 TreeSelection SentenceParse::selectTrees() {
   if (!graph_) return {};

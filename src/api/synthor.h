@@ -13,10 +13,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
 #include "engine/ParseContext.h"
@@ -25,6 +27,7 @@
 #include "input/SentenceReader.h"
 #include "output/Dorva.h"
 #include "output/TreeFormat.h"
+#include "output/TreeOutput.h"
 
 namespace synthor {
 
@@ -41,8 +44,22 @@ struct GrammarOptions {
 std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions& options,
                                      std::ostream& out, std::ostream& errors);
 
+// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+std::size_t defaultMemoryBudget();
+
 struct ParseOptions {
   int debugLevel = 0;  // see DebugBit
+  // What the parse of the sentence may use before it is abandoned.
+  BudgetLimits budget{defaultMemoryBudget(), 0};
+};
+
+// Why and where the parse of a sentence was given up.
+struct Abandonment {
+  enum class Reason { kMemoryBudget, kTimeBudget, kOutOfMemory };
+  Reason reason;
+  unsigned word;   // the word the parse had reached, counted from the first; it goes right to left
+  unsigned words;  // the words it was parsing
+  BudgetLimits limits;
 };
 
 // One sentence: its words, its parse and its trees.
@@ -58,8 +75,11 @@ class SentenceParse {
   // debug level 1. A malformed line goes to `onError`, by default its message on the error
   // stream.
   void read(std::string_view text, SentenceReader::ErrorHandler onError = nullptr);
-  // Builds every constituent the rules allow.
-  void parse();
+  // Builds every constituent the rules allow. False when the parse was abandoned: its budget ran
+  // out or memory was exhausted. Everything it made is released, and the sentence has no trees.
+  bool parse();
+  // Set once parse() has been abandoned.
+  const std::optional<Abandonment>& abandonment() const { return abandonment_; }
   // The trees to print: every complete tree, or the two partial trees (made on each call).
   TreeSelection selectTrees();
 
@@ -78,6 +98,7 @@ class SentenceParse {
   std::size_t inputTokens_ = 0;
   std::size_t malformedLines_ = 0;
   std::unique_ptr<ParseGraph> graph_;
+  std::optional<Abandonment> abandonment_;
 };
 
 }  // namespace synthor

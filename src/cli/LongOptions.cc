@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/OptionValues.h"
 #include "cli/TerminalWidth.h"
 
 namespace synthor::cli {
@@ -64,6 +65,21 @@ const std::vector<LongOption>& longOptions() {
       {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
       {"format", "NAME", "Write trees as default, penn, json, svg or text.", applyFormat},
       {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
+      {"max-memory", "SIZE",
+       "The most memory one sentence's parse may use (K, M, G; default: a quarter of memory).",
+       [](Options& o, std::string_view v, std::string& e) {
+         return readSize(v, o.budget.maxBytes, e);
+       }},
+      {"max-time", "SECONDS", "The most time one sentence's parse may take (default: no limit).",
+       [](Options& o, std::string_view v, std::string& e) {
+         return readSeconds(v, o.budget.maxSeconds, e);
+       }},
+      {"max-trees", "N", "Print at most N complete trees, then how many more there were.",
+       [](Options& o, std::string_view v, std::string& e) {
+         return readCount(v, o.maxTrees.emplace(), e);
+       }},
+      {"count", nullptr, "Print only the number of complete trees.",
+       [](Options& o, std::string_view, std::string&) { return o.countTrees = true; }},
   };
   return options;
 }

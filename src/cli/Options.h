@@ -1,8 +1,11 @@
 // What the command line asks for.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
+#include "api/synthor.h"
 #include "output/TreeFormat.h"
 
 namespace synthor::cli {
@@ -18,6 +21,10 @@ struct Options {
   unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0 for one a core
   bool quiet = false;            // --quiet: no progress line
   TreeOutput treeOutput;         // --format, --ascii
+  // --max-memory and --max-time: what the parse of one sentence may use.
+  BudgetLimits budget{defaultMemoryBudget(), 0};
+  std::optional<std::size_t> maxTrees;  // --max-trees
+  bool countTrees = false;              // --count
 };
 
 }  // namespace synthor::cli

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "api/synthor.h"
+#include "cli/Abandonment.h"
 #include "cli/Files.h"
 #include "cli/GrammarFile.h"
 #include "cli/StatisticsReport.h"
+#include "cli/TreeWriting.h"
 
 namespace synthor::cli {
 
@@ -22,16 +24,17 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
 
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
+  parseOptions.budget = options.budget;
   SentenceParse sentence(*grammar, parseOptions, out, errors);
   sentence.read(words);
+  int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
   std::size_t printed = 0;
-  if (options.parse) {
-    sentence.parse();
-    if (options.printTrees) {
-      TreeSelection selection = sentence.selectTrees();
-      writeSentenceTrees(out, options.treeOutput, sentence.words(), selection);
-      printed = selection.trees.size();
-    }
+  if (options.parse && !sentence.parse()) {
+    out.flush();
+    errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
+    status = worseStatus(status, kAbandoned);
+  } else if (options.parse && options.printTrees) {
+    printed = writeTrees(out, errors, options, sentence.words(), sentence.selectTrees());
   }
 
   if (options.statistics) {
@@ -43,7 +46,7 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
     figures.counters = sentence.statistics();
     writeStatistics(out, figures);
   }
-  return sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
+  return status;
 }
 
 }  // namespace synthor::cli

@@ -17,6 +17,10 @@ MatchTree::MatchTree(MatchTree* original)
   for (RENode* node : branches) node->addCopy();
 }
 
+MatchTree::~MatchTree() {
+  for (Branch it = begin(); it != end();) it = drop(it);
+}
+
 MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
                                        const std::vector<RENode*>& children) {
   RENode* node = *it;
@@ -31,18 +35,25 @@ MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
   Branch lastChild = std::prev(it);
   branches.erase(it);
   node->removeCopy();
+  context_->checkBudget();
   return lastChild;
 }
 
 MatchTree::Branch MatchTree::removeBranch(Branch it) {
   RENode* node = *it;
   if (context_->debugging(kDebugMatch)) context_->out() << "*remove* " << node->toString() << "\n";
+  return drop(it);
+}
+
+MatchTree::Branch MatchTree::drop(Branch it) {
+  RENode* node = *it;
   Branch following = branches.erase(it);
   node->removeCopy();
   // Free the node and every ancestor its death leaves without children or slots.
   while (node->isDead()) {
     RENode* parentNode = node->getParent();
     delete node;
+    ++context_->nodesFreed;
     if (!parentNode) break;
     parentNode->removeChild();
     node = parentNode;

@@ -22,6 +22,8 @@ class MatchTree {
   MatchTree(RENode* root, ParseContext& context);
   // A working copy of `parent`, to be merged back by commit().
   explicit MatchTree(MatchTree* parent);
+  // Frees what only this tree holds: a match abandoned half-way leaves nothing behind.
+  ~MatchTree();
   MatchTree(const MatchTree&) = delete;
   MatchTree& operator=(const MatchTree&) = delete;
 
@@ -41,6 +43,9 @@ class MatchTree {
   std::string toString() const;
 
  private:
+  // Gives up the branch at `it` and frees every node its death leaves unheld.
+  Branch drop(Branch it);
+
   Branches branches;
   MatchTree* parent = nullptr;
   ParseContext* context_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
 #include "tokens/TokenArena.h"
@@ -12,7 +13,8 @@ namespace synthor {
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
 struct ParseContext {
-  ParseContext(const Trace& trace_, std::ostream& errors_) : trace(trace_), errors(&errors_) {}
+  ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {})
+      : trace(trace_), errors(&errors_), budget(limits) {}
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
 
@@ -32,6 +34,23 @@ struct ParseContext {
   std::ostream* errors;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
+  std::uint64_t nodesFreed = 0;
+
+  // Throws BudgetExceeded once the parse has used up its memory or its time. Called at cheap
+  // points: each rule attempt, each branch added to a match.
+  void checkBudget() {
+    budget.check(arena.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerNode);
+  }
+
+  Budget budget;
+  // The word the parse works on, counted from the first of `words`: the parse goes from the last
+  // word back to the first.
+  unsigned wordReached = 0;
+  unsigned words = 0;
+
+ private:
+  // A matching node, its place on a branch list and its share of the working copies' lists.
+  static constexpr std::size_t kBytesPerNode = 160;
 };
 
 }  // namespace synthor

@@ -1,5 +1,6 @@
 #include "engine/ParseLoop.h"
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unordered_set>
@@ -56,6 +57,24 @@ void discard(SRNode* state, TokenArena& arena) {
   delete state;
 }
 
+// A position's list of states until the graph takes it over; freed with its states when a
+// parse is abandoned half-way through the position.
+struct StatesOwner {
+  void operator()(States* states) const {
+    for (SRNode* state : *states) delete state;
+    delete states;
+  }
+};
+
+// What an accepted state keeps: the state and its place in the lists, the constituent's
+// children, and its rendering, which lives in the pass's duplicate check and is kept again by
+// the constituent and its copies once a constituent over it is rendered. (Measured against the
+// resident size, this keeps the process within the budget within a few percent.)
+std::size_t bytesKept(const SRNode& state, const std::string& rendering) {
+  return sizeof(SRNode) + 2 * sizeof(SRNode*) + state.token->getSize() * sizeof(Token*) +
+         3 * rendering.size();
+}
+
 unsigned countTokens(Token* last) {
   unsigned count = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++count;
@@ -71,7 +90,7 @@ class Position {
 
   States* parse(SRUnion* right) {
     if (tracing()) context.out() << "Token: " << token->toString() << "\n";
-    States* accepted = new States{new SRNode(token, right)};
+    std::unique_ptr<States, StatesOwner> accepted(new States{new SRNode(token, right)});
     States frontier = *accepted;
     for (unsigned passes = 1; !frontier.empty(); ++passes) {
       if (passes > kMaxPasses) {
@@ -82,7 +101,7 @@ class Position {
       frontier = runPass(frontier, *accepted);
     }
     if (tracing()) context.out() << "there are " << accepted->size() << " states at this point.\n";
-    return accepted;
+    return accepted.release();
   }
 
  private:
@@ -104,6 +123,7 @@ class Position {
           discard(state, context.arena);
           continue;
         }
+        context.budget.charge(bytesKept(*state, text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
         if (tracing()) context.out() << "  " << text << "\n";
@@ -153,7 +173,9 @@ std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, Pars
   if (tracing) context.out() << "\n----------------\n";
   auto graph = std::make_unique<ParseGraph>();
   unsigned wordNumber = countTokens(last);
+  context.words = wordNumber;
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
+    context.wordReached = wordNumber;
     graph->add(Position(token, wordNumber, grammar, context).parse(graph->current()));
     if (tracing) context.out() << "----------------\n";
   }

@@ -11,6 +11,7 @@
 namespace synthor {
 
 std::vector<SRNode*> Rule::match(std::vector<SRNode*>* frontier, ParseContext& context) const {
+  context.checkBudget();
   ++context.statistics.ruleMatchInvoked;
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << toString() << "\n";
   std::vector<SRNode*> built;

@@ -43,7 +43,7 @@ page_only=(-c)
 
 # Long options the page describes before the program has them.  Once --help lists one, this
 # check fails until it leaves this list, so that the list never outlives the work.
-pending=(--max-memory --max-time --max-trees --count)
+pending=()
 
 check_options() {
   local program=$1 page=$2 help status=0 section

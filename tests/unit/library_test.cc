@@ -102,5 +102,63 @@ TEST(Library, MalformedLinesGoToTheHandlerWithTheirLine) {
   EXPECT_EQ(errors.str(), "");
 }
 
+// The prepositional-phrase attachment grammar over "the man saw the dog" and `phrases` phrases.
+std::string attachmentSentence(int phrases) {
+  std::string words =
+      "the \"the\" DET @>N\nman \"man\" N @NH\nsaw \"see\" V @FMV\nthe \"the\" DET @>N\n"
+      "dog \"dog\" N @NH\n";
+  for (int i = 0; i < phrases; ++i) {
+    words += "in \"in\" PRP @PREP\nthe \"the\" DET @>N\npark \"park\" N @NH\n";
+  }
+  return words;
+}
+
+const char* const kAttachment =
+    ":np = :DET :N ; :np = :np :pp ; :pp = :PRP :np ; :vp = :V :np ; :vp = :vp :pp ;"
+    ":cl = :np :vp ;";
+
+// A sentence over budget is abandoned with what was reached; the grammar serves the next
+// sentence as if nothing had happened (the corpus mode goes on after an abandoned sentence).
+TEST(Library, SentenceOverBudgetIsAbandonedAndTheNextOneParses) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(kAttachment);
+  ASSERT_TRUE(grammar);
+  const std::string words = attachmentSentence(10);
+  std::ostringstream out, errors;
+  ParseOptions options;
+  options.budget = BudgetLimits{std::size_t{4} << 20, 0};
+  SentenceParse sentence(*grammar, options, out, errors);
+  sentence.read(words);
+  EXPECT_FALSE(sentence.parse());
+  ASSERT_TRUE(sentence.abandonment());
+  const Abandonment& abandonment = *sentence.abandonment();
+  EXPECT_EQ(abandonment.reason, Abandonment::Reason::kMemoryBudget);
+  EXPECT_EQ(abandonment.words, 35u);
+  EXPECT_GE(abandonment.word, 1u);
+  EXPECT_LT(abandonment.word, 35u) << "the last words parse within the budget";
+  EXPECT_EQ(abandonment.limits.maxBytes, std::size_t{4} << 20);
+  EXPECT_TRUE(sentence.selectTrees().trees.empty());
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(errors.str(), "") << "the caller reports it";
+
+  SentenceParse next(*grammar, {}, out, errors);
+  next.read(attachmentSentence(1));
+  EXPECT_TRUE(next.parse());
+  EXPECT_FALSE(next.abandonment());
+  EXPECT_EQ(next.selectTrees().trees.size(), 2u);
+}
+
+TEST(Library, TimeBudgetStopsAParse) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(kAttachment);
+  ASSERT_TRUE(grammar);
+  std::ostringstream out, errors;
+  ParseOptions options;
+  options.budget = BudgetLimits{0, 0.05};
+  SentenceParse sentence(*grammar, options, out, errors);
+  sentence.read(attachmentSentence(16));
+  EXPECT_FALSE(sentence.parse());
+  ASSERT_TRUE(sentence.abandonment());
+  EXPECT_EQ(sentence.abandonment()->reason, Abandonment::Reason::kTimeBudget);
+}
+
 }  // namespace
 }  // namespace synthor::testing

@@ -1,0 +1,64 @@
+// The memory and time one parse may use, and the exception that ends a parse that used them up.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <exception>
+
+namespace synthor {
+
+struct BudgetLimits {
+  std::size_t maxBytes = 0;  // 0: no limit
+  double maxSeconds = 0;     // 0: no limit
+};
+
+// Thrown out of a parse whose budget has run out; the parse is abandoned.
+class BudgetExceeded : public std::exception {
+ public:
+  enum class Kind { kMemory, kTime };
+  explicit BudgetExceeded(Kind kind_) : kind(kind_) {}
+  const char* what() const noexcept override {
+    return kind == Kind::kMemory ? "memory budget exhausted" : "time budget exhausted";
+  }
+
+  const Kind kind;
+};
+
+// Counts what a parse charges against its limits. The memory check is a comparison; the clock is
+// read only every so many checks, which keeps checks cheap enough for the inner loops.
+class Budget {
+ public:
+  explicit Budget(const BudgetLimits& limits_ = {}) : limits(limits_) {}
+
+  // Starts the clock.
+  void start() { started_ = Clock::now(); }
+  void charge(std::size_t bytes) { charged_ += bytes; }
+  std::size_t charged() const { return charged_; }
+
+  // Throws BudgetExceeded when `inUse` bytes plus what was charged exceed the memory limit, or
+  // when the time is up.
+  void check(std::size_t inUse) {
+    if (limits.maxBytes && inUse + charged_ > limits.maxBytes) {
+      throw BudgetExceeded(BudgetExceeded::Kind::kMemory);
+    }
+    if (limits.maxSeconds > 0 && ++checks_ % kChecksPerClockReading == 0 && timeIsUp()) {
+      throw BudgetExceeded(BudgetExceeded::Kind::kTime);
+    }
+  }
+
+  const BudgetLimits limits;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr unsigned kChecksPerClockReading = 256;
+
+  bool timeIsUp() const {
+    return std::chrono::duration<double>(Clock::now() - started_).count() > limits.maxSeconds;
+  }
+
+  Clock::time_point started_ = Clock::now();
+  std::size_t charged_ = 0;
+  unsigned checks_ = 0;
+};
+
+}  // namespace synthor

@@ -1,0 +1,25 @@
+#include "output/TreeOutput.h"
+
+namespace synthor {
+
+TreeSelection firstTrees(const TreeSelection& selection, std::size_t maxTrees,
+                         std::size_t& leftOut) {
+  leftOut = 0;
+  if (!selection.complete || selection.trees.size() <= maxTrees) return selection;
+  leftOut = selection.trees.size() - maxTrees;
+  TreeSelection shown;
+  shown.complete = true;
+  shown.trees.assign(selection.trees.begin(), selection.trees.begin() + maxTrees);
+  return shown;
+}
+
+std::string leftOutNote(std::size_t leftOut, std::size_t maxTrees) {
+  return std::to_string(leftOut) + " more complete " + (leftOut == 1 ? "tree" : "trees") +
+         " not printed (--max-trees=" + std::to_string(maxTrees) + ")";
+}
+
+void writeTreeCount(std::ostream& out, const TreeSelection& selection) {
+  out << (selection.complete ? selection.trees.size() : 0) << "\n";
+}
+
+}  // namespace synthor

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Inputs that would take the machine's memory or hours of time end, under a budget, with a
+# message on standard error and status 4: no signal, no abort, and nothing left unfreed (the
+# sanitizer build runs this too).
+#
+#   tests/scripts/budgets_test.sh SYNTHOR [--no-address-limit]
+#
+# --no-address-limit leaves out the run under a small address space (`ulimit -v`), which the
+# address sanitizer's reservations do not survive.
+set -uo pipefail
+
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+synthor=$1
+address_limit=1
+[[ ${2-} == --no-address-limit ]] && address_limit=0
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+cd -- "$work" || exit 2
+
+# The prepositional-phrase attachment grammar over "the man saw the dog" and K phrases, from the
+# benchmark: the number of constituents grows exponentially with the phrases.
+for phrases in 12 16; do
+  python3 "$here/../../bench/gen_attachment.py" "$phrases" --out . >/dev/null || exit 2
+done
+# A right-recursive rule over 100,000 words: a tree as deep as the sentence is long.
+printf ':r = :N :r ; :r = :N ;\n' >recursive.grammar
+yes 'n "n" N @X' | head -n 100000 >recursive.txt
+
+failed=0
+# expect NAME PATTERN ARGS... <INPUT: status 4, nothing on standard output, and standard error
+# exactly one line matching the extended regular expression PATTERN.
+expect() {
+  local name=$1 pattern=$2
+  shift 2
+  "$synthor" "$@" >out 2>err
+  local status=$?
+  if [[ $status -ne 4 || -s out || $(wc -l <err) -ne 1 ]] || ! grep -Eqx -- "$pattern" err; then
+    echo "FAIL $name: status $status (want 4)"
+    head -c 2000 err
+    head -c 300 out
+    failed=1
+  else
+    echo "ok   $name: $(<err)"
+  fi
+}
+
+at="synthor: sentence abandoned at word [0-9]+ of"
+expect "attachment under a memory budget" \
+  "$at 42: the memory budget of 64 MiB ran out; raise it with --max-memory=SIZE" \
+  --max-memory=64M attachment.grammar <attachment-12.txt
+expect "attachment under a time budget" \
+  "$at 54: the time budget of 0.5 s ran out; raise it with --max-time=SECONDS" \
+  --max-time=0.5 attachment.grammar <attachment-16.txt
+expect "right recursion over 100,000 words under a memory budget" \
+  "$at 100000: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
+  --max-memory=128M recursive.grammar <recursive.txt
+if [[ $address_limit -eq 1 ]]; then
+  (
+    ulimit -v 300000 || exit 2
+    expect "memory exhausted before a large budget" \
+      "$at 42: the machine ran out of memory before the memory budget of 4 GiB did; lower the budget with --max-memory=SIZE, or free memory" \
+      --max-memory=4G attachment.grammar <attachment-12.txt
+    exit $failed
+  ) || failed=1
+fi
+exit $failed
