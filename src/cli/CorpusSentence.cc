@@ -3,6 +3,8 @@
 #include <sstream>
 
 #include "api/synthor.h"
+#include "cli/Abandonment.h"
+#include "cli/TreeWriting.h"
 
 namespace synthor::cli {
 
@@ -55,14 +57,17 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   if (Trace(options.debugLevel, out).on(kDebugRun)) out << "\nInput Tokens:\n";
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
+  parseOptions.budget = options.budget;
   SentenceParse parse(grammar, parseOptions, out, errors);
   parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
     reportAtLine(outcome, message, line);
   });
   outcome.inputTokens = parse.inputTokens();
   outcome.malformedLines = parse.malformedLines();
-  if (options.parse) {
-    parse.parse();
+  if (options.parse && !parse.parse()) {
+    outcome.abandoned = true;
+    reportAtLine(outcome, describeAbandonment(*parse.abandonment()).c_str(), 1);
+  } else if (options.parse) {
     outcome.parsed = true;
     // Without trees to print, the counters are taken before the selection, as a run on the
     // sentence alone takes them: the partial trees it would make are not counted.
@@ -71,8 +76,7 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
     outcome.complete = selection.complete;
     if (options.printTrees) {
       const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
-      writeSentenceTrees(out, options.treeOutput, parse.words(), selection, &place);
-      outcome.treesPrinted = selection.trees.size();
+      outcome.treesPrinted = writeTrees(out, errors, options, parse.words(), selection, &place);
     }
   }
   if (!options.parse || options.printTrees) outcome.counters = parse.statistics();

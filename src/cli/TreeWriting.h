@@ -13,7 +13,9 @@ namespace synthor::cli {
 // trees beyond --max-trees are counted on a line after the last tree that begins with "#", as no
 // tree line can; in the JSON and SVG formats, where such a line would spoil the document, the
 // count goes to `errors` instead.
+// `place` is the sentence's place in a corpus, as writeSentenceTrees takes it.
 std::size_t writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
-                       const std::vector<Token*>& words, const TreeSelection& selection);
+                       const std::vector<Token*>& words, const TreeSelection& selection,
+                       const CorpusPlace* place = nullptr);
 
 }  // namespace synthor::cli

@@ -54,6 +54,24 @@ expect "attachment under a time budget" \
 expect "right recursion over 100,000 words under a memory budget" \
   "$at 100000: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
   --max-memory=128M recursive.grammar <recursive.txt
+# In corpus mode the run goes on after an abandoned sentence: a sentence of 5,000 words whose
+# words alone exceed the budget, then a short one that fits.
+{
+  yes 'n "n" N @X' | head -n 5000
+  printf '\nthe "the" DET @>N\ndog "dog" N @NH\n'
+} >corpus.txt
+"$synthor" --corpus --jobs=1 --max-memory=512K attachment.grammar <corpus.txt >out 2>err
+status=$?
+want_out=$'# sentence 1, line 1\n\n# sentence 2, line 5002\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
+want_err="synthor: sentence 1, line 1: abandoned at word 5000 of 5000: the memory budget of 512 KiB ran out; raise it with --max-memory=SIZE"
+if [[ $status -ne 4 || $(<out) != "$want_out" || $(<err) != "$want_err" ]]; then
+  echo "FAIL corpus goes on after an abandoned sentence: status $status (want 4)"
+  diff <(printf '%s\n' "$want_out" "$want_err") <(cat out err) | head -20
+  failed=1
+else
+  echo "ok   corpus goes on after an abandoned sentence"
+fi
+
 if [[ $address_limit -eq 1 ]]; then
   (
     ulimit -v 300000 || exit 2
