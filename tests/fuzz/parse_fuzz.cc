@@ -15,7 +15,8 @@
 // to match the same words, `x+` is `x x*` with `x` shared, so nested plus signs multiply the
 // ways to match, and each doubles a rule's rendering in the traces. So inputs stay small: the
 // grammar at most kMaxGrammar bytes with at most kMaxRepetitions stars and plus signs, the
-// sentence at most kMaxWords lines; larger inputs are passed over.
+// sentence at most kMaxWords lines; larger inputs are passed over. A parse that still grows too
+// large is abandoned by its budget.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,9 @@ namespace {
 constexpr std::size_t kMaxGrammar = 1024;
 constexpr std::size_t kMaxWords = 6;
 constexpr long kMaxRepetitions = 4;
+// Well below the fuzzer's memory limit and time-out, so that a parse that grows past it is
+// abandoned, and the abandoning is fuzzed too.
+constexpr synthor::BudgetLimits kBudget{256u << 20, 2.0};
 constexpr std::string_view kSeparator = "%%";
 
 struct Input {
@@ -86,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   synthor::ParseOptions parseOptions;
   parseOptions.debugLevel = input.debugLevel;
+  parseOptions.budget = kBudget;
   synthor::SentenceParse sentence(*grammar, parseOptions, out, errors);
   sentence.read(input.words);
   sentence.parse();

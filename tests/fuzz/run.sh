@@ -13,7 +13,8 @@
 # wrong usage.
 #
 # The whole parse does as much work as the rules allow, which can grow exponentially even on
-# the small inputs parse_fuzz accepts; until a parse can be given a limit, its timeouts and
+# the small inputs parse_fuzz accepts. Its budget abandons a parse that grows too large, but
+# reading the grammar, the traces and the trees are outside it; so parse_fuzz's timeouts and
 # out-of-memory stops are listed but do not count as findings (libFuzzer's fork mode goes on
 # after them). Crashes and sanitizer reports always do.
 set -uo pipefail
@@ -80,7 +81,7 @@ for target in "${targets[@]}"; do
   fi
   if [[ $target == parse_fuzz ]]; then
     for slow in "$findings"/timeout-* "$findings"/oom-*; do
-      [[ -e $slow ]] && printf 'not counted until a parse can be limited: %s\n' "$slow"
+      [[ -e $slow ]] && printf 'not counted (work outside the budget): %s\n' "$slow"
     done
   fi
 done
