@@ -30,7 +30,10 @@ std::size_t defaultMemoryBudget() {
 
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
                              std::ostream& errors)
-    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors, options.budget) {}
+    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors, options.budget) {
+  context_.fast = options.engine == Engine::fast ||
+                  (options.engine == Engine::automatic && options.debugLevel == 0);
+}
 
 // The graph holds states that point at tokens: it goes before the arena does.
 SentenceParse::~SentenceParse() { graph_.reset(); }

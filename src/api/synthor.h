@@ -47,8 +47,17 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
 // A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
 std::size_t defaultMemoryBudget();
 
+// Which engine parses. Both print the same trees, counters and messages; only the exact one
+// can trace its steps, and the fast one builds each distinct constituent once.
+enum class Engine {
+  automatic,  // exact when the debug level has any bit set, fast otherwise
+  exact,
+  fast,
+};
+
 struct ParseOptions {
   int debugLevel = 0;  // see DebugBit
+  Engine engine = Engine::automatic;
   // What the parse of the sentence may use before it is abandoned.
   BudgetLimits budget{defaultMemoryBudget(), 0};
 };

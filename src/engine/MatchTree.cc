@@ -1,6 +1,7 @@
 #include "engine/MatchTree.h"
 
 #include <ostream>
+#include <unordered_set>
 
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
@@ -13,7 +14,10 @@ MatchTree::MatchTree(RENode* root, ParseContext& context) : branches{root}, cont
 }
 
 MatchTree::MatchTree(MatchTree* original)
-    : branches(original->branches), parent(original), context_(original->context_) {
+    : branches(original->branches),
+      multiplicity_(original->multiplicity_),
+      parent(original),
+      context_(original->context_) {
   for (RENode* node : branches) node->addCopy();
 }
 
@@ -28,10 +32,13 @@ MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
     context_->out() << toString() << "->addBranch(" << node->toString() << ", "
                     << symbol->toString() << ")\n";
   }
+  const std::uint64_t count = multiplicity(node);
   for (RENode* child : children) {
     node->addChild();
     branches.insert(it, child);
+    setMultiplicity(child, count);
   }
+  multiplicity_.erase(node);
   Branch lastChild = std::prev(it);
   branches.erase(it);
   node->removeCopy();
@@ -48,6 +55,7 @@ MatchTree::Branch MatchTree::removeBranch(Branch it) {
 MatchTree::Branch MatchTree::drop(Branch it) {
   RENode* node = *it;
   Branch following = branches.erase(it);
+  multiplicity_.erase(node);
   node->removeCopy();
   // Free the node and every ancestor its death leaves without children or slots.
   while (node->isDead()) {
@@ -74,6 +82,7 @@ void MatchTree::commit() {
       if (context_->debugging(kDebugDetail))
         context_->out() << "__Parent " << node->toString() << "\n";
       node->removeCopy();
+      parent->multiplicity_.erase(node);
       it = target.erase(it);
     } else if (!node->isDead()) {
       if (context_->debugging(kDebugDetail))
@@ -90,7 +99,37 @@ void MatchTree::commit() {
   if (context_->debugging(kDebugDetail)) {
     for (RENode* node : branches) context_->out() << "__New " << node->toString() << "\n";
   }
-  target.splice(target.end(), branches);
+  if (context_->fast) {
+    mergeInto(target);
+  } else {
+    target.splice(target.end(), branches);
+  }
+}
+
+// A node the target still holds takes this copy's slot into its multiplicity; the others are
+// appended in order, with theirs.
+void MatchTree::mergeInto(Branches& target) {
+  std::unordered_set<const RENode*> held(target.begin(), target.end());
+  for (RENode* node : branches) {
+    const std::uint64_t count = multiplicity(node);
+    if (held.count(node)) {
+      parent->setMultiplicity(node, parent->multiplicity(node) + count);
+      node->removeCopy();
+    } else {
+      target.push_back(node);
+      parent->setMultiplicity(node, count);
+    }
+  }
+  branches.clear();
+  multiplicity_.clear();
+}
+
+void MatchTree::setMultiplicity(const RENode* node, std::uint64_t count) {
+  if (count > 1) {
+    multiplicity_[node] = count;
+  } else {
+    multiplicity_.erase(node);
+  }
 }
 
 std::string MatchTree::toString() const {

@@ -1,8 +1,10 @@
 // Match trees: the open ends of a rule-body match in progress.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace synthor {
@@ -14,6 +16,10 @@ struct ParseContext;
 // The tree's nodes are linked by their parent pointers; a MatchTree keeps only the branch list.
 // Working copies share nodes with the tree they were made from; each node counts its children
 // and the branch slots that hold it, and is freed here the moment both counts reach zero.
+//
+// The exact engine may hold one node in several slots of a tree (an optional part that matched
+// nothing leaves its branch twice), and extends each slot separately. The fast engine keeps
+// such a node in one slot with the number of slots it stands for, its multiplicity.
 class MatchTree {
  public:
   using Branches = std::list<RENode*>;
@@ -42,11 +48,21 @@ class MatchTree {
   void commit();
   std::string toString() const;
 
+  // How many slots of the exact engine the branch holding `node` stands for.
+  std::uint64_t multiplicity(const RENode* node) const {
+    auto found = multiplicity_.find(node);
+    return found == multiplicity_.end() ? 1 : found->second;
+  }
+
  private:
   // Gives up the branch at `it` and frees every node its death leaves unheld.
   Branch drop(Branch it);
+  void setMultiplicity(const RENode* node, std::uint64_t count);
+  void mergeInto(Branches& target);
 
   Branches branches;
+  // The branches whose multiplicity is above 1 (fast engine only).
+  std::unordered_map<const RENode*, std::uint64_t> multiplicity_;
   MatchTree* parent = nullptr;
   ParseContext* context_;
 };

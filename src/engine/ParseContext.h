@@ -7,6 +7,7 @@
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
+#include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
@@ -29,9 +30,14 @@ struct ParseContext {
   }
 
   TokenArena arena;
+  StructureIds structures;  // the fast engine's duplicate check
   Statistics statistics;  // every counter but tokensCreated, which the arena keeps
   Trace trace;
   std::ostream* errors;
+  // The fast engine: equal match branches kept once with their multiplicity, matched tokens
+  // pointed at rather than copied, duplicates recognised by structure. It prints no steps, so
+  // traces need the exact engine; the counters come out the same either way.
+  bool fast = false;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
   std::uint64_t nodesFreed = 0;

@@ -81,6 +81,13 @@ unsigned countTokens(Token* last) {
   return count;
 }
 
+// The constituents accepted in one pass: by rendering in the exact engine, by structure in the
+// fast one, which comes to the same.
+struct Seen {
+  std::unordered_set<std::string> renderings;
+  std::unordered_set<std::uint32_t> structures;
+};
+
 // The states that begin at one word: its plain-token state, then every constituent the rules
 // build from there, pass by pass, until a pass accepts nothing.
 class Position {
@@ -109,14 +116,15 @@ class Position {
   States runPass(States& frontier, States& accepted) {
     if (tracing()) context.out() << frontier.size() << " active states...\n";
     States nextFrontier;
-    std::unordered_set<std::string> seen;
+    Seen seen;
     for (const Rule* rule : grammar.rules()) {
       States built = rule->match(&frontier, context);
       if (!built.empty() && tracing()) {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }
       for (SRNode* state : built) {
-        const std::string text = state->token->toString();
+        const std::string text =
+            context.fast && !tracing() ? std::string() : state->token->toString();
         state->token->setPrevious(token->getPrevious());
         if (const char* reason = rejection(*rule, *state, text, seen)) {
           if (tracing()) context.out() << "  " << text << reason << "\n";
@@ -134,10 +142,10 @@ class Position {
 
   // The filters a new constituent must pass, in order; returns why it is rejected, or null.
   const char* rejection(const Rule& rule, const SRNode& state, const std::string& text,
-                        std::unordered_set<std::string>& seen) {
+                        Seen& seen) {
     if (rule.kind == '+' && state.token->getSize() <= 1) return "[HAS TOO FEW CHILDREN]";
     if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
-    if (!seen.insert(text).second) return "[IS DUPLICATE]";
+    if (isDuplicate(*state.token, text, seen)) return "[IS DUPLICATE]";
     if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
     if (state.wrapped && rewrapsItself(state)) {
       if (!rewrapReported) {
@@ -149,6 +157,11 @@ class Position {
       return "[REWRAPS ITS OWN TAGS]";
     }
     return nullptr;
+  }
+
+  bool isDuplicate(const Token& constituent, const std::string& text, Seen& seen) {
+    if (context.fast) return !seen.structures.insert(context.structures.of(constituent)).second;
+    return !seen.renderings.insert(text).second;
   }
 
   bool tracing() const { return context.debugging(kDebugRun); }

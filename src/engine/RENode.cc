@@ -10,16 +10,20 @@
 namespace synthor {
 
 RENode::RENode(ParseContext& context, SRUnion* next_, RENode* parent_, const Symbol* symbol_,
-               const SRNode* state_, Token* token_)
+               const SRNode* state_, const Token* token_, bool ownsToken_)
     : arena(context.arena),
       serial(context.nodesCreated++),
       next(next_),
       parent(parent_),
       symbol(symbol_),
       state(state_),
-      token(token_) {}
+      token(token_),
+      ownsToken(ownsToken_),
+      depth(parent_ ? parent_->depth + 1 : 0) {}
 
-RENode::~RENode() { arena.destroy(token); }
+RENode::~RENode() {
+  if (ownsToken) arena.destroy(const_cast<Token*>(token));
+}
 
 std::string RENode::doString() const { return "RENode[ "; }
 

@@ -16,12 +16,13 @@ struct SRNode;
 struct SRUnion;
 
 // Nodes form a tree through their parent pointers; the root stands for the empty match. The
-// match tree frees a node once it has no children and no branch slot. A node owns the copy of
-// the token it matched, which lives in the sentence's arena.
+// match tree frees a node once it has no children and no branch slot. A node of the exact
+// engine owns the copy of the token it matched, which lives in the sentence's arena; a node of
+// the fast engine points at the matched reading itself (`ownsToken` false).
 class RENode {
  public:
   RENode(ParseContext& context, SRUnion* next, RENode* parent, const Symbol* symbol,
-         const SRNode* state, Token* token);
+         const SRNode* state, const Token* token, bool ownsToken = true);
   RENode(const RENode&) = delete;
   RENode& operator=(const RENode&) = delete;
   // The token copy goes with the node: rewriting has made the constituent's own child from it.
@@ -38,7 +39,11 @@ class RENode {
   const Symbol* getMatchingSymbol() const { return symbol; }
   SRUnion* getNext() const { return next; }
   const SRNode* getState() const { return state; }
-  Token* getToken() const { return token; }
+  const Token* getToken() const { return token; }
+  // The number of matched symbols from the root down to this node.
+  unsigned getDepth() const { return depth; }
+  // The rule attempt's number for this node's path, 0 until it is given one.
+  std::uint32_t pathId = 0;
   int getChildCount() const { return childCount; }
   // Nodes are numbered in order of creation: a node numbered below a mark taken earlier
   // existed before the mark.
@@ -64,7 +69,9 @@ class RENode {
   RENode* parent;
   const Symbol* symbol;
   const SRNode* state;
-  Token* token;
+  const Token* token;
+  const bool ownsToken;
+  const unsigned depth;
 };
 
 }  // namespace synthor

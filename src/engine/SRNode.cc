@@ -7,16 +7,66 @@
 
 namespace synthor {
 
-void SRNode::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
-                           std::vector<RENode*>& out) const {
-  if (token->isPunctuation() && !symbol->isPunctuation() && next) {
-    next->appendMatches(tree, branch, symbol, out);  // look through the punctuation
-    return;
-  }
+namespace {
+
+// The exact engine: a node over a copy of every matching reading.
+void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+                 const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<Token*> copies;
-  token->appendMatches(symbol, copies, context.arena, context.statistics);
-  for (Token* copy : copies) out.push_back(new RENode(context, next, *branch, symbol, this, copy));
+  state.token->appendMatches(symbol, copies, context.arena, context.statistics);
+  for (Token* copy : copies) {
+    out.push_back(new RENode(context, state.next, *branch, symbol, &state, copy));
+  }
+}
+
+// The fast engine: a node over every matching reading itself. The branch stands for as many
+// branches of the exact engine as its multiplicity, and each of them would have counted the
+// calls and made the copies.
+void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+                   const Symbol* symbol, std::vector<RENode*>& out) {
+  ParseContext& context = tree->context();
+  std::vector<const Token*> readings;
+  const std::uint64_t callsBefore = context.statistics.appendMatchesInvoked;
+  state.token->appendMatchingReadings(symbol, readings, context.statistics);
+  const std::uint64_t multiplicity = tree->multiplicity(*branch);
+  context.statistics.appendMatchesInvoked +=
+      (multiplicity - 1) * (context.statistics.appendMatchesInvoked - callsBefore);
+  context.arena.countUnmade(multiplicity * readings.size());
+  for (const Token* reading : readings) {
+    out.push_back(new RENode(context, state.next, *branch, symbol, &state, reading, false));
+  }
+}
+
+// Matches the states of `pending` (the last one first) and, for a symbol that is not punctuation
+// itself, the states after each punctuation mark instead of the mark. A stack rather than calls,
+// since the marks may follow each other without end.
+void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree::Branch branch,
+                 const Symbol* symbol, std::vector<RENode*>& out) {
+  const bool fast = tree->context().fast;
+  while (!pending.empty()) {
+    const SRNode* state = pending.back();
+    pending.pop_back();
+    if (state->token->isPunctuation() && !symbol->isPunctuation()) {
+      if (const std::vector<SRNode*>* after = state->next->states) {
+        pending.insert(pending.end(), after->rbegin(), after->rend());
+      }
+      continue;
+    }
+    if (fast) {
+      matchReadings(*state, tree, branch, symbol, out);
+    } else {
+      matchCopies(*state, tree, branch, symbol, out);
+    }
+  }
+}
+
+}  // namespace
+
+void SRNode::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+                           std::vector<RENode*>& out) const {
+  std::vector<const SRNode*> pending{this};
+  matchStates(pending, tree, branch, symbol, out);
 }
 
 bool SRNode::isComplete() const {
@@ -32,7 +82,8 @@ bool SRNode::isComplete() const {
 void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                             std::vector<RENode*>& out) const {
   if (!states) return;
-  for (const SRNode* state : *states) state->appendMatches(tree, branch, symbol, out);
+  std::vector<const SRNode*> pending(states->rbegin(), states->rend());
+  matchStates(pending, tree, branch, symbol, out);
 }
 
 }  // namespace synthor

@@ -57,6 +57,12 @@ void Token::render(std::string& text) const {
   if (!wordForm.empty()) text.append("'").append(wordForm).append("'");
 }
 
+// A plain token's rendering has no children in it: the rendering itself.
+void Token::structureKey(std::string& key) const {
+  key += 'T';
+  render(key);
+}
+
 bool Token::matches(const Symbol* symbol) const {
   return passes(symbol->function, function, &kAnyFunction) &&
          passes(symbol->form, form, &kAnyForm) &&
@@ -69,6 +75,12 @@ void Token::appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenA
                           Statistics& statistics) const {
   ++statistics.appendMatchesInvoked;
   if (matches(symbol)) out.push_back(clone(arena));
+}
+
+void Token::appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
+                                   Statistics& statistics) const {
+  ++statistics.appendMatchesInvoked;
+  if (matches(symbol)) out.push_back(this);
 }
 
 Token* Token::doRewrite(TokenArena& arena, const std::string& newFunction,
@@ -170,6 +182,27 @@ void TokenGroup::render(std::string& text) const {
   text += ") ";
 }
 
+namespace {
+
+void appendStructureIds(const std::vector<Token*>& children, std::string& key) {
+  for (const Token* child : children) {
+    const std::uint32_t id = child->structureId;
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+  }
+}
+
+}  // namespace
+
+// The head of the rendering (tags and word form, which hold no blank and no parenthesis), then
+// the children's numbers.
+void TokenGroup::structureKey(std::string& key) const {
+  key += 'G';
+  renderTags(key);
+  if (!wordForm.empty()) key.append("\"").append(wordForm).append("\"");
+  key += '\0';
+  appendStructureIds(*children, key);
+}
+
 Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
                              const std::string& newForm, const std::string& newFunction2,
                              const std::string& newForm2, const std::string& newWordForm,
@@ -207,6 +240,11 @@ void TokenSet::render(std::string& text) const {
   text += "} ";
 }
 
+void TokenSet::structureKey(std::string& key) const {
+  key += 'S';
+  appendStructureIds(*children, key);
+}
+
 bool TokenSet::matches(const Symbol* symbol) const {
   for (const Token* reading : *children) {
     if (reading->matches(symbol)) return true;
@@ -218,6 +256,12 @@ void TokenSet::appendMatches(const Symbol* symbol, std::vector<Token*>& out, Tok
                              Statistics& statistics) const {
   ++statistics.appendMatchesInvoked;
   for (const Token* reading : *children) reading->appendMatches(symbol, out, arena, statistics);
+}
+
+void TokenSet::appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
+                                      Statistics& statistics) const {
+  ++statistics.appendMatchesInvoked;
+  for (const Token* reading : *children) reading->appendMatchingReadings(symbol, out, statistics);
 }
 
 Token* TokenSet::doRewrite(TokenArena& arena, const std::string& newFunction,

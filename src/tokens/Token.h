@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class Token {
   // Appends a copy of every reading that matches `symbol` to `out`.
   virtual void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
                              Statistics& statistics) const;
+  // Like appendMatches, counting the same, but appends the matching readings themselves.
+  virtual void appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
+                                      Statistics& statistics) const;
   // A new token with the given strings, of the class rewriting this token yields.
   virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                            const std::string& function2, const std::string& form2,
@@ -44,6 +48,11 @@ class Token {
   // The debug rendering, kept once made: a constituent's children are rendered again with every
   // constituent built over it.
   const std::string& rendering() const;
+  // Appends what tells this token's rendering apart from others, given its children's
+  // structure numbers (see StructureIds).
+  virtual void structureKey(std::string& key) const;
+  // The number StructureIds gave this token, 0 until then.
+  mutable std::uint32_t structureId = 0;
 
   const std::string function;
   const std::string form;
@@ -84,6 +93,7 @@ class TokenGroup : public Token {
   unsigned getLeafCount() const override;
 
   void render(std::string& text) const override;
+  void structureKey(std::string& key) const override;
 
   const Children children;
 };
@@ -100,11 +110,14 @@ class TokenSet : public TokenGroup {
   bool matches(const Symbol* symbol) const override;
   void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
                      Statistics& statistics) const override;
+  void appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
+                              Statistics& statistics) const override;
   Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
   unsigned getLeafCount() const override;
   void render(std::string& text) const override;
+  void structureKey(std::string& key) const override;
 };
 
 }  // namespace synthor

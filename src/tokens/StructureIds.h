@@ -1,0 +1,26 @@
+// Numbers for the structures of tokens: equal numbers for tokens that render alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace synthor {
+
+class Token;
+
+// Two tokens of one sentence get the same number exactly when their debug renderings are equal
+// (the duplicate check of the exact engine compares those), but a number costs only the token's
+// own strings and its children's numbers. Each token keeps its number once given.
+class StructureIds {
+ public:
+  std::uint32_t of(const Token& token);
+
+ private:
+  std::uint32_t intern(const Token& token);
+
+  std::unordered_map<std::string, std::uint32_t> ids_;
+  std::string key_;  // reused between calls
+};
+
+}  // namespace synthor
