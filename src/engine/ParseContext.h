@@ -31,7 +31,7 @@ struct ParseContext {
 
   TokenArena arena;
   StructureIds structures;  // the fast engine's duplicate check
-  Statistics statistics;  // every counter but tokensCreated, which the arena keeps
+  Statistics statistics;    // every counter but tokensCreated, which the arena keeps
   Trace trace;
   std::ostream* errors;
   // The fast engine: equal match branches kept once with their multiplicity, matched tokens

@@ -1,0 +1,204 @@
+// The fast engine against the exact one on random grammars and sentences: every byte the same.
+//
+// The case count defaults to a few hundred, so that the suite stays quick under the sanitizers;
+// for a long local run set SYNTHOR_EQUIVALENCE_CASES (and SYNTHOR_EQUIVALENCE_SEED for the
+// first seed), e.g. SYNTHOR_EQUIVALENCE_CASES=20000 build/tests/unit_tests
+// --gtest_filter='EngineEquivalence.*'.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "api/synthor.h"
+
+namespace synthor::testing {
+namespace {
+
+unsigned long fromEnvironment(const char* name, unsigned long otherwise) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoul(text, nullptr, 10) : otherwise;
+}
+
+// Writes random grammars and sentences over a small vocabulary, so that rules often match.
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : random_(seed) {}
+
+  std::string grammar() {
+    std::string text;
+    for (int i = below(3); i > 0; --i) text += synonym();
+    for (int i = 1 + below(5); i > 0; --i) text += rule();
+    return text;
+  }
+
+  std::string sentence() {
+    std::string text;
+    for (int i = below(7); i > 0; --i) text += wordLine();
+    if (chance(2)) text += "$.\n";
+    return text;
+  }
+
+ private:
+  int below(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  bool chance(int oneIn) { return below(oneIn) == 0; }
+  template <std::size_t N>
+  const char* pick(const char* const (&choices)[N]) {
+    return choices[below(static_cast<int>(N))];
+  }
+
+  // --- grammar ---
+
+  std::string synonym() {
+    static constexpr const char* kSynonyms[] = {":N <- :PROP ;\n", "X:np <- :N ;\n",
+                                                "OBJ <- SUBJ ;\n", ":A[->nil] <- :ADJ ;\n"};
+    return pick(kSynonyms);
+  }
+
+  std::string rule() {
+    static constexpr const char* kKinds[] = {" = ", " = ", " =+ ", " =! "};
+    return lhs() + pick(kKinds) + expression(2 + below(2)) + " ;\n";
+  }
+
+  std::string lhs() {
+    static constexpr const char* kFunctions[] = {"", "X", "Y", "S", "O", "-P"};
+    static constexpr const char* kForms[] = {"np", "vp", "x", "y", "cl", "V-"};
+    std::string text = std::string(pick(kFunctions)) + ":" + pick(kForms);
+    if (chance(4)) text += chance(2) ? "_Y" : "_Y:y";
+    return text;
+  }
+
+  std::string expression(int depth) {
+    if (depth == 0 || chance(3)) return postfix(symbol());
+    switch (below(4)) {
+      case 0:
+        return expression(depth - 1) + " || " + expression(depth - 1);
+      case 1:  // repeated groups of repetitions grow too fast for the exact engine
+        return "(" + expression(depth - 1) + ")" + (chance(2) ? "?" : "");
+      default:
+        return expression(depth - 1) + " " + expression(depth - 1);
+    }
+  }
+
+  std::string postfix(std::string text) {
+    static constexpr const char* kOperators[] = {"", "", "", "?", "*", "+", "??", "+?", "*+"};
+    return text + pick(kOperators);
+  }
+
+  std::string symbol() {
+    if (chance(10)) return chance(2) ? "$," : "'$.'";
+    static constexpr const char* kFunctions[] = {"",   "",           "X",      "SUBJ",  "OBJ",
+                                                 "-P", "{SUBJ,OBJ}", "X[->H]", "[->H]", "Y[->nil]"};
+    static constexpr const char* kForms[] = {"",   "N",      "V",      "V-",     "np", "x",
+                                             "vp", "{N,np}", "x[->Y]", "N[->y]", "ADJ"};
+    std::string text = pick(kFunctions);
+    const std::string form = pick(kForms);
+    if (!form.empty() || text.empty()) text += ":" + (form.empty() ? "N" : form);
+    if (chance(5)) text += chance(2) ? "_Y" : "_:y";
+    if (chance(8)) text += chance(2) ? ".\"dog\"" : ".'saw'";
+    return text;
+  }
+
+  // --- sentence ---
+
+  std::string wordLine() {
+    if (chance(8)) return chance(2) ? "$,\n" : "$.\n";
+    if (chance(25)) return "odd \"odd\" N\n";  // no function tag: malformed
+    static constexpr const char* kWords[] = {"dog", "saw", "the", "big", "Mary"};
+    std::string text = pick(kWords);
+    text += reading();
+    if (chance(4)) text += reading();
+    return text + "\n";
+  }
+
+  std::string reading() {
+    static constexpr const char* kBases[] = {"dog", "see", "saw", "the"};
+    static constexpr const char* kForms[] = {"N", "V", "ADJ", "PROP", "V-", "DET"};
+    static constexpr const char* kFunctions[] = {"SUBJ", "OBJ", "-P", "P", ">N"};
+    std::string text =
+        std::string(" \"") + pick(kBases) + "\" " + pick(kForms) + " @" + pick(kFunctions);
+    if (chance(4)) text += chance(2) ? " @#FS-STA" : " @#NH";
+    return text;
+  }
+
+  std::mt19937 random_;
+};
+
+// Everything a run shows without traces: trees, counters, input token count, messages.
+std::string runWith(Engine engine, const Grammar& grammar, const std::string& words,
+                    std::uint64_t* tokensCreated = nullptr) {
+  std::ostringstream out, errors;
+  ParseOptions options;
+  options.engine = engine;
+  SentenceParse sentence(grammar, options, out, errors);
+  sentence.read(words);
+  sentence.parse();
+  writeDorva(out, sentence.selectTrees().trees);
+  const Statistics counters = sentence.statistics();
+  if (tokensCreated) *tokensCreated = counters.tokensCreated;
+  out << "tokens in " << sentence.inputTokens() << ", created " << counters.tokensCreated
+      << ", appendMatches " << counters.appendMatchesInvoked << ", Rule::match "
+      << counters.ruleMatchInvoked << ", RegExpr::match " << counters.regexMatchInvoked
+      << "\nerrors:\n"
+      << errors.str();
+  return out.str();
+}
+
+// Rule bodies with repetitions of repetitions make the exact engine's work grow exponentially;
+// a case whose count of tokens made shows that is left out.
+constexpr std::uint64_t kMostTokens = 20000;
+
+TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
+  const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
+  const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
+  unsigned long compared = 0, tooCostly = 0;
+  for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
+    Generator generate(static_cast<unsigned>(seed));
+    const std::string grammarText = generate.grammar();
+    std::ostringstream grammarOut, grammarErrors;
+    std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
+    ASSERT_TRUE(grammar) << "seed " << seed << ": the generator wrote a bad grammar:\n"
+                         << grammarText << grammarOut.str();
+    for (int sentences = 0; sentences < 3; ++sentences) {
+      const std::string words = generate.sentence();
+      std::uint64_t cost = 0;
+      const std::string fast = runWith(Engine::fast, *grammar, words, &cost);
+      if (cost > kMostTokens) {  // the exact engine would make that many tokens
+        ++tooCostly;
+        continue;
+      }
+      const std::string exact = runWith(Engine::exact, *grammar, words);
+      ASSERT_EQ(fast, exact) << "seed " << seed << "\ngrammar:\n"
+                             << grammarText << "input:\n"
+                             << words;
+      ++compared;
+    }
+  }
+  std::cout << "compared " << compared << " sentences of " << cases << " grammars, left out "
+            << tooCostly << " too costly for the exact engine\n";
+  EXPECT_LT(tooCostly, compared / 10) << "the generator writes too many costly cases";
+}
+
+// The automatic choice: the exact engine exactly when some debug bit is set, which shows in the
+// traces the exact engine alone writes.
+TEST(EngineEquivalence, AutomaticChoiceTracesOnlyWithADebugLevel) {
+  std::ostringstream grammarOut, grammarErrors;
+  std::unique_ptr<Grammar> grammar =
+      readGrammar("X:np = :DET? X:N ;\n", {}, grammarOut, grammarErrors);
+  ASSERT_TRUE(grammar);
+  for (int level : {0, 2, 8}) {
+    std::ostringstream out, errors;
+    ParseOptions options;
+    options.debugLevel = level;
+    SentenceParse sentence(*grammar, options, out, errors);
+    sentence.read("the \"the\" DET @>N\ndog \"dog\" N @SUBJ\n");
+    sentence.parse();
+    EXPECT_EQ(sentence.context().fast, level == 0) << "level " << level;
+    EXPECT_EQ(out.str().empty(), level == 0) << "level " << level;
+  }
+}
+
+}  // namespace
+}  // namespace synthor::testing
