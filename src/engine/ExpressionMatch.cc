@@ -1,4 +1,9 @@
 // Matching of rule bodies: each expression kind extends the branches of a match tree.
+//
+// A body nests as deep as its grammar writes it (50,000 alternatives nest 50,000 deep), so the
+// expressions are walked with a stack of frames rather than by calls. Each frame is one
+// expression's match in progress; its stage says which of its steps comes next, in the order
+// in which a match by calls would take them.
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -32,14 +37,9 @@ void leave(const RegExpr& expr, const char* kind, MatchTree* tree) {
   }
 }
 
-}  // namespace
-
-void RegExpr::match(MatchTree* tree) const { ++tree->context().statistics.regexMatchInvoked; }
-
-// --- LiteralExpr ---
-
-void LiteralExpr::match(MatchTree* tree) const {
-  if (!enter(*this, "LiteralExpr", tree)) return;
+void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
+  if (!enter(literal, "LiteralExpr", tree)) return;
+  ParseContext& context = tree->context();
   for (MatchTree::Branch it = tree->begin(); it != tree->end();) {
     SRUnion* next = (*it)->getNext();
     if (!next->states) {  // this branch already reaches the end of the sentence
@@ -47,72 +47,26 @@ void LiteralExpr::match(MatchTree* tree) const {
       continue;
     }
     std::vector<RENode*> extensions;
-    next->appendMatches(tree, it, symbol, extensions);
-    if (tree->context().debugging(kDebugDetail)) {
+    next->appendMatches(tree, it, literal.symbol, extensions);
+    if (context.debugging(kDebugDetail)) {
       for (const RENode* node : extensions) {
-        tree->context().out() << "MATCH: " << node->getState()->token->toString() << "\n";
+        context.out() << "MATCH: " << node->getState()->token->toString() << "\n";
       }
     }
     if (extensions.empty()) {
       it = tree->removeBranch(it);
       continue;
     }
-    it = std::next(tree->addBranch(it, symbol, extensions));
+    it = std::next(tree->addBranch(it, literal.symbol, extensions));
   }
-  if (tree->context().debugging(kDebugMatch))
-    tree->context().out() << "} LiteralExpr::match => " << tree->toString() << "\n";
-}
-
-// --- SequenceExpr ---
-
-void SequenceExpr::match(MatchTree* tree) const {
-  if (!enter(*this, "SequenceExpr", tree)) return;
-  first->match(tree);
-  second->match(tree);
-  leave(*this, "SequenceExpr", tree);
-}
-
-// --- AlternationExpr ---
-
-void AlternationExpr::match(MatchTree* tree) const {
-  if (!enter(*this, "AlternationExpr", tree)) return;
-  MatchTree leftCopy(tree);
-  MatchTree rightCopy(tree);
-  tree->clear();
-  left->match(&leftCopy);
-  right->match(&rightCopy);
-  leftCopy.commit();
-  rightCopy.commit();
-  leave(*this, "AlternationExpr", tree);
-}
-
-// --- RepetitionExpr ---
-
-// Each level repeats the sub-expression once more on the tree and, if that extended a branch,
-// matches the repetition again on it (counting and tracing like a call of its own); the copy of
-// the branches a level started with (zero repetitions from there) is merged back after every
-// deeper level, innermost first. The levels are kept in a loop rather than on the call stack,
-// since a long run of matching words makes them as many.
-void RepetitionExpr::match(MatchTree* tree) const {
-  if (!enter(*this, "RepetitionExpr", tree)) return;
-  std::vector<std::unique_ptr<MatchTree>> zeroRepetitions;  // one per level, outermost first
-  bool extended;
-  do {
-    MatchTree once(tree);
-    zeroRepetitions.push_back(std::make_unique<MatchTree>(tree));
-    extended = repeatOnce(&once);
-    once.commit();
-  } while (extended && enter(*this, "RepetitionExpr", tree));
-  for (; !zeroRepetitions.empty(); zeroRepetitions.pop_back()) {
-    zeroRepetitions.back()->commit();
-    leave(*this, "RepetitionExpr", tree);
+  if (context.debugging(kDebugMatch)) {
+    context.out() << "} LiteralExpr::match => " << tree->toString() << "\n";
   }
 }
 
-// Matches the sub-expression on the working copy; true when it extended some branch.
-bool RepetitionExpr::repeatOnce(MatchTree* once) const {
-  const std::uint64_t firstNew = once->context().nodesCreated;
-  sub->match(once);
+// Removes the branches of a repetition's working copy that the sub-expression did not extend;
+// true when some branch is left.
+bool keepExtended(MatchTree* once, std::uint64_t firstNew) {
   // A repetition that consumed nothing is the same as stopping before it, which the level's
   // zero-repetition copy already holds; repeating it would never end.
   for (MatchTree::Branch it = once->begin(); it != once->end();) {
@@ -121,19 +75,147 @@ bool RepetitionExpr::repeatOnce(MatchTree* once) const {
   return once->size() != 0;
 }
 
-// --- OptionalExpr ---
-
-void OptionalExpr::match(MatchTree* tree) const {
-  if (!enter(*this, "OptionalExpr", tree)) return;
-  MatchTree taken(tree);
-  MatchTree skipped(tree);
-  sub->match(&taken);
-  taken.commit();
-  skipped.commit();
-  if (tree->context().debugging(kDebugMatch)) {
-    tree->context().out() << "} OptionalExpr(" << toString() << ")::match => " << tree->toString()
-                          << " \n";
+class Matcher {
+ public:
+  void run(const RegExpr& body, MatchTree* tree) {
+    push(body, tree);
+    while (!frames_.empty()) step();
   }
-}
+
+ private:
+  struct Frame {
+    Frame(const RegExpr* expr_, MatchTree* tree_) : expr(expr_), tree(tree_) {}
+
+    const RegExpr* expr;
+    MatchTree* tree;
+    int stage = 0;
+    // Working copies: alternatives (left, right), an option (taken, skipped), one repetition.
+    std::unique_ptr<MatchTree> first;
+    std::unique_ptr<MatchTree> second;
+    // A repetition's copies of the branches each level started with, outermost first.
+    std::vector<std::unique_ptr<MatchTree>> zeroRepetitions;
+    std::uint64_t firstNew = 0;
+  };
+
+  void push(const RegExpr& expr, MatchTree* tree) { frames_.emplace_back(&expr, tree); }
+  void pop() { frames_.pop_back(); }
+
+  void step() {
+    const RegExpr* expr = frames_.back().expr;
+    if (const auto* literal = dynamic_cast<const LiteralExpr*>(expr)) {
+      matchLiteral(*literal, frames_.back().tree);
+      pop();
+    } else if (const auto* sequence = dynamic_cast<const SequenceExpr*>(expr)) {
+      stepSequence(*sequence);
+    } else if (const auto* alternation = dynamic_cast<const AlternationExpr*>(expr)) {
+      stepAlternation(*alternation);
+    } else if (const auto* repetition = dynamic_cast<const RepetitionExpr*>(expr)) {
+      stepRepetition(*repetition);
+    } else if (const auto* option = dynamic_cast<const OptionalExpr*>(expr)) {
+      stepOptional(*option);
+    } else {
+      ++frames_.back().tree->context().statistics.regexMatchInvoked;
+      pop();
+    }
+  }
+
+  void stepSequence(const SequenceExpr& sequence) {
+    Frame& frame = frames_.back();
+    MatchTree* tree = frame.tree;
+    switch (frame.stage++) {
+      case 0:
+        if (!enter(sequence, "SequenceExpr", tree)) return pop();
+        return push(*sequence.first, tree);
+      case 1:
+        return push(*sequence.second, tree);
+      default:
+        leave(sequence, "SequenceExpr", tree);
+        return pop();
+    }
+  }
+
+  // Both alternatives start from the branches the tree had, each on a copy of its own.
+  void stepAlternation(const AlternationExpr& alternation) {
+    Frame& frame = frames_.back();
+    MatchTree* tree = frame.tree;
+    switch (frame.stage++) {
+      case 0:
+        if (!enter(alternation, "AlternationExpr", tree)) return pop();
+        frame.first = std::make_unique<MatchTree>(tree);
+        frame.second = std::make_unique<MatchTree>(tree);
+        tree->clear();
+        return push(*alternation.left, frame.first.get());
+      case 1:
+        return push(*alternation.right, frame.second.get());
+      default:
+        frame.first->commit();
+        frame.second->commit();
+        leave(alternation, "AlternationExpr", tree);
+        return pop();
+    }
+  }
+
+  // Each level repeats the sub-expression once more on a copy of the tree and, if that extended
+  // a branch, matches the repetition again (counting and tracing like a call of its own); the
+  // copy of the branches a level started with (zero repetitions from there) is merged back after
+  // every deeper level, innermost first.
+  void stepRepetition(const RepetitionExpr& repetition) {
+    Frame& frame = frames_.back();
+    MatchTree* tree = frame.tree;
+    if (frame.stage == 0) {
+      frame.stage = 1;
+      if (!enter(repetition, "RepetitionExpr", tree)) return pop();
+      return startLevel(repetition);
+    }
+    const bool extended = keepExtended(frame.first.get(), frame.firstNew);
+    frame.first->commit();
+    frame.first.reset();
+    if (extended && enter(repetition, "RepetitionExpr", tree)) return startLevel(repetition);
+    for (; !frame.zeroRepetitions.empty(); frame.zeroRepetitions.pop_back()) {
+      frame.zeroRepetitions.back()->commit();
+      leave(repetition, "RepetitionExpr", tree);
+    }
+    pop();
+  }
+
+  void startLevel(const RepetitionExpr& repetition) {
+    Frame& frame = frames_.back();
+    frame.first = std::make_unique<MatchTree>(frame.tree);
+    frame.zeroRepetitions.push_back(std::make_unique<MatchTree>(frame.tree));
+    frame.firstNew = frame.tree->context().nodesCreated;
+    push(*repetition.sub, frame.first.get());
+  }
+
+  void stepOptional(const OptionalExpr& option) {
+    Frame& frame = frames_.back();
+    MatchTree* tree = frame.tree;
+    if (frame.stage++ == 0) {
+      if (!enter(option, "OptionalExpr", tree)) return pop();
+      frame.first = std::make_unique<MatchTree>(tree);
+      frame.second = std::make_unique<MatchTree>(tree);
+      return push(*option.sub, frame.first.get());
+    }
+    frame.first->commit();
+    frame.second->commit();
+    if (tree->context().debugging(kDebugMatch)) {
+      tree->context().out() << "} OptionalExpr(" << option.toString() << ")::match => "
+                            << tree->toString() << " \n";
+    }
+    pop();
+  }
+
+  std::vector<Frame> frames_;
+};
+
+void matchBody(const RegExpr& body, MatchTree* tree) { Matcher().run(body, tree); }
+
+}  // namespace
+
+void RegExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void LiteralExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void SequenceExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void AlternationExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void RepetitionExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void OptionalExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
 
 }  // namespace synthor

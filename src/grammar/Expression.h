@@ -68,9 +68,6 @@ class RepetitionExpr : public RegExpr {
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const sub;
-
- private:
-  bool repeatOnce(MatchTree* once) const;
 };
 
 class OptionalExpr : public RegExpr {
