@@ -41,14 +41,47 @@ Token* Token::clone(TokenArena& arena) const {
 }
 
 std::string Token::toString() const {
+  keepDescendantRenderings();
   std::string text;
   render(text);
   return text;
 }
 
 const std::string& Token::rendering() const {
-  if (renderingKept.empty()) render(renderingKept);
+  if (renderingKept.empty()) {
+    keepDescendantRenderings();
+    render(renderingKept);
+  }
   return renderingKept;
+}
+
+// Rendering a group takes its children's kept renderings, which would render the grandchildren
+// in turn, as deep as the tree goes. Keeping them bottom up first, with a stack instead of
+// calls, leaves only one level for render().
+void Token::keepDescendantRenderings() const {
+  auto unrenderedGroup = [](const Token* token) -> const TokenGroup* {
+    const auto* group = dynamic_cast<const TokenGroup*>(token);
+    return group && group->renderingKept.empty() ? group : nullptr;
+  };
+  const auto* self = dynamic_cast<const TokenGroup*>(this);
+  if (!self) return;
+  std::vector<std::pair<const TokenGroup*, bool>> pending;
+  for (const Token* child : *self->children) {
+    if (const TokenGroup* group = unrenderedGroup(child)) pending.emplace_back(group, false);
+  }
+  while (!pending.empty()) {
+    auto& [group, childrenPushed] = pending.back();
+    const TokenGroup* current = group;
+    if (!childrenPushed) {
+      childrenPushed = true;
+      for (const Token* child : *current->children) {
+        if (const TokenGroup* inner = unrenderedGroup(child)) pending.emplace_back(inner, false);
+      }
+      continue;
+    }
+    pending.pop_back();
+    if (current->renderingKept.empty()) current->render(current->renderingKept);
+  }
 }
 
 void Token::render(std::string& text) const {
@@ -95,8 +128,6 @@ bool Token::isPunctuation() const { return !wordForm.empty() && wordForm[0] == '
 void Token::setPrevious(Token* token) { previous = token; }
 
 Token* Token::getPrevious() const { return previous; }
-
-unsigned Token::getLeafCount() const { return 1; }
 
 void Token::renderTags(std::string& text) const {
   text += function;
@@ -211,12 +242,6 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
                                 newBaseForm);
 }
 
-unsigned TokenGroup::getLeafCount() const {
-  unsigned leaves = 0;
-  for (const Token* child : *children) leaves += child->getLeafCount();
-  return leaves;
-}
-
 // --- TokenSet ---
 
 TokenSet::TokenSet() : TokenGroup() {}
@@ -270,7 +295,5 @@ Token* TokenSet::doRewrite(TokenArena& arena, const std::string& newFunction,
                            const std::string& newBaseForm) const {
   return arena.make<Token>(newFunction, newForm, newFunction2, newForm2, newWordForm, newBaseForm);
 }
-
-unsigned TokenSet::getLeafCount() const { return 1; }
 
 }  // namespace synthor

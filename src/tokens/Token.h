@@ -41,7 +41,6 @@ class Token {
   virtual bool isPunctuation() const;
   virtual void setPrevious(Token* previous);
   virtual Token* getPrevious() const;
-  virtual unsigned getLeafCount() const;
   virtual ~Token() = default;
   // Appends the debug rendering to `text`; toString() is built on it.
   virtual void render(std::string& text) const;
@@ -66,6 +65,8 @@ class Token {
   void renderTags(std::string& text) const;
 
  private:
+  void keepDescendantRenderings() const;
+
   Token* previous = nullptr;
   mutable std::string renderingKept;
 };
@@ -90,7 +91,6 @@ class TokenGroup : public Token {
   Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
-  unsigned getLeafCount() const override;
 
   void render(std::string& text) const override;
   void structureKey(std::string& key) const override;
@@ -115,7 +115,6 @@ class TokenSet : public TokenGroup {
   Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
-  unsigned getLeafCount() const override;
   void render(std::string& text) const override;
   void structureKey(std::string& key) const override;
 };
