@@ -13,8 +13,10 @@
 // The work of a parse can grow exponentially: with the words (every way a rule matches is
 // followed), and with the repetitions of the grammar. Each star around a star doubles the ways
 // to match the same words, `x+` is `x x*` with `x` shared, so nested plus signs multiply the
-// ways to match, and each doubles a rule's rendering in the traces. So inputs stay small: the
-// grammar at most kMaxGrammar bytes with at most kMaxRepetitions stars and plus signs, the
+// ways to match, and each doubles a rule's rendering in the traces. The step-by-step engine that
+// a debug level takes also keeps an absent option's branch twice, so there each question mark
+// doubles the work as well. So inputs stay small: the grammar at most kMaxGrammar bytes with at
+// most kMaxRepetitions stars and plus signs (and, with a debug level, question marks), the
 // sentence at most kMaxWords lines; larger inputs are passed over. A parse that still grows too
 // large is abandoned by its budget.
 #include <algorithm>
@@ -68,8 +70,10 @@ std::size_t lineCount(std::string_view text) {
 }
 
 bool smallEnough(const Input& input) {
-  const auto repetitions = std::count_if(input.grammar.begin(), input.grammar.end(),
-                                         [](char c) { return c == '*' || c == '+'; });
+  const bool stepByStep = input.debugLevel != 0;
+  const auto repetitions = std::count_if(
+      input.grammar.begin(), input.grammar.end(),
+      [stepByStep](char c) { return c == '*' || c == '+' || (stepByStep && c == '?'); });
   return input.grammar.size() <= kMaxGrammar && repetitions <= kMaxRepetitions &&
          lineCount(input.words) <= kMaxWords;
 }
