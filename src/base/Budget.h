@@ -25,7 +25,8 @@ class BudgetExceeded : public std::exception {
 };
 
 // Counts what a parse charges against its limits. The memory check is a comparison; the clock is
-// read only every so many checks, which keeps checks cheap enough for the inner loops.
+// read once the checks have reported enough work since the last reading, which keeps checks
+// cheap enough for the inner loops and the clock read often enough wherever the work goes.
 class Budget {
  public:
   explicit Budget(const BudgetLimits& limits_ = {}) : limits(limits_) {}
@@ -36,21 +37,25 @@ class Budget {
   std::size_t charged() const { return charged_; }
 
   // Throws BudgetExceeded when `inUse` bytes plus what was charged exceed the memory limit, or
-  // when the time is up.
-  void check(std::size_t inUse) {
+  // when the time is up. `work` is what the caller did since its last check, in steps of about
+  // the same cost (a matching node made, a branch of a match tree passed over or written out).
+  void check(std::size_t inUse, std::size_t work = 1) {
     if (limits.maxBytes && inUse + charged_ > limits.maxBytes) {
       throw BudgetExceeded(BudgetExceeded::Kind::kMemory);
     }
-    if (limits.maxSeconds > 0 && ++checks_ % kChecksPerClockReading == 0 && timeIsUp()) {
-      throw BudgetExceeded(BudgetExceeded::Kind::kTime);
-    }
+    if (limits.maxSeconds <= 0) return;
+    workSinceReading_ += work;
+    if (workSinceReading_ < kWorkPerClockReading) return;
+    workSinceReading_ = 0;
+    if (timeIsUp()) throw BudgetExceeded(BudgetExceeded::Kind::kTime);
   }
 
   const BudgetLimits limits;
 
  private:
   using Clock = std::chrono::steady_clock;
-  static constexpr unsigned kChecksPerClockReading = 256;
+  // A few microseconds of work between readings of the clock.
+  static constexpr std::size_t kWorkPerClockReading = 256;
 
   bool timeIsUp() const {
     return std::chrono::duration<double>(Clock::now() - started_).count() > limits.maxSeconds;
@@ -58,7 +63,7 @@ class Budget {
 
   Clock::time_point started_ = Clock::now();
   std::size_t charged_ = 0;
-  unsigned checks_ = 0;
+  std::size_t workSinceReading_ = 0;
 };
 
 }  // namespace synthor

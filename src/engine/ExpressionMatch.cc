@@ -21,8 +21,11 @@ namespace synthor {
 namespace {
 
 // Counts the call and writes the entry trace; false when the tree has no branch to extend.
+// Every expression passes over all the branches (copies them, merges them, traces them), so that
+// is the work reported to the budget.
 bool enter(const RegExpr& expr, const char* kind, MatchTree* tree) {
   ParseContext& context = tree->context();
+  context.checkBudget(1 + tree->size());
   ++context.statistics.regexMatchInvoked;
   if (context.debugging(kDebugMatch)) {
     context.out() << kind << "(" << expr.toString() << ")::match " << tree->toString() << " {\n";

@@ -42,7 +42,8 @@ MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
   Branch lastChild = std::prev(it);
   branches.erase(it);
   node->removeCopy();
-  context_->checkBudget();
+  // The trace above wrote out the whole tree.
+  context_->checkBudget(context_->debugging(kDebugRule) ? 1 + size() : 1);
   return lastChild;
 }
 

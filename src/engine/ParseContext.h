@@ -43,9 +43,10 @@ struct ParseContext {
   std::uint64_t nodesFreed = 0;
 
   // Throws BudgetExceeded once the parse has used up its memory or its time. Called at cheap
-  // points: each rule attempt, each branch added to a match.
-  void checkBudget() {
-    budget.check(arena.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerNode);
+  // points: each rule attempt, each branch added to a match, each expression matched (with the
+  // branches it will pass over as its `work`).
+  void checkBudget(std::size_t work = 1) {
+    budget.check(arena.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerNode, work);
   }
 
   Budget budget;

@@ -126,15 +126,23 @@ class Generator {
   std::mt19937 random_;
 };
 
-// Everything a run shows without traces: trees, counters, input token count, messages.
+// Some generated grammars have exponentially many distinct constituents over a few words, which
+// no engine can build quickly; the fast engine gives those up at this much memory (a bound that
+// does not depend on the machine's load, as time would).
+constexpr std::size_t kFastEngineMemory = 64u << 20;
+
+// Everything a run shows without traces: trees, counters, input token count, messages. Sets
+// `abandoned` when the parse ran out of its budget.
 std::string runWith(Engine engine, const Grammar& grammar, const std::string& words,
-                    std::uint64_t* tokensCreated = nullptr) {
+                    std::uint64_t* tokensCreated = nullptr, bool* abandoned = nullptr) {
   std::ostringstream out, errors;
   ParseOptions options;
   options.engine = engine;
+  if (engine == Engine::fast) options.budget = BudgetLimits{kFastEngineMemory, 0};
   SentenceParse sentence(grammar, options, out, errors);
   sentence.read(words);
-  sentence.parse();
+  const bool parsed = sentence.parse();
+  if (abandoned) *abandoned = !parsed;
   writeDorva(out, sentence.selectTrees().trees);
   const Statistics counters = sentence.statistics();
   if (tokensCreated) *tokensCreated = counters.tokensCreated;
@@ -164,8 +172,9 @@ TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
     for (int sentences = 0; sentences < 3; ++sentences) {
       const std::string words = generate.sentence();
       std::uint64_t cost = 0;
-      const std::string fast = runWith(Engine::fast, *grammar, words, &cost);
-      if (cost > kMostTokens) {  // the exact engine would make that many tokens
+      bool abandoned = false;
+      const std::string fast = runWith(Engine::fast, *grammar, words, &cost, &abandoned);
+      if (abandoned || cost > kMostTokens) {  // the exact engine would make that many tokens
         ++tooCostly;
         continue;
       }
