@@ -105,20 +105,21 @@ class Matcher {
 
   void step() {
     const RegExpr* expr = frames_.back().expr;
-    if (const auto* literal = dynamic_cast<const LiteralExpr*>(expr)) {
-      matchLiteral(*literal, frames_.back().tree);
-      pop();
-    } else if (const auto* sequence = dynamic_cast<const SequenceExpr*>(expr)) {
-      stepSequence(*sequence);
-    } else if (const auto* alternation = dynamic_cast<const AlternationExpr*>(expr)) {
-      stepAlternation(*alternation);
-    } else if (const auto* repetition = dynamic_cast<const RepetitionExpr*>(expr)) {
-      stepRepetition(*repetition);
-    } else if (const auto* option = dynamic_cast<const OptionalExpr*>(expr)) {
-      stepOptional(*option);
-    } else {
-      ++frames_.back().tree->context().statistics.regexMatchInvoked;
-      pop();
+    switch (expr->kind) {
+      case RegExpr::Kind::literal:
+        matchLiteral(static_cast<const LiteralExpr&>(*expr), frames_.back().tree);
+        return pop();
+      case RegExpr::Kind::sequence:
+        return stepSequence(static_cast<const SequenceExpr&>(*expr));
+      case RegExpr::Kind::alternation:
+        return stepAlternation(static_cast<const AlternationExpr&>(*expr));
+      case RegExpr::Kind::repetition:
+        return stepRepetition(static_cast<const RepetitionExpr&>(*expr));
+      case RegExpr::Kind::optional:
+        return stepOptional(static_cast<const OptionalExpr&>(*expr));
+      case RegExpr::Kind::other:
+        ++frames_.back().tree->context().statistics.regexMatchInvoked;
+        return pop();
     }
   }
 

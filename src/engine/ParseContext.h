@@ -3,14 +3,19 @@
 
 #include <cstdint>
 #include <ostream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
+#include "engine/FirstSymbols.h"
 #include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
+
+class RegExpr;
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
 struct ParseContext {
@@ -38,6 +43,11 @@ struct ParseContext {
   // pointed at rather than copied, duplicates recognised by structure. It prints no steps, so
   // traces need the exact engine; the counters come out the same either way.
   bool fast = false;
+  // The structures of the constituents the current pass has accepted so far (fast engine): a
+  // rule attempt builds no constituent that the pass would reject as one of them.
+  const std::unordered_set<std::uint32_t>* acceptedThisPass = nullptr;
+  // Each rule body's first symbols, worked out at its first attempt (fast engine).
+  std::unordered_map<const RegExpr*, FirstSymbols> firstSymbols;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
   std::uint64_t nodesFreed = 0;

@@ -117,6 +117,8 @@ class Position {
     if (tracing()) context.out() << frontier.size() << " active states...\n";
     States nextFrontier;
     Seen seen;
+    // Untraced, the fast engine leaves out the constituents the checks below would reject.
+    if (context.fast && !tracing()) context.acceptedThisPass = &seen.structures;
     for (const Rule* rule : grammar.rules()) {
       States built = rule->match(&frontier, context);
       if (!built.empty() && tracing()) {
@@ -137,6 +139,7 @@ class Position {
         if (tracing()) context.out() << "  " << text << "\n";
       }
     }
+    context.acceptedThisPass = nullptr;
     return nextFrontier;
   }
 

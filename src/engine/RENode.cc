@@ -1,5 +1,7 @@
 #include "engine/RENode.h"
 
+#include <algorithm>
+
 #include "engine/ParseContext.h"
 #include "engine/SRNode.h"
 #include "grammar/Rule.h"
@@ -32,42 +34,45 @@ std::string RENode::toString() const {
          ")";
 }
 
-std::vector<Token*>* RENode::doAccept(const Rule*, std::string& X, std::string& x, std::string& Y,
-                                      std::string& y) const {
-  // The path from the root down to this node, gathered bottom up; a long match makes it long,
-  // so it is walked in a loop rather than through the parents' calls.
-  std::vector<const RENode*> path;
-  for (const RENode* node = this; node->symbol; node = node->parent) path.push_back(node);
-  auto* accepted = new std::vector<Token*>;
-  accepted->reserve(path.size());
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    const Symbol& matching = *(*it)->symbol;
-    const Token& matched = *(*it)->token;
+std::vector<const RENode*> RENode::path() const {
+  // A long match makes a long path, so it is gathered in a loop rather than through calls.
+  std::vector<const RENode*> nodes;
+  for (const RENode* node = this; node->symbol; node = node->parent) nodes.push_back(node);
+  std::reverse(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENode*>& path) {
+  const Symbol& lhs = *rule.lhs;
+  const std::string& lhsFunction = lhs.function->first();
+  const std::string& lhsForm = lhs.form->first();
+  const std::string& lhsFunction2 = lhs.function2->first();
+  const std::string& lhsForm2 = lhs.form2->first();
+  std::string X = lhsFunction, x = lhsForm, Y = lhsFunction2, y = lhsForm2;
+  for (const RENode* node : path) {
+    const Symbol& matching = *node->getMatchingSymbol();
+    const Token& matched = *node->getToken();
     if (matching.function->first() == "X") X = matched.function;
     if (matching.form->first() == "x") x = matched.form;
     if (matching.function2->first() == "Y") Y = matched.function2;
     if (matching.form2->first() == "y") y = matched.form2;
-    accepted->push_back(matching.rewrite(&matched, arena));
   }
-  return accepted;
+  function = lhsFunction == "X" ? X : lhsFunction == "Y" ? Y : lhsFunction;
+  form = lhsForm == "x" ? x : lhsForm == "y" ? y : lhsForm;
+  function2 = lhsFunction2 == "Y" ? Y : lhsFunction2;
+  form2 = lhsForm2 == "y" ? y : lhsForm2;
 }
 
-SRNode* RENode::reduce(const Rule* rule) const {
-  const Symbol& lhs = *rule->lhs;
-  const std::string& function = lhs.function->first();
-  const std::string& form = lhs.form->first();
-  const std::string& function2 = lhs.function2->first();
-  const std::string& form2 = lhs.form2->first();
-  std::string X = function, x = form, Y = function2, y = form2;
-  std::vector<Token*>* children = doAccept(rule, X, x, Y, y);
-
-  std::string newFunction = function == "X" ? X : function;
-  if (function == "Y") newFunction = Y;
-  std::string newForm = form == "x" ? x : form;
-  if (form == "y") newForm = y;
+SRNode* RENode::reduce(const Rule* rule, const std::vector<const RENode*>& path) const {
+  ConstituentHead head(*rule, path);
+  auto* children = new std::vector<Token*>;
+  children->reserve(path.size());
+  for (const RENode* node : path) {
+    children->push_back(node->symbol->rewrite(node->token, arena));
+  }
   Token* constituent =
-      arena.make<TokenGroup>(children, newFunction, newForm, function2 == "Y" ? Y : function2,
-                             form2 == "y" ? y : form2, "", "");
+      arena.make<TokenGroup>(children, std::move(head.function), std::move(head.form),
+                             std::move(head.function2), std::move(head.form2), "", "");
   SRNode* made = new SRNode(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;

@@ -7,6 +7,7 @@
 
 namespace synthor {
 
+class RENode;
 class Rule;
 class Symbol;
 class Token;
@@ -19,6 +20,14 @@ struct SRUnion;
 // match tree frees a node once it has no children and no branch slot. A node of the exact
 // engine owns the copy of the token it matched, which lives in the sentence's arena; a node of
 // the fast engine points at the matched reading itself (`ownsToken` false).
+// The four tags of a constituent built by a rule: its left-hand side's, with the variables
+// X, x, Y and y taken from the body symbols that carry them, the last match winning.
+struct ConstituentHead {
+  ConstituentHead(const Rule& rule, const std::vector<const RENode*>& path);
+
+  std::string function, form, function2, form2;
+};
+
 class RENode {
  public:
   RENode(ParseContext& context, SRUnion* next, RENode* parent, const Symbol* symbol,
@@ -53,12 +62,10 @@ class RENode {
   std::string doString() const;
   std::string toString() const;
 
-  // The rewritten copies of the tokens matched from the root down to this node, left to right;
-  // fills the tag variables from the body symbols that carry the wildcards.
-  std::vector<Token*>* doAccept(const Rule* rule, std::string& X, std::string& x, std::string& Y,
-                                std::string& y) const;
-  // A new state holding the constituent built over this node's path.
-  SRNode* reduce(const Rule* rule) const;
+  // The matched nodes from the root's child down to this node, left to right.
+  std::vector<const RENode*> path() const;
+  // A new state holding the constituent built over `path` (this node's).
+  SRNode* reduce(const Rule* rule, const std::vector<const RENode*>& path) const;
 
  private:
   TokenArena& arena;

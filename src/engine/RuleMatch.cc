@@ -3,12 +3,16 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FirstSymbols.h"
 #include "engine/MatchTree.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
 #include "grammar/Expression.h"
 #include "grammar/Rule.h"
+#include "grammar/Symbol.h"
+#include "tokens/StructureIds.h"
+#include "tokens/Token.h"
 
 namespace synthor {
 
@@ -69,15 +73,60 @@ void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) 
       if (context.debugging(kDebugRule)) context.out() << "  empty match: no constituent\n";
       continue;
     }
-    built.push_back(branch->reduce(&rule));
+    built.push_back(branch->reduce(&rule, branch->path()));
   }
+}
+
+// The structure numbers of the constituent a path would make and of its children, worked out
+// without making them.
+struct Structure {
+  std::uint32_t constituent = 0;
+  std::vector<std::uint32_t> children;
+};
+
+Structure structureOf(const Rule& rule, const std::vector<const RENode*>& path,
+                      StructureIds& structures) {
+  Structure structure;
+  std::string key;
+  for (const RENode* node : path) {
+    const Token& matched = *node->getToken();
+    structures.of(matched);  // numbers its children
+    key.clear();
+    matched.rewrittenStructureKey(node->getMatchingSymbol()->rewrittenStrings(matched), key);
+    structure.children.push_back(structures.ofKey(key));
+  }
+  const ConstituentHead head(rule, path);
+  static const std::string kNone;
+  key.clear();
+  appendGroupStructureKey({head.function, head.form, head.function2, head.form2, kNone, kNone},
+                          structure.children, key);
+  structure.constituent = structures.ofKey(key);
+  return structure;
+}
+
+// Builds the constituent over `path` unless the parse loop would reject it for certain: a rule
+// "=+" over one symbol, or an equal constituent the pass has accepted already. Null when not
+// built; the constituent then counts among the tokens not made.
+SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContext& context) {
+  const std::vector<const RENode*> path = branch.path();
+  if (rule.kind == '+' && path.size() <= 1) return nullptr;
+  if (!context.acceptedThisPass) return branch.reduce(&rule, path);
+  const Structure structure = structureOf(rule, path, context.structures);
+  if (context.acceptedThisPass->count(structure.constituent)) return nullptr;
+  SRNode* state = branch.reduce(&rule, path);
+  auto* constituent = static_cast<TokenGroup*>(state->token);
+  constituent->structureId = structure.constituent;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    (*constituent->children)[i]->structureId = structure.children[i];
+  }
+  return state;
 }
 
 // The fast engine: each distinct path reduced once. Every further branch with that path would
 // give an equal constituent that the parse loop rejects, so only the tokens it would have made
 // are counted: a rewritten copy of each matched token and the constituent.
 void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
-  TokenArena& arena = tree.context().arena;
+  ParseContext& context = tree.context();
   PathNumbers paths;
   std::vector<bool> reduced;
   for (RENode* branch : tree) {
@@ -87,11 +136,32 @@ void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
     std::uint64_t unbuilt = tree.multiplicity(branch);
     if (!reduced[path]) {
       reduced[path] = true;
-      built.push_back(branch->reduce(&rule));
-      --unbuilt;
+      if (SRNode* state = reduceUnlessRejected(rule, *branch, context)) {
+        built.push_back(state);
+        --unbuilt;
+      }
     }
-    arena.countUnmade(unbuilt * (branch->getDepth() + 1));
+    context.arena.countUnmade(unbuilt * (branch->getDepth() + 1));
   }
+}
+
+// True when no symbol that the body tries first matches the frontier: then the attempt builds
+// nothing and follows a course known in advance, whose counts are added here instead.
+bool matchesNothing(const RegExpr& body, SRUnion& start, ParseContext& context) {
+  auto known = context.firstSymbols.find(&body);
+  if (known == context.firstSymbols.end()) {
+    known = context.firstSymbols.emplace(&body, firstSymbolsOf(body)).first;
+  }
+  const FirstSymbols& first = known->second;
+  std::uint64_t calls = 0;
+  for (const FirstSymbols::Try& attempt : first.tries) {
+    std::uint64_t callsPerTry = 0;
+    if (start.anyMatch(attempt.symbol, callsPerTry)) return false;
+    calls += attempt.times * callsPerTry;
+  }
+  context.statistics.regexMatchInvoked += first.expressionMatches;
+  context.statistics.appendMatchesInvoked += calls;
+  return true;
 }
 
 }  // namespace
@@ -102,6 +172,7 @@ std::vector<SRNode*> Rule::match(std::vector<SRNode*>* frontier, ParseContext& c
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << toString() << "\n";
   std::vector<SRNode*> built;
   SRUnion start(frontier);
+  if (context.fast && matchesNothing(*body, start, context)) return built;
   MatchTree tree(new RENode(context, &start, nullptr, nullptr, nullptr, nullptr), context);
   body->match(&tree);
   if (context.fast) {

@@ -1,5 +1,6 @@
 #include "engine/SRNode.h"
 
+#include "base/Statistics.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "grammar/Symbol.h"
@@ -38,12 +39,11 @@ void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branc
   }
 }
 
-// Matches the states of `pending` (the last one first) and, for a symbol that is not punctuation
-// itself, the states after each punctuation mark instead of the mark. A stack rather than calls,
-// since the marks may follow each other without end.
-void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree::Branch branch,
-                 const Symbol* symbol, std::vector<RENode*>& out) {
-  const bool fast = tree->context().fast;
+// Calls `visit` with each state of `pending` (the last one first) and, for a symbol that is not
+// punctuation itself, with the states after each punctuation mark instead of the mark. A stack
+// rather than calls, since the marks may follow each other without end.
+template <typename Visit>
+void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol, Visit visit) {
   while (!pending.empty()) {
     const SRNode* state = pending.back();
     pending.pop_back();
@@ -53,12 +53,20 @@ void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree
       }
       continue;
     }
-    if (fast) {
-      matchReadings(*state, tree, branch, symbol, out);
-    } else {
-      matchCopies(*state, tree, branch, symbol, out);
-    }
+    visit(*state);
   }
+}
+
+void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree::Branch branch,
+                 const Symbol* symbol, std::vector<RENode*>& out) {
+  const bool fast = tree->context().fast;
+  forEachCandidate(pending, symbol, [&](const SRNode& state) {
+    if (fast) {
+      matchReadings(state, tree, branch, symbol, out);
+    } else {
+      matchCopies(state, tree, branch, symbol, out);
+    }
+  });
 }
 
 }  // namespace
@@ -84,6 +92,18 @@ void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Sym
   if (!states) return;
   std::vector<const SRNode*> pending(states->rbegin(), states->rend());
   matchStates(pending, tree, branch, symbol, out);
+}
+
+bool SRUnion::anyMatch(const Symbol* symbol, std::uint64_t& calls) const {
+  if (!states) return false;
+  std::vector<const SRNode*> pending(states->rbegin(), states->rend());
+  std::vector<const Token*> readings;
+  Statistics counted;
+  forEachCandidate(pending, symbol, [&](const SRNode& state) {
+    state.token->appendMatchingReadings(symbol, readings, counted);
+  });
+  calls = counted.appendMatchesInvoked;
+  return !readings.empty();
 }
 
 }  // namespace synthor

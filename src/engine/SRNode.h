@@ -1,6 +1,7 @@
 // Parse states and the unions of states that begin at one position.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/MatchTree.h"
@@ -36,6 +37,9 @@ struct SRUnion {
 
   void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                      std::vector<RENode*>& out) const;
+  // True when a state matches `symbol`, as appendMatches would find it; `calls` is set to the
+  // Token::appendMatches calls that appendMatches counts.
+  bool anyMatch(const Symbol* symbol, std::uint64_t& calls) const;
 
   std::vector<SRNode*>* states;
 };

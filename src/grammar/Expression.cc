@@ -21,13 +21,14 @@ std::string RegExpr::toString() const {
 
 void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "RegExpr"; }
 
-LiteralExpr::LiteralExpr(Symbol* symbol_) : symbol(symbol_) {}
+LiteralExpr::LiteralExpr(Symbol* symbol_) : RegExpr(Kind::literal), symbol(symbol_) {}
 
 void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const {
   text += symbol->toString();
 }
 
-SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_) : first(first_), second(second_) {}
+SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_)
+    : RegExpr(Kind::sequence), first(first_), second(second_) {}
 
 // "(first second)"
 void SequenceExpr::unfold(std::string& text, std::vector<Pending>& pending) const {
@@ -36,7 +37,8 @@ void SequenceExpr::unfold(std::string& text, std::vector<Pending>& pending) cons
                  {{nullptr, ")"}, {second, nullptr}, {nullptr, " "}, {first, nullptr}});
 }
 
-AlternationExpr::AlternationExpr(RegExpr* left_, RegExpr* right_) : left(left_), right(right_) {}
+AlternationExpr::AlternationExpr(RegExpr* left_, RegExpr* right_)
+    : RegExpr(Kind::alternation), left(left_), right(right_) {}
 
 // "(left||right)"
 void AlternationExpr::unfold(std::string& text, std::vector<Pending>& pending) const {
@@ -45,13 +47,13 @@ void AlternationExpr::unfold(std::string& text, std::vector<Pending>& pending) c
                  {{nullptr, ")"}, {right, nullptr}, {nullptr, "||"}, {left, nullptr}});
 }
 
-RepetitionExpr::RepetitionExpr(RegExpr* sub_) : sub(sub_) {}
+RepetitionExpr::RepetitionExpr(RegExpr* sub_) : RegExpr(Kind::repetition), sub(sub_) {}
 
 void RepetitionExpr::unfold(std::string&, std::vector<Pending>& pending) const {
   pending.insert(pending.end(), {{nullptr, "*"}, {sub, nullptr}});
 }
 
-OptionalExpr::OptionalExpr(RegExpr* sub_) : sub(sub_) {}
+OptionalExpr::OptionalExpr(RegExpr* sub_) : RegExpr(Kind::optional), sub(sub_) {}
 
 void OptionalExpr::unfold(std::string&, std::vector<Pending>& pending) const {
   pending.insert(pending.end(), {{nullptr, "?"}, {sub, nullptr}});

@@ -14,6 +14,10 @@ class MatchTree;
 // (engine/ExpressionMatch.cc).
 class RegExpr {
  public:
+  // Which of the classes below an expression is: the engine dispatches on it in its inner loop.
+  enum class Kind { other, literal, sequence, alternation, repetition, optional };
+
+  explicit RegExpr(Kind kind_ = Kind::other) : kind(kind_) {}
   // What is still to be written of a rendering: an expression, or else a piece of text.
   struct Pending {
     const RegExpr* expr;
@@ -29,6 +33,8 @@ class RegExpr {
   // last first, onto `pending`.
   virtual void unfold(std::string& text, std::vector<Pending>& pending) const;
   virtual ~RegExpr() = default;
+
+  const Kind kind;
 };
 
 class LiteralExpr : public RegExpr {

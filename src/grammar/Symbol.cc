@@ -9,7 +9,7 @@ const std::string kNoTag;
 const std::string kNil = "nil";
 
 // A rewriter's value for one tag: "" keeps it, "nil" clears it, anything else replaces it.
-std::string rewritten(const std::string& rewriter, const std::string& value) {
+const std::string& rewritten(const std::string& rewriter, const std::string& value) {
   if (rewriter.empty()) return value;
   if (rewriter == kNil) return kNoTag;
   return rewriter;
@@ -59,12 +59,19 @@ std::string Symbol::toString() const {
 }
 
 Token* Symbol::rewrite(const Token* t, TokenArena& arena) const {
-  std::string newFunction = rewritten(function->rewriter, t->function);
-  if (function->rewriter == "Y") newFunction = t->function2;
-  std::string newForm = rewritten(form->rewriter, t->form);
-  if (form->rewriter == "y") newForm = t->form2;
-  return t->doRewrite(arena, newFunction, newForm, rewritten(function2->rewriter, t->function2),
-                      rewritten(form2->rewriter, t->form2), t->wordForm, t->baseForm);
+  const TagStrings strings = rewrittenStrings(*t);
+  return t->doRewrite(arena, strings.function, strings.form, strings.function2, strings.form2,
+                      strings.wordForm, strings.baseForm);
+}
+
+// The rewriters "Y" and "y" take the second pair's tag.
+TagStrings Symbol::rewrittenStrings(const Token& t) const {
+  return {function->rewriter == "Y" ? t.function2 : rewritten(function->rewriter, t.function),
+          form->rewriter == "y" ? t.form2 : rewritten(form->rewriter, t.form),
+          rewritten(function2->rewriter, t.function2),
+          rewritten(form2->rewriter, t.form2),
+          t.wordForm,
+          t.baseForm};
 }
 
 bool Symbol::isEmpty() const {

@@ -9,6 +9,7 @@ namespace synthor {
 
 class Token;
 class TokenArena;
+struct TagStrings;
 
 // Tags ordered by unsigned byte value, a string before its own extensions.
 using TagSet = std::set<std::string>;
@@ -43,6 +44,8 @@ class Symbol {
   virtual std::string toString() const;
   // A relabelled copy of t by this symbol's rewriters; t is unchanged.
   virtual Token* rewrite(const Token* t, TokenArena& arena) const;
+  // The strings that copy gets.
+  TagStrings rewrittenStrings(const Token& t) const;
   virtual bool isEmpty() const;
   // The smallest word-form literal begins with '$'.
   virtual bool isPunctuation() const;

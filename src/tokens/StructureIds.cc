@@ -36,7 +36,11 @@ std::uint32_t StructureIds::of(const Token& token) {
 std::uint32_t StructureIds::intern(const Token& token) {
   key_.clear();
   token.structureKey(key_);
-  return ids_.emplace(key_, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+  return ofKey(key_);
+}
+
+std::uint32_t StructureIds::ofKey(const std::string& key) {
+  return ids_.emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
 }
 
 }  // namespace synthor

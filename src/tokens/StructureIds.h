@@ -15,6 +15,8 @@ class Token;
 class StructureIds {
  public:
   std::uint32_t of(const Token& token);
+  // The number of a structure key (see Token::structureKey): of every token with that key.
+  std::uint32_t ofKey(const std::string& key);
 
  private:
   std::uint32_t intern(const Token& token);

@@ -21,6 +21,27 @@ bool passes(const TagField* field, const std::string& value, const std::string* 
   return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
 }
 
+void appendTags(const TagStrings& strings, std::string& text) {
+  text += strings.function;
+  if (!strings.form.empty()) text.append(":").append(strings.form);
+  if (!strings.function2.empty() || !strings.form2.empty()) text += "_";
+  text += strings.function2;
+  if (!strings.form2.empty()) text.append(":").append(strings.form2);
+}
+
+// The head of a group's rendering: tags and word form, which hold no blank and no parenthesis.
+void appendGroupHead(const TagStrings& strings, std::string& text) {
+  appendTags(strings, text);
+  if (!strings.wordForm.empty()) text.append("\"").append(strings.wordForm).append("\"");
+}
+
+// A plain token's rendering.
+void renderPlain(const TagStrings& strings, std::string& text) {
+  appendTags(strings, text);
+  if (!strings.baseForm.empty()) text.append("\"").append(strings.baseForm).append("\"");
+  if (!strings.wordForm.empty()) text.append("'").append(strings.wordForm).append("'");
+}
+
 }  // namespace
 
 Token::Token(std::string function_, std::string form_, std::string function2_, std::string form2_,
@@ -84,16 +105,14 @@ void Token::keepDescendantRenderings() const {
   }
 }
 
-void Token::render(std::string& text) const {
-  renderTags(text);
-  if (!baseForm.empty()) text.append("\"").append(baseForm).append("\"");
-  if (!wordForm.empty()) text.append("'").append(wordForm).append("'");
-}
+void Token::render(std::string& text) const { renderPlain(strings(), text); }
+
+void Token::structureKey(std::string& key) const { rewrittenStructureKey(strings(), key); }
 
 // A plain token's rendering has no children in it: the rendering itself.
-void Token::structureKey(std::string& key) const {
+void Token::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
   key += 'T';
-  render(key);
+  renderPlain(rewritten, key);
 }
 
 bool Token::matches(const Symbol* symbol) const {
@@ -128,14 +147,6 @@ bool Token::isPunctuation() const { return !wordForm.empty() && wordForm[0] == '
 void Token::setPrevious(Token* token) { previous = token; }
 
 Token* Token::getPrevious() const { return previous; }
-
-void Token::renderTags(std::string& text) const {
-  text += function;
-  if (!form.empty()) text.append(":").append(form);
-  if (!function2.empty() || !form2.empty()) text += "_";
-  text += function2;
-  if (!form2.empty()) text.append(":").append(form2);
-}
 
 // --- TokenGroup ---
 
@@ -203,8 +214,7 @@ Token* TokenGroup::clone(TokenArena& arena) const {
 }
 
 void TokenGroup::render(std::string& text) const {
-  renderTags(text);
-  if (!wordForm.empty()) text.append("\"").append(wordForm).append("\"");
+  appendGroupHead(strings(), text);
   text += "( ";
   for (const Token* child : *children) {
     text += child->rendering();
@@ -215,23 +225,30 @@ void TokenGroup::render(std::string& text) const {
 
 namespace {
 
+void appendStructureId(std::uint32_t id, std::string& key) {
+  key.append(reinterpret_cast<const char*>(&id), sizeof id);
+}
+
 void appendStructureIds(const std::vector<Token*>& children, std::string& key) {
-  for (const Token* child : children) {
-    const std::uint32_t id = child->structureId;
-    key.append(reinterpret_cast<const char*>(&id), sizeof id);
-  }
+  for (const Token* child : children) appendStructureId(child->structureId, key);
 }
 
 }  // namespace
 
-// The head of the rendering (tags and word form, which hold no blank and no parenthesis), then
-// the children's numbers.
-void TokenGroup::structureKey(std::string& key) const {
+// The head of the rendering, then the children's numbers.
+void TokenGroup::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
   key += 'G';
-  renderTags(key);
-  if (!wordForm.empty()) key.append("\"").append(wordForm).append("\"");
+  appendGroupHead(rewritten, key);
   key += '\0';
   appendStructureIds(*children, key);
+}
+
+void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
+                             std::string& key) {
+  key += 'G';
+  appendGroupHead(strings, key);
+  key += '\0';
+  for (std::uint32_t id : childIds) appendStructureId(id, key);
 }
 
 Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
@@ -268,6 +285,11 @@ void TokenSet::render(std::string& text) const {
 void TokenSet::structureKey(std::string& key) const {
   key += 'S';
   appendStructureIds(*children, key);
+}
+
+// Rewriting a set makes a plain token (see doRewrite).
+void TokenSet::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
+  Token::rewrittenStructureKey(rewritten, key);
 }
 
 bool TokenSet::matches(const Symbol* symbol) const {

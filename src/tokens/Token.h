@@ -13,6 +13,16 @@ class Symbol;
 class TokenArena;
 struct Statistics;
 
+// The six strings of a token, or of the token that rewriting one would make.
+struct TagStrings {
+  const std::string& function;
+  const std::string& form;
+  const std::string& function2;
+  const std::string& form2;
+  const std::string& wordForm;
+  const std::string& baseForm;
+};
+
 // One reading of one word, and the base of the constituents built over words.
 // Tokens live in their sentence's arena (TokenArena), which makes and destroys them.
 class Token {
@@ -50,6 +60,9 @@ class Token {
   // Appends what tells this token's rendering apart from others, given its children's
   // structure numbers (see StructureIds).
   virtual void structureKey(std::string& key) const;
+  // The same for the token that rewriting this one to `strings` would make (see doRewrite).
+  virtual void rewrittenStructureKey(const TagStrings& strings, std::string& key) const;
+  TagStrings strings() const { return {function, form, function2, form2, wordForm, baseForm}; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
 
@@ -59,10 +72,6 @@ class Token {
   const std::string form2;
   const std::string wordForm;
   const std::string baseForm;
-
- protected:
-  // "function:form_function2:form2", the head shared by every rendering.
-  void renderTags(std::string& text) const;
 
  private:
   void keepDescendantRenderings() const;
@@ -93,7 +102,7 @@ class TokenGroup : public Token {
                    const std::string& wordForm, const std::string& baseForm) const override;
 
   void render(std::string& text) const override;
-  void structureKey(std::string& key) const override;
+  void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
 
   const Children children;
 };
@@ -117,6 +126,12 @@ class TokenSet : public TokenGroup {
                    const std::string& wordForm, const std::string& baseForm) const override;
   void render(std::string& text) const override;
   void structureKey(std::string& key) const override;
+  void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
 };
+
+// The structure key of a constituent with the head `strings` over children with the structure
+// numbers `childIds`: what TokenGroup::structureKey appends for such a group.
+void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
+                             std::string& key);
 
 }  // namespace synthor

@@ -190,6 +190,33 @@ TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
   EXPECT_LT(tooCostly, compared / 10) << "the generator writes too many costly cases";
 }
 
+// The fast engine does not run an attempt whose first symbols match nothing on the frontier: it
+// adds the counts of that attempt's fixed course. Bodies where the empty match is doubled by
+// options and repetitions, and kept or dropped by alternations, before and after the first
+// symbol; the sentence's words match none of A, B, C and D but do match N.
+TEST(EngineEquivalence, AttemptsThatMatchNothingCountLikeTheExactEngine) {
+  const std::string bodies[] = {
+      ":A",
+      ":A :N",
+      ":A? :B? :N",
+      "(:A? :B*)? || :C+ :D",
+      "((:A)?)? (:B || :C?)* :N",
+      "(:A || :B) (:C || :N)",
+      "(:A* || :B?) :C? :D+",
+      ":A+ :N || (:B? || :C*) :D",
+  };
+  const std::string words =
+      "the \"the\" DET @>N\ndog \"dog\" N @SUBJ\n$,\nMary \"Mary\" PROP @OBJ\n$.\n";
+  for (const std::string& body : bodies) {
+    std::ostringstream grammarOut, grammarErrors;
+    std::unique_ptr<Grammar> grammar =
+        readGrammar("X:np = " + body + " ;\n", {}, grammarOut, grammarErrors);
+    ASSERT_TRUE(grammar) << body << "\n" << grammarOut.str();
+    EXPECT_EQ(runWith(Engine::fast, *grammar, words), runWith(Engine::exact, *grammar, words))
+        << body;
+  }
+}
+
 // The automatic choice: the exact engine exactly when some debug bit is set, which shows in the
 // traces the exact engine alone writes.
 TEST(EngineEquivalence, AutomaticChoiceTracesOnlyWithADebugLevel) {
