@@ -1,5 +1,7 @@
 #include "engine/MatchTree.h"
 
+#include <algorithm>
+#include <array>
 #include <ostream>
 #include <unordered_set>
 
@@ -110,10 +112,24 @@ void MatchTree::commit() {
 // A node the target still holds takes this copy's slot into its multiplicity; the others are
 // appended in order, with theirs.
 void MatchTree::mergeInto(Branches& target) {
-  std::unordered_set<const RENode*> held(target.begin(), target.end());
+  // The nodes the target held before the merge. Most targets hold a handful, which a scan of a
+  // copy on the stack finds faster than a set is built.
+  constexpr std::size_t kScanned = 16;
+  std::array<const RENode*, kScanned> few;
+  const bool scan = target.size() <= kScanned;
+  std::unordered_set<const RENode*> many;
+  if (scan) {
+    std::copy(target.begin(), target.end(), few.begin());
+  } else {
+    many.insert(target.begin(), target.end());
+  }
+  const auto fewEnd = few.begin() + (scan ? target.size() : 0);
+  auto isHeld = [&](const RENode* node) {
+    return scan ? std::find(few.begin(), fewEnd, node) != fewEnd : many.count(node) != 0;
+  };
   for (RENode* node : branches) {
     const std::uint64_t count = multiplicity(node);
-    if (held.count(node)) {
+    if (isHeld(node)) {
       parent->setMultiplicity(node, parent->multiplicity(node) + count);
       node->removeCopy();
     } else {

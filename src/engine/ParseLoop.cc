@@ -48,11 +48,13 @@ bool rewrapsItself(const SRNode& state) {
   return false;
 }
 
-// A rejected state, its constituent and the constituent's children: the rule attempt made them
-// all for this state alone.
+// A rejected state, its constituent and the children made for it: the rule attempt made them
+// for this state alone.
 void discard(SRNode* state, TokenArena& arena) {
   auto* constituent = static_cast<TokenGroup*>(state->token);
-  for (Token* child : *constituent->children) arena.destroy(child);
+  for (Token* child : *constituent->children) {
+    if (child->madeForParent) arena.destroy(child);
+  }
   arena.destroy(constituent);
   delete state;
 }

@@ -1,6 +1,7 @@
 #include "engine/RENode.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/ParseContext.h"
 #include "engine/SRNode.h"
@@ -63,16 +64,28 @@ ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENod
   form2 = lhsForm2 == "y" ? y : lhsForm2;
 }
 
+// The exact engine's node owns a copy of the matched token, which goes with the node. The fast
+// engine's points at the matched reading or constituent itself, which lives as long as the
+// sentence; a symbol without rewriters would copy it unchanged, so it is shared instead (and
+// counted as made). Matched readings are never sets of readings, whose copies would be plain.
+Token* RENode::child() const {
+  if (!ownsToken && !symbol->rewrites()) {
+    arena.countUnmade(1);
+    return const_cast<Token*>(token);
+  }
+  Token* copy = symbol->rewrite(token, arena);
+  copy->madeForParent = true;
+  return copy;
+}
+
 SRNode* RENode::reduce(const Rule* rule, const std::vector<const RENode*>& path) const {
   ConstituentHead head(*rule, path);
-  auto* children = new std::vector<Token*>;
+  auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
-  for (const RENode* node : path) {
-    children->push_back(node->symbol->rewrite(node->token, arena));
-  }
-  Token* constituent =
-      arena.make<TokenGroup>(children, std::move(head.function), std::move(head.form),
-                             std::move(head.function2), std::move(head.form2), "", "");
+  for (const RENode* node : path) children->push_back(node->child());
+  Token* constituent = arena.make<TokenGroup>(
+      Children(std::move(children)), std::move(head.function), std::move(head.form),
+      std::move(head.function2), std::move(head.form2), "", "");
   SRNode* made = new SRNode(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;

@@ -64,6 +64,8 @@ class RENode {
 
   // The matched nodes from the root's child down to this node, left to right.
   std::vector<const RENode*> path() const;
+  // The constituent's child for the token this node matched.
+  Token* child() const;
   // A new state holding the constituent built over `path` (this node's).
   SRNode* reduce(const Rule* rule, const std::vector<const RENode*>& path) const;
 

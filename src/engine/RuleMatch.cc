@@ -90,9 +90,14 @@ Structure structureOf(const Rule& rule, const std::vector<const RENode*>& path,
   std::string key;
   for (const RENode* node : path) {
     const Token& matched = *node->getToken();
-    structures.of(matched);  // numbers its children
+    const std::uint32_t matchedId = structures.of(matched);  // numbers its children too
+    const Symbol& symbol = *node->getMatchingSymbol();
+    if (!symbol.rewrites()) {  // the child is the matched token or its like
+      structure.children.push_back(matchedId);
+      continue;
+    }
     key.clear();
-    matched.rewrittenStructureKey(node->getMatchingSymbol()->rewrittenStrings(matched), key);
+    matched.rewrittenStructureKey(symbol.rewrittenStrings(matched), key);
     structure.children.push_back(structures.ofKey(key));
   }
   const ConstituentHead head(rule, path);
@@ -117,7 +122,8 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure.constituent;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    (*constituent->children)[i]->structureId = structure.children[i];
+    Token* child = (*constituent->children)[i];
+    if (child->madeForParent) child->structureId = structure.children[i];
   }
   return state;
 }

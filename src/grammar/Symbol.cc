@@ -74,6 +74,11 @@ TagStrings Symbol::rewrittenStrings(const Token& t) const {
           t.baseForm};
 }
 
+bool Symbol::rewrites() const {
+  return !function->rewriter.empty() || !form->rewriter.empty() || !function2->rewriter.empty() ||
+         !form2->rewriter.empty();
+}
+
 bool Symbol::isEmpty() const {
   return function->isEmpty() && form->isEmpty() && function2->isEmpty() && form2->isEmpty() &&
          wordForms->isEmpty() && baseForms->isEmpty();

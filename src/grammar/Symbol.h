@@ -46,6 +46,8 @@ class Symbol {
   virtual Token* rewrite(const Token* t, TokenArena& arena) const;
   // The strings that copy gets.
   TagStrings rewrittenStrings(const Token& t) const;
+  // Some field has a rewriter: a copy by rewrite() may differ from the original.
+  bool rewrites() const;
   virtual bool isEmpty() const;
   // The smallest word-form literal begins with '$'.
   virtual bool isPunctuation() const;

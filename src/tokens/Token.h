@@ -65,6 +65,9 @@ class Token {
   TagStrings strings() const { return {function, form, function2, form2, wordForm, baseForm}; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
+  // Made for the one constituent that has it as a child, which takes it along when discarded.
+  // Other children are tokens the constituent shares: words and other constituents.
+  bool madeForParent = false;
 
   const std::string function;
   const std::string form;
