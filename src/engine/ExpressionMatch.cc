@@ -49,7 +49,8 @@ void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
       it = tree->removeBranch(it);
       continue;
     }
-    std::vector<RENode*> extensions;
+    std::vector<RENode*>& extensions = context.scratch.extensions;
+    extensions.clear();
     next->appendMatches(tree, it, literal.symbol, extensions);
     if (context.debugging(kDebugDetail)) {
       for (const RENode* node : extensions) {

@@ -63,7 +63,7 @@ MatchTree::Branch MatchTree::drop(Branch it) {
   // Free the node and every ancestor its death leaves without children or slots.
   while (node->isDead()) {
     RENode* parentNode = node->getParent();
-    delete node;
+    RENode::destroy(node, *context_);
     ++context_->nodesFreed;
     if (!parentNode) break;
     parentNode->removeChild();

@@ -5,17 +5,23 @@
 #include <ostream>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
 #include "engine/FirstSymbols.h"
+#include "engine/NodePool.h"
+#include "engine/RENode.h"
 #include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
 
+class RENode;
 class RegExpr;
+class Token;
+struct SRNode;
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
 struct ParseContext {
@@ -46,8 +52,16 @@ struct ParseContext {
   // The structures of the constituents the current pass has accepted so far (fast engine): a
   // rule attempt builds no constituent that the pass would reject as one of them.
   const std::unordered_set<std::uint32_t>* acceptedThisPass = nullptr;
+  // Buffers that the matching of a symbol reuses from one call to the next (it never calls
+  // itself), so that once warm it allocates nothing but nodes.
+  struct Scratch {
+    std::vector<const SRNode*> states;
+    std::vector<const Token*> readings;
+    std::vector<RENode*> extensions;
+  } scratch;
   // Each rule body's first symbols, worked out at its first attempt (fast engine).
   std::unordered_map<const RegExpr*, FirstSymbols> firstSymbols;
+  NodePool nodePool{sizeof(RENode)};
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
   std::uint64_t nodesFreed = 0;

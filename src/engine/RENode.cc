@@ -24,6 +24,17 @@ RENode::RENode(ParseContext& context, SRUnion* next_, RENode* parent_, const Sym
       ownsToken(ownsToken_),
       depth(parent_ ? parent_->depth + 1 : 0) {}
 
+void* RENode::operator new(std::size_t, ParseContext& context) {
+  return context.nodePool.allocate();
+}
+
+void RENode::operator delete(void* node, ParseContext& context) { context.nodePool.release(node); }
+
+void RENode::destroy(RENode* node, ParseContext& context) {
+  node->~RENode();
+  context.nodePool.release(node);
+}
+
 RENode::~RENode() {
   if (ownsToken) arena.destroy(const_cast<Token*>(token));
 }
@@ -78,8 +89,7 @@ Token* RENode::child() const {
   return copy;
 }
 
-SRNode* RENode::reduce(const Rule* rule, const std::vector<const RENode*>& path) const {
-  ConstituentHead head(*rule, path);
+SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path) const {
   auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
   for (const RENode* node : path) children->push_back(node->child());

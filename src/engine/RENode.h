@@ -1,6 +1,7 @@
 // Matching nodes: one matched body symbol of one rule attempt.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,8 +35,13 @@ class RENode {
          const SRNode* state, const Token* token, bool ownsToken = true);
   RENode(const RENode&) = delete;
   RENode& operator=(const RENode&) = delete;
-  // The token copy goes with the node: rewriting has made the constituent's own child from it.
-  ~RENode();
+
+  // Nodes live in their parse's node pool: made by `new (context) RENode(context, ...)` and
+  // freed by destroy().
+  static void* operator new(std::size_t size, ParseContext& context);
+  static void operator delete(void* node, ParseContext& context);  // when a constructor throws
+  static void operator delete(void* node) = delete;
+  static void destroy(RENode* node, ParseContext& context);
 
   void addChild() { ++childCount; }
   void removeChild() { --childCount; }
@@ -66,10 +72,13 @@ class RENode {
   std::vector<const RENode*> path() const;
   // The constituent's child for the token this node matched.
   Token* child() const;
-  // A new state holding the constituent built over `path` (this node's).
-  SRNode* reduce(const Rule* rule, const std::vector<const RENode*>& path) const;
+  // A new state holding the constituent with `head` built over `path` (this node's).
+  SRNode* reduce(ConstituentHead head, const std::vector<const RENode*>& path) const;
 
  private:
+  // The token copy goes with the node: rewriting has made the constituent's own child from it.
+  ~RENode();
+
   TokenArena& arena;
   const std::uint64_t serial;
   int childCount = 0;

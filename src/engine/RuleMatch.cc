@@ -24,15 +24,16 @@ namespace {
 class PathNumbers {
  public:
   std::uint32_t of(RENode* node) {
-    std::vector<RENode*> unnumbered;
+    unnumbered_.clear();
     for (RENode* up = node; !up->isRoot() && up->pathId == 0; up = up->getParent()) {
-      unnumbered.push_back(up);
+      unnumbered_.push_back(up);
     }
-    for (auto it = unnumbered.rbegin(); it != unnumbered.rend(); ++it) {
+    for (auto it = unnumbered_.rbegin(); it != unnumbered_.rend(); ++it) {
       RENode* step = *it;
       const Key key{step->getParent()->pathId, step->getMatchingSymbol(), step->getState(),
                     step->getToken()};
-      step->pathId = ids_.emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+      step->pathId =
+          ids_.try_emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
     }
     return node->pathId;
   }
@@ -61,6 +62,7 @@ class PathNumbers {
   };
 
   std::unordered_map<Key, std::uint32_t, KeyHash> ids_;
+  std::vector<RENode*> unnumbered_;  // reused between calls
 };
 
 // The exact engine: every branch reduced, one constituent each.
@@ -73,7 +75,8 @@ void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) 
       if (context.debugging(kDebugRule)) context.out() << "  empty match: no constituent\n";
       continue;
     }
-    built.push_back(branch->reduce(&rule, branch->path()));
+    const std::vector<const RENode*> path = branch->path();
+    built.push_back(branch->reduce(ConstituentHead(rule, path), path));
   }
 }
 
@@ -84,7 +87,7 @@ struct Structure {
   std::vector<std::uint32_t> children;
 };
 
-Structure structureOf(const Rule& rule, const std::vector<const RENode*>& path,
+Structure structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
                       StructureIds& structures) {
   Structure structure;
   std::string key;
@@ -100,7 +103,6 @@ Structure structureOf(const Rule& rule, const std::vector<const RENode*>& path,
     matched.rewrittenStructureKey(symbol.rewrittenStrings(matched), key);
     structure.children.push_back(structures.ofKey(key));
   }
-  const ConstituentHead head(rule, path);
   static const std::string kNone;
   key.clear();
   appendGroupStructureKey({head.function, head.form, head.function2, head.form2, kNone, kNone},
@@ -115,10 +117,11 @@ Structure structureOf(const Rule& rule, const std::vector<const RENode*>& path,
 SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContext& context) {
   const std::vector<const RENode*> path = branch.path();
   if (rule.kind == '+' && path.size() <= 1) return nullptr;
-  if (!context.acceptedThisPass) return branch.reduce(&rule, path);
-  const Structure structure = structureOf(rule, path, context.structures);
+  ConstituentHead head(rule, path);
+  if (!context.acceptedThisPass) return branch.reduce(std::move(head), path);
+  const Structure structure = structureOf(head, path, context.structures);
   if (context.acceptedThisPass->count(structure.constituent)) return nullptr;
-  SRNode* state = branch.reduce(&rule, path);
+  SRNode* state = branch.reduce(std::move(head), path);
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure.constituent;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -162,7 +165,7 @@ bool matchesNothing(const RegExpr& body, SRUnion& start, ParseContext& context) 
   std::uint64_t calls = 0;
   for (const FirstSymbols::Try& attempt : first.tries) {
     std::uint64_t callsPerTry = 0;
-    if (start.anyMatch(attempt.symbol, callsPerTry)) return false;
+    if (start.anyMatch(attempt.symbol, context, callsPerTry)) return false;
     calls += attempt.times * callsPerTry;
   }
   context.statistics.regexMatchInvoked += first.expressionMatches;
@@ -179,7 +182,8 @@ std::vector<SRNode*> Rule::match(std::vector<SRNode*>* frontier, ParseContext& c
   std::vector<SRNode*> built;
   SRUnion start(frontier);
   if (context.fast && matchesNothing(*body, start, context)) return built;
-  MatchTree tree(new RENode(context, &start, nullptr, nullptr, nullptr, nullptr), context);
+  MatchTree tree(new (context) RENode(context, &start, nullptr, nullptr, nullptr, nullptr),
+                 context);
   body->match(&tree);
   if (context.fast) {
     reduceEachPathOnce(*this, tree, built);

@@ -17,7 +17,7 @@ void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
   std::vector<Token*> copies;
   state.token->appendMatches(symbol, copies, context.arena, context.statistics);
   for (Token* copy : copies) {
-    out.push_back(new RENode(context, state.next, *branch, symbol, &state, copy));
+    out.push_back(new (context) RENode(context, state.next, *branch, symbol, &state, copy));
   }
 }
 
@@ -27,7 +27,8 @@ void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
 void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
                    const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
-  std::vector<const Token*> readings;
+  std::vector<const Token*>& readings = context.scratch.readings;
+  readings.clear();
   const std::uint64_t callsBefore = context.statistics.appendMatchesInvoked;
   state.token->appendMatchingReadings(symbol, readings, context.statistics);
   const std::uint64_t multiplicity = tree->multiplicity(*branch);
@@ -35,7 +36,8 @@ void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branc
       (multiplicity - 1) * (context.statistics.appendMatchesInvoked - callsBefore);
   context.arena.countUnmade(multiplicity * readings.size());
   for (const Token* reading : readings) {
-    out.push_back(new RENode(context, state.next, *branch, symbol, &state, reading, false));
+    out.push_back(new (context)
+                      RENode(context, state.next, *branch, symbol, &state, reading, false));
   }
 }
 
@@ -73,7 +75,8 @@ void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree
 
 void SRNode::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                            std::vector<RENode*>& out) const {
-  std::vector<const SRNode*> pending{this};
+  std::vector<const SRNode*>& pending = tree->context().scratch.states;
+  pending.assign(1, this);
   matchStates(pending, tree, branch, symbol, out);
 }
 
@@ -90,17 +93,20 @@ bool SRNode::isComplete() const {
 void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                             std::vector<RENode*>& out) const {
   if (!states) return;
-  std::vector<const SRNode*> pending(states->rbegin(), states->rend());
+  std::vector<const SRNode*>& pending = tree->context().scratch.states;
+  pending.assign(states->rbegin(), states->rend());
   matchStates(pending, tree, branch, symbol, out);
 }
 
-bool SRUnion::anyMatch(const Symbol* symbol, std::uint64_t& calls) const {
+bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, std::uint64_t& calls) const {
   if (!states) return false;
-  std::vector<const SRNode*> pending(states->rbegin(), states->rend());
-  std::vector<const Token*> readings;
+  std::vector<const SRNode*>& pending = context.scratch.states;
+  pending.assign(states->rbegin(), states->rend());
+  std::vector<const Token*>& readings = context.scratch.readings;
+  readings.clear();
   Statistics counted;
   forEachCandidate(pending, symbol, [&](const SRNode& state) {
-    state.token->appendMatchingReadings(symbol, readings, counted);
+    if (readings.empty()) state.token->appendMatchingReadings(symbol, readings, counted);
   });
   calls = counted.appendMatchesInvoked;
   return !readings.empty();

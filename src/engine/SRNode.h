@@ -12,6 +12,7 @@ class RENode;
 class Symbol;
 class Token;
 struct SRUnion;
+struct ParseContext;
 
 // A token (a word or a constituent) and the union of the position right after it.
 struct SRNode {
@@ -37,9 +38,9 @@ struct SRUnion {
 
   void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                      std::vector<RENode*>& out) const;
-  // True when a state matches `symbol`, as appendMatches would find it; `calls` is set to the
-  // Token::appendMatches calls that appendMatches counts.
-  bool anyMatch(const Symbol* symbol, std::uint64_t& calls) const;
+  // True when a state matches `symbol`, as appendMatches would find it. When none does, `calls`
+  // is set to the Token::appendMatches calls that appendMatches counts.
+  bool anyMatch(const Symbol* symbol, ParseContext& context, std::uint64_t& calls) const;
 
   std::vector<SRNode*>* states;
 };

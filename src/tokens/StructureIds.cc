@@ -40,7 +40,8 @@ std::uint32_t StructureIds::intern(const Token& token) {
 }
 
 std::uint32_t StructureIds::ofKey(const std::string& key) {
-  return ids_.emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+  // try_emplace makes no node for a key already held.
+  return ids_.try_emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
 }
 
 }  // namespace synthor

@@ -17,6 +17,12 @@
 #define UNPOISON(address, size) ((void)(address), (void)(size))
 #endif
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
 namespace synthor {
 
 // Precedes every token: its place on the live list (or the free list) and its block's size.
@@ -29,11 +35,30 @@ struct alignas(std::max_align_t) TokenArena::Header {
 namespace {
 
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kChunkSize = 256 * 1024;
+// Chunks double from the first size to the largest: a short sentence takes little, and a long
+// one gets chunks the size of a huge page, which the kernel can map with one page fault instead
+// of 512 (the faults took a fifth of the time of a long parse).
+constexpr std::size_t kFirstChunkSize = 256 * 1024;
+constexpr std::size_t kLargestChunkSize = 2 * 1024 * 1024;
 
 std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
+// A chunk aligned to its size (a page at least), so that the largest can be a huge page.
+char* newChunk(std::size_t size) {
+  auto* chunk = static_cast<char*>(std::aligned_alloc(size, size));
+  if (!chunk) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // Advice only: without it the chunk is mapped page by page.
+  if (size == kLargestChunkSize) (void)madvise(chunk, size, MADV_HUGEPAGE);
+#endif
+  return chunk;
+}
+
 }  // namespace
+
+void TokenArena::Free::operator()(char* chunk) const { std::free(chunk); }
+
+TokenArena::TokenArena() : nextChunkSize_(kFirstChunkSize) {}
 
 TokenArena::~TokenArena() {
   while (live_) destroy(reinterpret_cast<Token*>(live_ + 1));
@@ -95,16 +120,19 @@ void* TokenArena::newBlock(std::size_t total) {
   reserved_ += total;
   return ::operator new(total);
 #else
-  if (total > kChunkSize) {
-    chunks_.emplace_back(new char[total]);
+  if (total > kFirstChunkSize) {
+    auto* block = static_cast<char*>(std::malloc(total));
+    if (!block) throw std::bad_alloc();
+    chunks_.emplace_back(block);
     reserved_ += total;
-    return chunks_.back().get();
+    return block;
   }
   if (left_ < total) {
-    chunks_.emplace_back(new char[kChunkSize]);
-    reserved_ += kChunkSize;
+    chunks_.emplace_back(newChunk(nextChunkSize_));
+    reserved_ += nextChunkSize_;
     cursor_ = chunks_.back().get();
-    left_ = kChunkSize;
+    left_ = nextChunkSize_;
+    nextChunkSize_ = std::min(2 * nextChunkSize_, kLargestChunkSize);
   }
   void* block = cursor_;
   cursor_ += total;

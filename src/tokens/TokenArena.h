@@ -22,7 +22,7 @@ namespace synthor {
 // arena that is never destroyed.
 class TokenArena {
  public:
-  TokenArena() = default;
+  TokenArena();
   ~TokenArena();
   TokenArena(const TokenArena&) = delete;
   TokenArena& operator=(const TokenArena&) = delete;
@@ -55,6 +55,10 @@ class TokenArena {
 
  private:
   struct Header;
+  struct Free {
+    void operator()(char* chunk) const;
+  };
+  using Chunk = std::unique_ptr<char, Free>;
 
   void* allocate(std::size_t size);
   void release(void* object);
@@ -62,7 +66,8 @@ class TokenArena {
 
   Header* live_ = nullptr;  // most recent first
   std::vector<std::pair<std::size_t, Header*>> freeLists_;
-  std::vector<std::unique_ptr<char[]>> chunks_;
+  std::vector<Chunk> chunks_;
+  std::size_t nextChunkSize_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;

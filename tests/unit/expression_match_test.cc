@@ -13,7 +13,8 @@ using Paths = std::vector<std::string>;
 
 // Matches `body` from a fresh root at the sentence start and returns the branch paths.
 Paths matchFromStart(World& w, const RegExpr& body, const Sentence& sentence) {
-  MatchTree tree(new RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
+  MatchTree tree(new (w.context)
+                     RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
                  w.context);
   body.match(&tree);
   Paths result = branches(tree);
@@ -91,7 +92,8 @@ TEST(AlternationMatch, LeftResultsBeforeRight) {
   Bodies b(w);
   Sentence sentence{w.word("w")};
   AlternationExpr both(b.lit("w"), w.grammar.newExpr<LiteralExpr>(w.wordSymbol("", "N")));
-  MatchTree tree(new RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
+  MatchTree tree(new (w.context)
+                     RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
                  w.context);
   both.match(&tree);
   ASSERT_EQ(tree.size(), 2u);

@@ -79,7 +79,7 @@ struct World {
   }
 
   RENode* node(RENode* parent) {
-    return new RENode(context, nullptr, parent, nullptr, nullptr, nullptr);
+    return new (context) RENode(context, nullptr, parent, nullptr, nullptr, nullptr);
   }
 
   Grammar grammar;

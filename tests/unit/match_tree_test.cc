@@ -17,8 +17,8 @@ TEST(RENodeRendering, ShowsLifeAndLeafState) {
   EXPECT_EQ(root->toString(), "RENode[  ] (live inner)");
   child->removeCopy();
   EXPECT_EQ(child->toString(), "RENode[  ] (dead leaf)");
-  delete child;
-  delete root;
+  RENode::destroy(child, w.context);
+  RENode::destroy(root, w.context);
 }
 
 TEST(MatchTree, FreshRootRendersAndKeepsItsCounts) {

@@ -1,0 +1,50 @@
+#include "engine/NodePool.h"
+
+#include <algorithm>
+#include <new>
+
+namespace synthor {
+
+namespace {
+
+constexpr std::size_t kBlocksPerChunk = 1024;
+
+std::size_t roundedUp(std::size_t size) {
+  const std::size_t align = std::max(alignof(std::max_align_t), alignof(void*));
+  return (std::max(size, sizeof(void*)) + align - 1) / align * align;
+}
+
+}  // namespace
+
+NodePool::NodePool(std::size_t blockSize) : blockSize_(roundedUp(blockSize)) {}
+
+void* NodePool::allocate() {
+#ifdef SYNTHOR_CHECKED_ARENA
+  return ::operator new(blockSize_);
+#else
+  if (free_) {
+    FreeBlock* block = free_;
+    free_ = block->next;
+    return block;
+  }
+  if (left_ < blockSize_) {
+    chunks_.emplace_back(new char[blockSize_ * kBlocksPerChunk]);
+    cursor_ = chunks_.back().get();
+    left_ = blockSize_ * kBlocksPerChunk;
+  }
+  void* block = cursor_;
+  cursor_ += blockSize_;
+  left_ -= blockSize_;
+  return block;
+#endif
+}
+
+void NodePool::release(void* block) {
+#ifdef SYNTHOR_CHECKED_ARENA
+  ::operator delete(block);
+#else
+  free_ = new (block) FreeBlock{free_};
+#endif
+}
+
+}  // namespace synthor

@@ -1,0 +1,35 @@
+// Memory for matching nodes, which rule attempts make and free by the thousand.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace synthor {
+
+// Blocks of one size, carved from large chunks; a freed block goes on a free list and is reused
+// by the next node. The chunks go back to the heap with the pool, at the end of the sentence.
+// In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
+// the sanitizers see each node's use and release.
+class NodePool {
+ public:
+  explicit NodePool(std::size_t blockSize);
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+
+  void* allocate();
+  void release(void* block);
+
+ private:
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+
+  const std::size_t blockSize_;
+  FreeBlock* free_ = nullptr;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* cursor_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+}  // namespace synthor
