@@ -1,5 +1,6 @@
 #include "tokens/StructureIds.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,26 @@ std::uint32_t StructureIds::intern(const Token& token) {
 }
 
 std::uint32_t StructureIds::ofKey(const std::string& key) {
-  // try_emplace makes no node for a key already held.
-  return ids_.try_emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+  auto found = ids_.find(key);
+  if (found != ids_.end()) return found->second;
+  const auto id = static_cast<std::uint32_t>(ids_.size() + 1);
+  ids_.emplace(keep(key), id);
+  return id;
+}
+
+std::string_view StructureIds::keep(std::string_view key) {
+  constexpr std::size_t kStoreChunk = 64 * 1024;
+  if (storeLeft_ < key.size()) {
+    const std::size_t size = std::max(kStoreChunk, key.size());
+    store_.emplace_back(new char[size]);
+    storeCursor_ = store_.back().get();
+    storeLeft_ = size;
+  }
+  char* kept = storeCursor_;
+  std::copy(key.begin(), key.end(), kept);
+  storeCursor_ += key.size();
+  storeLeft_ -= key.size();
+  return {kept, key.size()};
 }
 
 }  // namespace synthor

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace synthor {
 
@@ -21,7 +24,14 @@ class StructureIds {
  private:
   std::uint32_t intern(const Token& token);
 
-  std::unordered_map<std::string, std::uint32_t> ids_;
+  // Copies a new key into the key store, where it stays put.
+  std::string_view keep(std::string_view key);
+
+  // The keys live in the store, so that a look-up makes no string.
+  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  std::vector<std::unique_ptr<char[]>> store_;
+  char* storeCursor_ = nullptr;
+  std::size_t storeLeft_ = 0;
   std::string key_;  // reused between calls
 };
 

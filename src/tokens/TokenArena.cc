@@ -43,6 +43,7 @@ constexpr std::size_t kLargestChunkSize = 2 * 1024 * 1024;
 
 std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
+#ifndef SYNTHOR_CHECKED_ARENA
 // A chunk aligned to its size (a page at least), so that the largest can be a huge page.
 char* newChunk(std::size_t size) {
   auto* chunk = static_cast<char*>(std::aligned_alloc(size, size));
@@ -53,6 +54,7 @@ char* newChunk(std::size_t size) {
 #endif
   return chunk;
 }
+#endif
 
 }  // namespace
 
