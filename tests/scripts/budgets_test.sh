@@ -54,6 +54,25 @@ expect "attachment under a time budget" \
 expect "right recursion over 100,000 words under a memory budget" \
   "$at 100000: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
   --max-memory=128M recursive.grammar <recursive.txt
+# A parse with the match trace (debug level 2) whose trace writes its whole match tree at every
+# step, found by the fuzzer: the budget's clock must be read often enough there too. Once it ran
+# 20 times past its budget under the sanitizers; the bound below is far above what it takes now.
+finding=$here/../fuzz/regressions/parse_fuzz/match_trace_outruns_the_time_budget
+sed '/^%%/,$d' "$finding" >trace.grammar
+sed '1,/^%%/d' "$finding" >trace.txt
+started=$SECONDS
+"$synthor" -d2 --max-time=0.5 trace.grammar <trace.txt >out 2>err
+status=$?
+took=$((SECONDS - started))
+if [[ $status -ne 4 || $took -gt 20 ]] ||
+  ! tail -n 1 err | grep -Eqx "$at [0-9]+: the time budget of 0.5 s ran out; raise it with --max-time=SECONDS"; then
+  echo "FAIL match trace under a time budget: status $status (want 4) after $took s"
+  tail -n 2 err
+  failed=1
+else
+  echo "ok   match trace under a time budget: $(tail -n 1 err) ($took s)"
+fi
+
 # In corpus mode the run goes on after an abandoned sentence: a sentence of 5,000 words whose
 # words alone exceed the budget, then a short one that fits.
 {
