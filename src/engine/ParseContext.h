@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,12 +53,16 @@ struct ParseContext {
   // The structures of the constituents the current pass has accepted so far (fast engine): a
   // rule attempt builds no constituent that the pass would reject as one of them.
   const std::unordered_set<std::uint32_t>* acceptedThisPass = nullptr;
-  // Buffers that the matching of a symbol reuses from one call to the next (it never calls
-  // itself), so that once warm it allocates nothing but nodes.
+  // Buffers that the matching of a symbol and the reduction of a path reuse from one call to
+  // the next (neither calls itself), so that once warm they allocate nothing but nodes.
   struct Scratch {
     std::vector<const SRNode*> states;
     std::vector<const Token*> readings;
     std::vector<RENode*> extensions;
+    // The reduction of a match path (fast engine).
+    std::vector<const RENode*> path;
+    std::vector<std::uint32_t> childStructures;
+    std::string key;
   } scratch;
   // Each rule body's first symbols, worked out at its first attempt (fast engine).
   std::unordered_map<const RegExpr*, FirstSymbols> firstSymbols;

@@ -46,12 +46,11 @@ std::string RENode::toString() const {
          ")";
 }
 
-std::vector<const RENode*> RENode::path() const {
+void RENode::path(std::vector<const RENode*>& nodes) const {
   // A long match makes a long path, so it is gathered in a loop rather than through calls.
-  std::vector<const RENode*> nodes;
+  nodes.clear();
   for (const RENode* node = this; node->symbol; node = node->parent) nodes.push_back(node);
   std::reverse(nodes.begin(), nodes.end());
-  return nodes;
 }
 
 ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENode*>& path) {

@@ -68,8 +68,8 @@ class RENode {
   std::string doString() const;
   std::string toString() const;
 
-  // The matched nodes from the root's child down to this node, left to right.
-  std::vector<const RENode*> path() const;
+  // Sets `nodes` to the matched nodes from the root's child down to this node, left to right.
+  void path(std::vector<const RENode*>& nodes) const;
   // The constituent's child for the token this node matched.
   Token* child() const;
   // A new state holding the constituent with `head` built over `path` (this node's).

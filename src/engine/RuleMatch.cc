@@ -75,58 +75,58 @@ void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) 
       if (context.debugging(kDebugRule)) context.out() << "  empty match: no constituent\n";
       continue;
     }
-    const std::vector<const RENode*> path = branch->path();
+    std::vector<const RENode*> path;
+    branch->path(path);
     built.push_back(branch->reduce(ConstituentHead(rule, path), path));
   }
 }
 
 // The structure numbers of the constituent a path would make and of its children, worked out
 // without making them.
-struct Structure {
-  std::uint32_t constituent = 0;
-  std::vector<std::uint32_t> children;
-};
-
-Structure structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
-                      StructureIds& structures) {
-  Structure structure;
-  std::string key;
+// The structure number of the constituent over `path`, worked out without making it; its
+// children's numbers are left in `childStructures`.
+std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
+                          StructureIds& structures, std::vector<std::uint32_t>& childStructures,
+                          std::string& key) {
+  childStructures.clear();
   for (const RENode* node : path) {
     const Token& matched = *node->getToken();
     const std::uint32_t matchedId = structures.of(matched);  // numbers its children too
     const Symbol& symbol = *node->getMatchingSymbol();
     if (!symbol.rewrites()) {  // the child is the matched token or its like
-      structure.children.push_back(matchedId);
+      childStructures.push_back(matchedId);
       continue;
     }
     key.clear();
     matched.rewrittenStructureKey(symbol.rewrittenStrings(matched), key);
-    structure.children.push_back(structures.ofKey(key));
+    childStructures.push_back(structures.ofKey(key));
   }
   static const std::string kNone;
   key.clear();
   appendGroupStructureKey({head.function, head.form, head.function2, head.form2, kNone, kNone},
-                          structure.children, key);
-  structure.constituent = structures.ofKey(key);
-  return structure;
+                          childStructures, key);
+  return structures.ofKey(key);
 }
 
-// Builds the constituent over `path` unless the parse loop would reject it for certain: a rule
-// "=+" over one symbol, or an equal constituent the pass has accepted already. Null when not
-// built; the constituent then counts among the tokens not made.
+// Builds the constituent over `branch`'s path unless the parse loop would reject it for
+// certain: a rule "=+" over one symbol, or an equal constituent the pass has accepted already.
+// Null when not built; the constituent then counts among the tokens not made.
 SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContext& context) {
-  const std::vector<const RENode*> path = branch.path();
+  ParseContext::Scratch& scratch = context.scratch;
+  const std::vector<const RENode*>& path = scratch.path;
+  branch.path(scratch.path);
   if (rule.kind == '+' && path.size() <= 1) return nullptr;
   ConstituentHead head(rule, path);
   if (!context.acceptedThisPass) return branch.reduce(std::move(head), path);
-  const Structure structure = structureOf(head, path, context.structures);
-  if (context.acceptedThisPass->count(structure.constituent)) return nullptr;
+  const std::uint32_t structure =
+      structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
+  if (context.acceptedThisPass->count(structure)) return nullptr;
   SRNode* state = branch.reduce(std::move(head), path);
   auto* constituent = static_cast<TokenGroup*>(state->token);
-  constituent->structureId = structure.constituent;
+  constituent->structureId = structure;
   for (std::size_t i = 0; i < path.size(); ++i) {
     Token* child = (*constituent->children)[i];
-    if (child->madeForParent) child->structureId = structure.children[i];
+    if (child->madeForParent) child->structureId = scratch.childStructures[i];
   }
   return state;
 }

@@ -15,10 +15,16 @@ const std::string kAnyForm = "x";
 const std::string kAnyFunction2 = "Y";
 const std::string kAnyForm2 = "y";
 
-// A field passes a value it holds, any value when it holds no tag or its wildcard tag.
+// A field passes a value it holds, any value when it holds no tag or its wildcard tag. Most
+// fields hold one tag, which is compared directly: a look-up in the set would compare twice.
 bool passes(const TagField* field, const std::string& value, const std::string* wildcard) {
   const TagSet& tags = *field->tags;
-  return tags.empty() || tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
+  if (tags.empty()) return true;
+  if (tags.size() == 1) {
+    const std::string& only = *tags.begin();
+    return only == value || (wildcard && only == *wildcard);
+  }
+  return tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
 }
 
 void appendTags(const TagStrings& strings, std::string& text) {
