@@ -136,21 +136,31 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
 // are counted: a rewritten copy of each matched token and the constituent.
 void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
   ParseContext& context = tree.context();
-  PathNumbers paths;
-  std::vector<bool> reduced;
-  for (RENode* branch : tree) {
-    if (branch->isRoot()) continue;
-    const std::uint32_t path = paths.of(branch);
-    if (reduced.size() <= paths.size()) reduced.resize(paths.size() + 1);
+  // Reduces `branch`, whose path is new in this attempt when `firstOfPath`; the branch stands
+  // for as many of the exact engine's as its multiplicity.
+  auto reduce = [&](RENode* branch, bool firstOfPath) {
     std::uint64_t unbuilt = tree.multiplicity(branch);
-    if (!reduced[path]) {
-      reduced[path] = true;
+    if (firstOfPath) {
       if (SRNode* state = reduceUnlessRejected(rule, *branch, context)) {
         built.push_back(state);
         --unbuilt;
       }
     }
     context.arena.countUnmade(unbuilt * (branch->getDepth() + 1));
+  };
+  if (tree.size() == 1) {  // most attempts: one branch, one path
+    RENode* branch = *tree.begin();
+    if (!branch->isRoot()) reduce(branch, true);
+    return;
+  }
+  PathNumbers paths;
+  std::vector<bool> reduced;
+  for (RENode* branch : tree) {
+    if (branch->isRoot()) continue;
+    const std::uint32_t path = paths.of(branch);
+    if (reduced.size() <= paths.size()) reduced.resize(paths.size() + 1);
+    reduce(branch, !reduced[path]);
+    reduced[path] = true;
   }
 }
 
