@@ -20,6 +20,7 @@ NodePool::NodePool(std::size_t blockSize) : blockSize_(roundedUp(blockSize)) {}
 
 void* NodePool::allocate() {
 #ifdef SYNTHOR_CHECKED_ARENA
+  reserved_ += blockSize_;
   return ::operator new(blockSize_);
 #else
   if (free_) {
@@ -29,6 +30,7 @@ void* NodePool::allocate() {
   }
   if (left_ < blockSize_) {
     chunks_.emplace_back(new char[blockSize_ * kBlocksPerChunk]);
+    reserved_ += blockSize_ * kBlocksPerChunk;
     cursor_ = chunks_.back().get();
     left_ = blockSize_ * kBlocksPerChunk;
   }
@@ -41,6 +43,7 @@ void* NodePool::allocate() {
 
 void NodePool::release(void* block) {
 #ifdef SYNTHOR_CHECKED_ARENA
+  reserved_ -= blockSize_;
   ::operator delete(block);
 #else
   free_ = new (block) FreeBlock{free_};

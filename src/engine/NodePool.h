@@ -19,6 +19,8 @@ class NodePool {
 
   void* allocate();
   void release(void* block);
+  // Bytes taken from the heap: a freed node's block stays with the pool until its end.
+  std::size_t bytesReserved() const { return reserved_; }
 
  private:
   struct FreeBlock {
@@ -30,6 +32,7 @@ class NodePool {
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t reserved_ = 0;
 };
 
 }  // namespace synthor

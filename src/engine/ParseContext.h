@@ -75,7 +75,9 @@ struct ParseContext {
   // points: each rule attempt, each branch added to a match, each expression matched (with the
   // branches it will pass over as its `work`).
   void checkBudget(std::size_t work = 1) {
-    budget.check(arena.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerNode, work);
+    budget.check(arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() +
+                     (nodesCreated - nodesFreed) * kBytesPerBranch,
+                 work);
   }
 
   Budget budget;
@@ -85,8 +87,9 @@ struct ParseContext {
   unsigned words = 0;
 
  private:
-  // A matching node, its place on a branch list and its share of the working copies' lists.
-  static constexpr std::size_t kBytesPerNode = 160;
+  // Besides a matching node itself: its place on a branch list, its share of the working
+  // copies' lists and of the attempt's numbering of paths.
+  static constexpr std::size_t kBytesPerBranch = 160;
 };
 
 }  // namespace synthor

@@ -68,13 +68,16 @@ struct StatesOwner {
   }
 };
 
-// What an accepted state keeps: the state and its place in the lists, the constituent's
-// children, and its rendering, which lives in the pass's duplicate check and is kept again by
-// the constituent and its copies once a constituent over it is rendered. (Measured against the
-// resident size, this keeps the process within the budget within a few percent.)
+// What an accepted state keeps beyond its tokens: the state and its place in the lists, the
+// constituent's vector of children (with its shared count), each a heap block of its own, and
+// its rendering, which lives in the pass's duplicate check and is kept again by the constituent
+// and its copies once a constituent over it is rendered. (Measured against the resident size,
+// this keeps the process within the budget within a few percent.)
 std::size_t bytesKept(const SRNode& state, const std::string& rendering) {
-  return sizeof(SRNode) + 2 * sizeof(SRNode*) + state.token->getSize() * sizeof(Token*) +
-         3 * rendering.size();
+  constexpr std::size_t kHeapBlock = 16;    // the allocator's header and rounding
+  constexpr std::size_t kSharedCount = 16;  // the children vector's use counts
+  return sizeof(SRNode) + 2 * sizeof(SRNode*) + sizeof(std::vector<Token*>) + kSharedCount +
+         3 * kHeapBlock + state.token->getSize() * sizeof(Token*) + 3 * rendering.size();
 }
 
 unsigned countTokens(Token* last) {

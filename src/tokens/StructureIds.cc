@@ -48,11 +48,18 @@ std::uint32_t StructureIds::ofKey(const std::string& key) {
   return id;
 }
 
+std::size_t StructureIds::bytesUsed() const {
+  // An entry: the key's view, the number, the link and the cached hash, with the heap's header.
+  constexpr std::size_t kBytesPerEntry = sizeof(std::string_view) + 3 * sizeof(void*) + 16;
+  return storeBytes_ + ids_.size() * kBytesPerEntry + ids_.bucket_count() * sizeof(void*);
+}
+
 std::string_view StructureIds::keep(std::string_view key) {
   constexpr std::size_t kStoreChunk = 64 * 1024;
   if (storeLeft_ < key.size()) {
     const std::size_t size = std::max(kStoreChunk, key.size());
     store_.emplace_back(new char[size]);
+    storeBytes_ += size;
     storeCursor_ = store_.back().get();
     storeLeft_ = size;
   }

@@ -20,6 +20,8 @@ class StructureIds {
   std::uint32_t of(const Token& token);
   // The number of a structure key (see Token::structureKey): of every token with that key.
   std::uint32_t ofKey(const std::string& key);
+  // About what the numbers take: the key store, the table's entries and buckets.
+  std::size_t bytesUsed() const;
 
  private:
   std::uint32_t intern(const Token& token);
@@ -32,6 +34,7 @@ class StructureIds {
   std::vector<std::unique_ptr<char[]>> store_;
   char* storeCursor_ = nullptr;
   std::size_t storeLeft_ = 0;
+  std::size_t storeBytes_ = 0;
   std::string key_;  // reused between calls
 };
 
