@@ -94,6 +94,12 @@ fi
 if [[ $address_limit -eq 1 ]]; then
   (
     ulimit -v 300000 || exit 2
+    # The budget counts what the parse keeps closely enough that the process stays near it:
+    # 128 MiB of budget fit in this address space with the program's own (about 100 MB here).
+    # (Before the structure numbers and the node pool were counted, it took 220 MiB.)
+    expect "the whole process within a memory budget" \
+      "$at 42: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
+      -t --max-memory=128M attachment.grammar <attachment-12.txt
     expect "memory exhausted before a large budget" \
       "$at 42: the machine ran out of memory before the memory budget of 4 GiB did; lower the budget with --max-memory=SIZE, or free memory" \
       --max-memory=4G attachment.grammar <attachment-12.txt
