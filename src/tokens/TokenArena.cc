@@ -44,13 +44,16 @@ constexpr std::size_t kLargestChunkSize = 2 * 1024 * 1024;
 std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) / kAlign * kAlign; }
 
 #ifndef SYNTHOR_CHECKED_ARENA
-// A chunk aligned to its size (a page at least), so that the largest can be a huge page.
+// The largest chunks are aligned to their size, so that the kernel can back each with a huge
+// page. Smaller ones are plain blocks: the allocator reuses them from one sentence to the next,
+// where aligned blocks would be mapped and faulted in afresh for every sentence.
 char* newChunk(std::size_t size) {
-  auto* chunk = static_cast<char*>(std::aligned_alloc(size, size));
+  const bool huge = size == kLargestChunkSize;
+  auto* chunk = static_cast<char*>(huge ? std::aligned_alloc(size, size) : std::malloc(size));
   if (!chunk) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
   // Advice only: without it the chunk is mapped page by page.
-  if (size == kLargestChunkSize) (void)madvise(chunk, size, MADV_HUGEPAGE);
+  if (huge) (void)madvise(chunk, size, MADV_HUGEPAGE);
 #endif
   return chunk;
 }
