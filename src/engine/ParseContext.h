@@ -19,7 +19,6 @@
 
 namespace synthor {
 
-class RENode;
 class RegExpr;
 class Token;
 struct SRNode;

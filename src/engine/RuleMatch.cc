@@ -81,8 +81,6 @@ void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) 
   }
 }
 
-// The structure numbers of the constituent a path would make and of its children, worked out
-// without making them.
 // The structure number of the constituent over `path`, worked out without making it; its
 // children's numbers are left in `childStructures`.
 std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
