@@ -8,8 +8,8 @@ namespace {
 
 // Follows the body as the matcher would when no symbol matches, with a stack of frames (a body
 // nests as deep as its grammar writes it). A frame's `slots` is how often the empty match stands
-// in the branch list the expression starts from; `result` is that count after the frame popped
-// last.
+// in the branch list the expression starts from; `last_` is that count after the expression
+// popped last.
 class FailedMatch {
  public:
   FirstSymbols run(const RegExpr& body) {
