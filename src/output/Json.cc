@@ -70,36 +70,6 @@ void writeWord(std::ostream& out, const Token& word) {
   out << "}";
 }
 
-// Where each word of a tree stands in the sentence. The parse begins after the last malformed
-// line (an unlinked token); punctuation that a rule looked through is skipped.
-std::vector<std::size_t> sentencePositions(const std::vector<Token*>& words,
-                                           const TreeShape& shape) {
-  std::size_t cursor = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i]->getPrevious()) cursor = i;
-  }
-  std::vector<std::size_t> positions;
-  for (std::size_t node : shape.words) {
-    const std::string form = nodeWordForm(*shape.nodes[node].token);
-    std::size_t at = cursor;
-    while (at + 1 < words.size() && words[at]->isPunctuation() &&
-           nodeWordForm(*words[at]) != form) {
-      ++at;
-    }
-    positions.push_back(at);
-    cursor = at + 1;
-  }
-  return positions;
-}
-
-void writeSpan(std::ostream& out, const TreeNode& node, const std::vector<std::size_t>& positions,
-               std::size_t sentenceSize) {
-  std::size_t start = node.firstWord < positions.size() ? positions[node.firstWord] : 0;
-  std::size_t end = node.endWord > node.firstWord ? positions[node.endWord - 1] + 1 : start;
-  if (end > sentenceSize) end = sentenceSize;
-  out << ",\"start\":" << start << ",\"end\":" << end;
-}
-
 void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token& root) {
   const TreeShape shape = shapeOf(root);
   const std::vector<std::size_t> positions = sentencePositions(words, shape);
@@ -113,7 +83,8 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
     if (node.depth > 0 && shape.nodes[node.parent].children.front() != i) out << ",";
     out << "{";
     writeStrings(out, *node.token);
-    writeSpan(out, node, positions, words.size());
+    const WordSpan span = spanOf(node, positions, words.size());
+    out << ",\"start\":" << span.start << ",\"end\":" << span.end;
     if (const std::vector<Token*>* readings = readingsOf(*node.token)) {
       writeReadings(out, *readings);
     }
@@ -140,6 +111,36 @@ void writePlace(std::ostream& out, const CorpusPlace& place) {
 }
 
 }  // namespace
+
+// The parse begins after the last malformed line (an unlinked token); punctuation that a rule
+// looked through is skipped.
+std::vector<std::size_t> sentencePositions(const std::vector<Token*>& words,
+                                           const TreeShape& shape) {
+  std::size_t cursor = 0;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!words[i]->getPrevious()) cursor = i;
+  }
+  std::vector<std::size_t> positions;
+  for (std::size_t node : shape.words) {
+    const std::string form = nodeWordForm(*shape.nodes[node].token);
+    std::size_t at = cursor;
+    while (at + 1 < words.size() && words[at]->isPunctuation() &&
+           nodeWordForm(*words[at]) != form) {
+      ++at;
+    }
+    positions.push_back(at);
+    cursor = at + 1;
+  }
+  return positions;
+}
+
+WordSpan spanOf(const TreeNode& node, const std::vector<std::size_t>& positions,
+                std::size_t sentenceSize) {
+  std::size_t start = node.firstWord < positions.size() ? positions[node.firstWord] : 0;
+  std::size_t end = node.endWord > node.firstWord ? positions[node.endWord - 1] + 1 : start;
+  if (end > sentenceSize) end = sentenceSize;
+  return {start, end};
+}
 
 std::string jsonString(std::string_view text) {
   std::string json = "\"";
