@@ -1,5 +1,6 @@
 #include "input/WordReadings.h"
 
+#include "engine/SymbolMatch.h"
 #include "grammar/Grammar.h"
 #include "grammar/Symbol.h"
 #include "tokens/Token.h"
@@ -11,8 +12,8 @@ void WordReadings::add(Token* reading) {
   reading->setPrevious(previous_);
   readings_.push_back(reading);
   for (const Symbol* synonym : grammar_.synonyms()) {
-    if (!reading->matches(synonym)) continue;
-    Token* derived = synonym->rewrite(reading, arena_);
+    if (!tokenMatches(*reading, *synonym)) continue;
+    Token* derived = rewrite(*synonym, *reading, arena_);
     derived->setPrevious(previous_);
     readings_.push_back(derived);
   }

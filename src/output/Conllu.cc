@@ -1,9 +1,9 @@
 #include "output/Conllu.h"
 
-#include "engine/TreeSelection.h"
 #include "output/Dependencies.h"
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
 
@@ -24,7 +24,7 @@ std::string column(std::string text) {
 
 // A punctuation mark without the "$" that marks it in the input.
 std::string surfaceForm(const Token& word) {
-  const std::string& form = word.wordForm;
+  const std::string form = nodeWordForm(word);
   return word.isPunctuation() && !form.empty() && form[0] == '$' ? form.substr(1) : form;
 }
 

@@ -26,6 +26,7 @@ const std::string& functionOf(const Token& token) {
 }
 
 std::string relationOf(const Token& token) {
+  if (token.isPunctuation()) return "punct";
   std::string function = functionOf(token);
   if (!function.empty() && function.front() == '-') function.erase(0, 1);
   return function.empty() ? "dep" : function;
@@ -91,7 +92,7 @@ class DependencyBuilder {
       return;
     }
     if (unit.children.empty()) return;
-    std::size_t chosen = unit.children.front();
+    std::size_t chosen = widestChild(unit);
     for (std::size_t child : unit.children) {
       const std::string function =
           withoutLeadingDash(functionOf(*shape_.nodes[units_[child].pieces.front()].token));
@@ -102,6 +103,23 @@ class DependencyBuilder {
     }
     headChild_[u] = chosen;
     unit.headWord = units_[chosen].headWord;
+  }
+
+  // The child that spans the most words, the first of equal ones: the head when no child has a
+  // head function, as the biggest piece of a partial tree.
+  std::size_t widestChild(const Unit& unit) const {
+    std::size_t widest = unit.children.front(), most = 0;
+    for (std::size_t child : unit.children) {
+      std::size_t words = 0;
+      for (std::size_t piece : units_[child].pieces) {
+        words += shape_.nodes[piece].endWord - shape_.nodes[piece].firstWord;
+      }
+      if (words > most) {
+        widest = child;
+        most = words;
+      }
+    }
+    return widest;
   }
 
   // The children of one unit as units: the pieces of a discontinuous constituent join the

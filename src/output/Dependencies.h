@@ -17,7 +17,8 @@ struct DependencyArc {
 };
 
 // One arc for each of `words` (the sentence's input tokens, in order). In each constituent the
-// head child is the first child whose function is one of `heads`, or else the first child; its
+// head child is the first child whose function is one of `heads`, or else the child that spans
+// the most words (the first of those); its
 // head word is the constituent's. Each other child's head word depends on that word, with the
 // child's function as the relation; the root's head word is the root. The pieces of a
 // discontinuous constituent ("F:G-" ... "-F:G") count as one child, their children as its

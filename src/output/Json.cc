@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "engine/TreeSelection.h"
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
 #include "output/WordPositions.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
 
