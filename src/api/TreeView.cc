@@ -1,6 +1,6 @@
 #include "api/ParseResult.h"
-#include "output/Json.h"
 #include "output/TreeShape.h"
+#include "output/WordPositions.h"
 #include "tokens/Token.h"
 
 namespace synthor::api {
