@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/TreeSelection.h"
 #include "output/TreeLayout.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/Token.h"
 
 namespace synthor {
