@@ -18,6 +18,28 @@ namespace sy = synthor::api;
 
 namespace {
 
+// Text crosses as UTF-8; bytes that are not (a Latin-1 file read with "surrogateescape") go
+// through as the lone surrogates Python makes of them, and come back the same way.
+std::string bytesOf(const py::str& text) {
+  py::object encoded = py::reinterpret_steal<py::object>(
+      PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape"));
+  if (!encoded) throw py::error_already_set();
+  return encoded.cast<std::string>();
+}
+
+py::str textOf(const std::string& bytes) {
+  py::object decoded = py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape"));
+  if (!decoded) throw py::error_already_set();
+  return decoded;
+}
+
+// A string member of a view, as Python text.
+template <typename View, const std::string& (View::*member)() const>
+py::str textMember(const View& view) {
+  return textOf((view.*member)());
+}
+
 // The exceptions are Python classes (synthor/__init__.py), raised here with their arguments.
 [[noreturn]] void raise(const char* name, const py::tuple& args) {
   py::object type = py::module_::import("synthor").attr(name);
@@ -70,12 +92,13 @@ sy::WriteOptions writeOptions(const std::string& format, bool ascii, int width,
   return options;
 }
 
-sy::Grammar compileGrammar(const std::string& text) {
+sy::Grammar compileGrammar(const py::str& source) {
+  const std::string text = bytesOf(source);
   try {
     py::gil_scoped_release unlocked;
     return sy::Grammar::compile(text);
   } catch (const sy::GrammarError& error) {
-    raise("GrammarError", py::make_tuple(error.message(), error.line()));
+    raise("GrammarError", py::make_tuple(textOf(error.message()), error.line()));
   }
 }
 
@@ -114,16 +137,16 @@ py::dict statisticsOf(const sy::Parse& parse) {
 
 py::dict readingDict(const sy::Reading& reading) {
   py::dict tags;
-  tags["function"] = reading.function;
-  tags["form"] = reading.form;
-  tags["function2"] = reading.function2;
-  tags["form2"] = reading.form2;
-  tags["word_form"] = reading.wordForm;
-  tags["base_form"] = reading.baseForm;
+  tags["function"] = textOf(reading.function);
+  tags["form"] = textOf(reading.form);
+  tags["function2"] = textOf(reading.function2);
+  tags["form2"] = textOf(reading.form2);
+  tags["word_form"] = textOf(reading.wordForm);
+  tags["base_form"] = textOf(reading.baseForm);
   return tags;
 }
 
-std::string textOf(const sy::Tree& tree, const sy::WriteOptions& options) {
+std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
   py::gil_scoped_release unlocked;
   return tree.text(options);
 }
@@ -135,15 +158,21 @@ void bindTree(py::module_& m) {
 Read-only. ``function`` and ``form`` make the label ("function:form"); a word also
 has ``word_form`` and ``base_form``; ``start`` and ``end`` give the words it spans
 as indexes into the sentence (``end`` excluded).)")
-      .def_property_readonly("function", &sy::Tree::function, "The function tag, e.g. 'SUBJ'.")
-      .def_property_readonly("form", &sy::Tree::form, "The form tag, e.g. 'np'.")
-      .def_property_readonly("function2", &sy::Tree::function2, "The second function tag.")
-      .def_property_readonly("form2", &sy::Tree::form2, "The second form tag.")
-      .def_property_readonly("word_form", &sy::Tree::wordForm,
+      .def_property_readonly("function", &textMember<sy::Tree, &sy::Tree::function>,
+                             "The function tag, e.g. 'SUBJ'.")
+      .def_property_readonly("form", &textMember<sy::Tree, &sy::Tree::form>,
+                             "The form tag, e.g. 'np'.")
+      .def_property_readonly("function2", &textMember<sy::Tree, &sy::Tree::function2>,
+                             "The second function tag.")
+      .def_property_readonly("form2", &textMember<sy::Tree, &sy::Tree::form2>,
+                             "The second form tag.")
+      .def_property_readonly("word_form", &textMember<sy::Tree, &sy::Tree::wordForm>,
                              "A word's form as written; '' for a constituent.")
-      .def_property_readonly("base_form", &sy::Tree::baseForm,
+      .def_property_readonly("base_form", &textMember<sy::Tree, &sy::Tree::baseForm>,
                              "A word's base form; '' for a constituent or an ambiguous word.")
-      .def_property_readonly("label", &sy::Tree::label, "'function:form', as the trees show it.")
+      .def_property_readonly(
+          "label", [](const sy::Tree& tree) { return textOf(tree.label()); },
+          "'function:form', as the trees show it.")
       .def_property_readonly("is_word", &sy::Tree::isWord, "True for a word (a leaf).")
       .def_property_readonly("start", &sy::Tree::start, "The first word spanned, from 0.")
       .def_property_readonly("end", &sy::Tree::end, "One past the last word spanned.")
@@ -169,7 +198,7 @@ as indexes into the sentence (``end`` excluded).)")
       .def(
           "text",
           [](const sy::Tree& tree, const std::string& format, bool ascii, int width) {
-            return textOf(tree, writeOptions(format, ascii, width, py::none()));
+            return textOf(writtenTree(tree, writeOptions(format, ascii, width, py::none())));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
           py::arg("width") = 80,
@@ -177,13 +206,13 @@ as indexes into the sentence (``end`` excluded).)")
       .def(
           "penn",
           [](const sy::Tree& tree) {
-            std::string text = textOf(tree, sy::Format::penn);
+            std::string text = writtenTree(tree, sy::Format::penn);
             if (!text.empty() && text.back() == '\n') text.pop_back();
-            return text;
+            return textOf(text);
           },
           "The tree in Penn brackets on one line, as --format=penn writes it.")
       .def(
-          "svg", [](const sy::Tree& tree) { return textOf(tree, sy::Format::svg); },
+          "svg", [](const sy::Tree& tree) { return textOf(writtenTree(tree, sy::Format::svg)); },
           "The tree drawn as one SVG document, as --format=svg draws it.");
 }
 
@@ -191,7 +220,8 @@ void bindParse(py::module_& m) {
   py::class_<sy::MalformedLine>(m, "MalformedLine",
                                 "A word line that could not be read: its line and the message.")
       .def_readonly("line", &sy::MalformedLine::line, "The line in the sentence, from 1.")
-      .def_readonly("message", &sy::MalformedLine::message)
+      .def_property_readonly(
+          "message", [](const sy::MalformedLine& malformed) { return textOf(malformed.message); })
       .def("__repr__", [](const sy::MalformedLine& malformed) {
         return "MalformedLine(line=" + std::to_string(malformed.line) +
                ", message=" + py::repr(py::str(malformed.message)).cast<std::string>() + ")";
@@ -212,28 +242,32 @@ complete trees, or else the two partial trees.)")
                              "The malformed lines: a list of MalformedLine.")
       .def_property_readonly("statistics", &statisticsOf,
                              "The counters of -s, by name: a dict of int.")
-      .def_property_readonly("messages", &sy::Parse::messages,
+      .def_property_readonly("messages", &textMember<sy::Parse, &sy::Parse::messages>,
                              "Other messages of the parse, as the program writes them.")
       .def_property_readonly(
           "abandoned",
           [](const sy::Parse& parse) -> py::object {
             if (!parse.abandonment()) return py::none();
-            return py::str(parse.abandonment()->message);
+            return textOf(parse.abandonment()->message);
           },
           "Why the parse was given up (parse_corpus only; parse raises), or None.")
       .def_property_readonly("sentence", &sy::Parse::sentenceNumber,
                              "The sentence's number in its corpus, from 1; 0 when parsed alone.")
       .def_property_readonly("line", &sy::Parse::firstLine,
                              "The corpus line of the sentence's first word.")
-      .def_property_readonly("comments", &sy::Parse::comments,
+      .def_property_readonly("comments", &textMember<sy::Parse, &sy::Parse::comments>,
                              "The comment lines before the sentence in its corpus.")
       .def(
           "text",
           [](const sy::Parse& parse, const std::string& format, bool ascii, int width,
              const py::object& maxTrees) {
             const sy::WriteOptions options = writeOptions(format, ascii, width, maxTrees);
-            py::gil_scoped_release unlocked;
-            return parse.text(options);
+            std::string text;
+            {
+              py::gil_scoped_release unlocked;
+              text = parse.text(options);
+            }
+            return textOf(text);
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
           py::arg("width") = 80, py::arg("max_trees") = py::none(),
@@ -242,10 +276,12 @@ complete trees, or else the two partial trees.)")
           "corpus_text",
           [](const sy::Parse& parse, const std::string& format) {
             const sy::WriteOptions options = writeOptions(format, false, 80, py::none());
-            py::gil_scoped_release unlocked;
             std::ostringstream out;
-            sy::writeCorpusSentence(out, parse, options);
-            return out.str();
+            {
+              py::gil_scoped_release unlocked;
+              sy::writeCorpusSentence(out, parse, options);
+            }
+            return textOf(out.str());
           },
           py::arg("format") = "default",
           "What synthor --corpus writes for this sentence: comments, header, trees, empty line.");
@@ -263,9 +299,9 @@ between threads freely.)")
                              "The number of synonym definitions.")
       .def(
           "_parse",
-          [](const sy::Grammar& grammar, const std::string& text, const py::object& maxMemory,
+          [](const sy::Grammar& grammar, const py::str& text, const py::object& maxMemory,
              const py::object& maxTime) {
-            return parseSentence(grammar, text, parseOptions(maxMemory, maxTime));
+            return parseSentence(grammar, bytesOf(text), parseOptions(maxMemory, maxTime));
           },
           py::arg("text"), py::arg("max_memory"), py::arg("max_time"));
 }
@@ -305,7 +341,7 @@ void bindCorpusParser(py::module_& m) {
                                    py::str(sentence->text));
            })
       .def_property_readonly("trailing_comments", [](const sy::CorpusSplitter& splitter) {
-        return py::str(splitter.trailingComments());
+        return textOf(splitter.trailingComments());
       });
 }
 

@@ -72,6 +72,9 @@ def _sentence_text(sentence):
 def _parse(self, sentence, *, max_memory=None, max_time=None):
     """Parse one sentence: its analysed word lines, as one str or a list of lines.
 
+    Bytes that are not UTF-8 may come as Python's "surrogateescape" makes them (read the
+    file with errors="surrogateescape"); they go back out the same way.
+
     Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
     by default it may use a quarter of the machine's memory and any time. A parse that
     runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
@@ -83,10 +86,7 @@ def _from_file(cls, path):
     """Compile the grammar file at ``path`` (OSError when it cannot be read)."""
     with open(_os.fspath(path), encoding="utf-8", errors="surrogateescape", newline="") as file:
         text = file.read()
-    try:
-        return cls(text)
-    except TypeError:
-        raise GrammarError("the grammar file is not valid UTF-8", 0) from None
+    return cls(text)
 
 
 Grammar.parse = _parse

@@ -63,10 +63,6 @@ def _pieces_of(source):
 def _text(piece):
     if not isinstance(piece, str):
         raise TypeError("corpus text must be str, not " + type(piece).__name__)
-    try:
-        piece.encode("utf-8")
-    except UnicodeEncodeError:
-        raise ValueError("corpus text is not valid UTF-8") from None
     return piece
 
 
