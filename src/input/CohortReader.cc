@@ -93,13 +93,12 @@ class CohortReader::Cohort {
       failed_ = true;
     }
     readReadingLines();
-    if (failed_) return errorToken();
-    if (isPunctuation()) return punctuation();
+    if (!failed_ && isPunctuation()) return punctuation();
     if (raw_.empty()) {
-      reader_.reportError("cohort without readings", head.number);
+      if (!failed_) reader_.reportError("cohort without readings", head.number);
       return errorToken();
     }
-    return makeWord();
+    return makeWord();  // reports the readings' missing tags even when a line was malformed
   }
 
  private:
