@@ -82,13 +82,12 @@ valid() {
       n=$((n + 1))
       # shellcheck disable=SC2086
       "$program" --format=conllu $options "$grammar" < "$sentence" > "$work/$n.conllu" 2> /dev/null
-      "$python" "$scripts/conllu_check.py" "$work/$n.conllu" > /dev/null ||
-        fail "$sentence $options: not valid CoNLL-U"
     done
   done
   "$program" --corpus --quiet --format=conllu --input=cohort "$work/corpus.grammar" \
     < "$work/corpus.cg" > "$work/corpus.conllu"
-  "$python" "$scripts/conllu_check.py" "$work/corpus.conllu" || fail "corpus: not valid CoNLL-U"
+  # One check of every file: NLTK takes a while to load.
+  "$python" "$scripts/conllu_check.py" "$work"/*.conllu || fail "not valid CoNLL-U"
 }
 
 case $mode in
