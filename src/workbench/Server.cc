@@ -102,6 +102,8 @@ int serve(const Settings& settings, Api& api) {
   server.set_payload_max_length(settings.limits.maxRequestBytes);
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
+  server.set_keep_alive_max_count(1000);
+  server.set_tcp_nodelay(true);  // headers and body go out at once, without waiting for acks
   int port = settings.port;
   if (port == 0) {
     port = server.bind_to_any_port(settings.address);

@@ -35,6 +35,8 @@ class Workbench:
         """Sends a request; answers (status, decoded JSON body, response headers)."""
         connection = http.client.HTTPConnection(self.host, self.port, timeout=30)
         payload = raw if raw is not None else (None if body is None else json.dumps(body))
+        if isinstance(payload, str):
+            payload = payload.encode()  # sent with the headers, in one packet
         connection.request(method, path, body=payload, headers=headers or {})
         response = connection.getresponse()
         data = response.read()

@@ -407,7 +407,8 @@ async function start() {
     return;
   }
   state.limits = data.limits;
-  $('grammar-file').textContent = data.grammarFile;
+  $('grammar-file').textContent = data.grammarFile.split('/').pop();
+  $('grammar-file').title = data.grammarFile;
   $('grammar').value = data.grammar;
   state.sentences = data.sentences.map((s) => ({ label: s.label, text: s.text, result: null,
                                                  previous: null, version: 0 }));
