@@ -15,6 +15,7 @@ typedef void* yyscan_t;
 }
 
 %code {
+#include <cstdint>
 #include <string_view>
 
 #include "grammar/Expression.h"
@@ -22,7 +23,9 @@ typedef void* yyscan_t;
 #include "grammar/scanner.h"
 
 #define YYINITDEPTH 200
-#define YYMAXDEPTH 10000
+// The rule list and the tag lists are right-recursive, so the stack is as deep as the longest of
+// them: let it grow as far as memory allows (the grammar file's size bounds it).
+#define YYMAXDEPTH (PTRDIFF_MAX / 64)
 
 using namespace synthor;
 
