@@ -1,5 +1,5 @@
-// Matching of rule bodies: each expression kind extends the branches of a match tree.
-//
+#include "engine/ExpressionMatch.h"
+
 // A body nests as deep as its grammar writes it (50,000 alternatives nest 50,000 deep), so the
 // expressions are walked with a stack of frames rather than by calls. Each frame is one
 // expression's match in progress; its stage says which of its steps comes next, in the order
@@ -212,15 +212,8 @@ class Matcher {
   std::vector<Frame> frames_;
 };
 
-void matchBody(const RegExpr& body, MatchTree* tree) { Matcher().run(body, tree); }
-
 }  // namespace
 
-void RegExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
-void LiteralExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
-void SequenceExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
-void AlternationExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
-void RepetitionExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
-void OptionalExpr::match(MatchTree* tree) const { matchBody(*this, tree); }
+void matchBody(const RegExpr& body, MatchTree* tree) { Matcher().run(body, tree); }
 
 }  // namespace synthor

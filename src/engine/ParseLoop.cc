@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "engine/ParseContext.h"
+#include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
 #include "grammar/Rule.h"
@@ -125,7 +126,7 @@ class Position {
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
     if (context.fast && !tracing()) context.acceptedThisPass = &seen.structures;
     for (const Rule* rule : grammar.rules()) {
-      States built = rule->match(&frontier, context);
+      States built = matchRule(*rule, &frontier, context);
       if (!built.empty() && tracing()) {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }

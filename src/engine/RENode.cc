@@ -5,6 +5,7 @@
 
 #include "engine/ParseContext.h"
 #include "engine/SRNode.h"
+#include "engine/SymbolMatch.h"
 #include "grammar/Rule.h"
 #include "grammar/Symbol.h"
 #include "tokens/Token.h"
@@ -83,7 +84,7 @@ Token* RENode::child() const {
     arena.countUnmade(1);
     return const_cast<Token*>(token);
   }
-  Token* copy = symbol->rewrite(token, arena);
+  Token* copy = rewrite(*symbol, *token, arena);
   copy->madeForParent = true;
   return copy;
 }

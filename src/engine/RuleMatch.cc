@@ -1,13 +1,16 @@
-// A rule attempt: the rule body matched from every frontier state, each match reduced.
+#include "engine/RuleMatch.h"
+
 #include <ostream>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ExpressionMatch.h"
 #include "engine/FirstSymbols.h"
 #include "engine/MatchTree.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
+#include "engine/SymbolMatch.h"
 #include "grammar/Expression.h"
 #include "grammar/Rule.h"
 #include "grammar/Symbol.h"
@@ -96,7 +99,7 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
       continue;
     }
     key.clear();
-    matched.rewrittenStructureKey(symbol.rewrittenStrings(matched), key);
+    matched.rewrittenStructureKey(rewrittenStrings(symbol, matched), key);
     childStructures.push_back(structures.ofKey(key));
   }
   static const std::string kNone;
@@ -183,20 +186,21 @@ bool matchesNothing(const RegExpr& body, SRUnion& start, ParseContext& context) 
 
 }  // namespace
 
-std::vector<SRNode*> Rule::match(std::vector<SRNode*>* frontier, ParseContext& context) const {
+std::vector<SRNode*> matchRule(const Rule& rule, std::vector<SRNode*>* frontier,
+                               ParseContext& context) {
   context.checkBudget();
   ++context.statistics.ruleMatchInvoked;
-  if (context.debugging(kDebugRule)) context.out() << "Rule: " << toString() << "\n";
+  if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
   std::vector<SRNode*> built;
   SRUnion start(frontier);
-  if (context.fast && matchesNothing(*body, start, context)) return built;
+  if (context.fast && matchesNothing(*rule.body, start, context)) return built;
   MatchTree tree(new (context) RENode(context, &start, nullptr, nullptr, nullptr, nullptr),
                  context);
-  body->match(&tree);
+  matchBody(*rule.body, &tree);
   if (context.fast) {
-    reduceEachPathOnce(*this, tree, built);
+    reduceEachPathOnce(rule, tree, built);
   } else {
-    reduceEach(*this, tree, built);
+    reduceEach(rule, tree, built);
   }
   tree.clear();
   return built;

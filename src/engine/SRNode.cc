@@ -3,6 +3,7 @@
 #include "base/Statistics.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
+#include "engine/SymbolMatch.h"
 #include "grammar/Symbol.h"
 #include "tokens/Token.h"
 
@@ -15,7 +16,7 @@ void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
                  const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<Token*> copies;
-  state.token->appendMatches(symbol, copies, context.arena, context.statistics);
+  appendMatches(*state.token, *symbol, copies, context.arena, context.statistics);
   for (Token* copy : copies) {
     out.push_back(new (context) RENode(context, state.next, *branch, symbol, &state, copy));
   }
@@ -30,7 +31,7 @@ void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branc
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
   const std::uint64_t callsBefore = context.statistics.appendMatchesInvoked;
-  state.token->appendMatchingReadings(symbol, readings, context.statistics);
+  appendMatchingReadings(*state.token, *symbol, readings, context.statistics);
   const std::uint64_t multiplicity = tree->multiplicity(*branch);
   context.statistics.appendMatchesInvoked +=
       (multiplicity - 1) * (context.statistics.appendMatchesInvoked - callsBefore);
@@ -106,7 +107,7 @@ bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, std::uint64_
   readings.clear();
   Statistics counted;
   forEachCandidate(pending, symbol, [&](const SRNode& state) {
-    if (readings.empty()) state.token->appendMatchingReadings(symbol, readings, counted);
+    if (readings.empty()) appendMatchingReadings(*state.token, *symbol, readings, counted);
   });
   calls = counted.appendMatchesInvoked;
   return !readings.empty();

@@ -3,17 +3,14 @@
 
 #include <vector>
 
+#include "tokens/SelectedTrees.h"
+
 namespace synthor {
 
 class ParseGraph;
 class Token;
 class TokenArena;
 struct SRUnion;
-
-struct TreeSelection {
-  std::vector<Token*> trees;
-  bool complete = false;  // the trees cover the sentence; otherwise they are the partial trees
-};
 
 // The complete trees of the first position in union order, or, when there is none, the two
 // partial trees (made in `arena`): the greedy guess and the widest path. Nothing for an empty

@@ -7,11 +7,10 @@
 namespace synthor {
 
 class Symbol;
-class MatchTree;
 
 // Expression nodes are built once by the grammar reader and owned by the grammar; a node may be
 // shared (a+ is a sequence of a and a repetition of the same a). Matching is the engine's part
-// (engine/ExpressionMatch.cc).
+// (engine/ExpressionMatch.h), which dispatches on the kind.
 class RegExpr {
  public:
   // Which of the classes below an expression is: the engine dispatches on it in its inner loop.
@@ -24,8 +23,6 @@ class RegExpr {
     const char* text;
   };
 
-  // Extends every branch of the match tree by this expression, in place.
-  virtual void match(MatchTree* tree) const;
   // The fully bracketed text of the expression. Built in a loop: a body of many thousand
   // symbols nests as deep.
   std::string toString() const;
@@ -40,7 +37,6 @@ class RegExpr {
 class LiteralExpr : public RegExpr {
  public:
   explicit LiteralExpr(Symbol* symbol);
-  void match(MatchTree* tree) const override;
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   Symbol* const symbol;
@@ -49,7 +45,6 @@ class LiteralExpr : public RegExpr {
 class SequenceExpr : public RegExpr {
  public:
   SequenceExpr(RegExpr* first, RegExpr* second);
-  void match(MatchTree* tree) const override;
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const first;
@@ -59,7 +54,6 @@ class SequenceExpr : public RegExpr {
 class AlternationExpr : public RegExpr {
  public:
   AlternationExpr(RegExpr* left, RegExpr* right);
-  void match(MatchTree* tree) const override;
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const left;
@@ -70,7 +64,6 @@ class AlternationExpr : public RegExpr {
 class RepetitionExpr : public RegExpr {
  public:
   explicit RepetitionExpr(RegExpr* sub);
-  void match(MatchTree* tree) const override;
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const sub;
@@ -79,7 +72,6 @@ class RepetitionExpr : public RegExpr {
 class OptionalExpr : public RegExpr {
  public:
   explicit OptionalExpr(RegExpr* sub);
-  void match(MatchTree* tree) const override;
   void unfold(std::string& text, std::vector<Pending>& pending) const override;
 
   RegExpr* const sub;

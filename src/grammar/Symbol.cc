@@ -1,19 +1,9 @@
 #include "grammar/Symbol.h"
 
-#include "tokens/Token.h"
-
 namespace synthor {
 
 namespace {
 const std::string kNoTag;
-const std::string kNil = "nil";
-
-// A rewriter's value for one tag: "" keeps it, "nil" clears it, anything else replaces it.
-const std::string& rewritten(const std::string& rewriter, const std::string& value) {
-  if (rewriter.empty()) return value;
-  if (rewriter == kNil) return kNoTag;
-  return rewriter;
-}
 }  // namespace
 
 TagField::TagField(TagSet* tags_, std::string rewriter_)
@@ -56,22 +46,6 @@ std::string Symbol::toString() const {
   if (!baseText.empty()) text += "\"" + baseText + "\"";
   if (!wordText.empty()) text += "'" + wordText + "'";
   return text;
-}
-
-Token* Symbol::rewrite(const Token* t, TokenArena& arena) const {
-  const TagStrings strings = rewrittenStrings(*t);
-  return t->doRewrite(arena, strings.function, strings.form, strings.function2, strings.form2,
-                      strings.wordForm, strings.baseForm);
-}
-
-// The rewriters "Y" and "y" take the second pair's tag.
-TagStrings Symbol::rewrittenStrings(const Token& t) const {
-  return {function->rewriter == "Y" ? t.function2 : rewritten(function->rewriter, t.function),
-          form->rewriter == "y" ? t.form2 : rewritten(form->rewriter, t.form),
-          rewritten(function2->rewriter, t.function2),
-          rewritten(form2->rewriter, t.form2),
-          t.wordForm,
-          t.baseForm};
 }
 
 bool Symbol::rewrites() const {

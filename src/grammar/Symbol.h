@@ -7,10 +7,6 @@
 
 namespace synthor {
 
-class Token;
-class TokenArena;
-struct TagStrings;
-
 // Tags ordered by unsigned byte value, a string before its own extensions.
 using TagSet = std::set<std::string>;
 
@@ -42,11 +38,7 @@ class Symbol {
          TagField* wordForms, TagField* baseForms);
 
   virtual std::string toString() const;
-  // A relabelled copy of t by this symbol's rewriters; t is unchanged.
-  virtual Token* rewrite(const Token* t, TokenArena& arena) const;
-  // The strings that copy gets.
-  TagStrings rewrittenStrings(const Token& t) const;
-  // Some field has a rewriter: a copy by rewrite() may differ from the original.
+  // Some field has a rewriter: a token relabelled by this symbol may differ from the original.
   bool rewrites() const;
   virtual bool isEmpty() const;
   // The smallest word-form literal begins with '$'.

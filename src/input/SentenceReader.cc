@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/SymbolMatch.h"
 #include "grammar/Grammar.h"
 #include "grammar/Symbol.h"
 #include "tokens/Token.h"
@@ -197,8 +198,8 @@ class SentenceReader::LineReader {
     reading->setPrevious(previous);
     readings.push_back(reading);
     for (const Symbol* synonym : sentence.grammar_.synonyms()) {
-      if (!reading->matches(synonym)) continue;
-      Token* derived = synonym->rewrite(reading, sentence.arena_);
+      if (!tokenMatches(*reading, *synonym)) continue;
+      Token* derived = rewrite(*synonym, *reading, sentence.arena_);
       derived->setPrevious(previous);
       readings.push_back(derived);
     }

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "engine/TreeSelection.h"
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/Token.h"
 
 namespace synthor {

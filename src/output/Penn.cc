@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/TreeSelection.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/Token.h"
 
 namespace synthor {

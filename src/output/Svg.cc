@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/TreeSelection.h"
 #include "output/TreeLayout.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/Token.h"
 
 namespace synthor {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/TreeSelection.h"
 #include "output/TextGrid.h"
 #include "output/TreeLayout.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "tokens/SelectedTrees.h"
 #include "tokens/Token.h"
 
 namespace synthor {

@@ -1,11 +1,11 @@
 #include "output/TreeFormat.h"
 
-#include "engine/TreeSelection.h"
 #include "output/Dorva.h"
 #include "output/Json.h"
 #include "output/Penn.h"
 #include "output/Svg.h"
 #include "output/TextDrawing.h"
+#include "tokens/SelectedTrees.h"
 
 namespace synthor {
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/TreeSelection.h"
+#include "tokens/SelectedTrees.h"
 
 namespace synthor {
 

@@ -2,30 +2,11 @@
 
 #include <memory>
 
-#include "base/Statistics.h"
-#include "grammar/Symbol.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
 
 namespace {
-
-const std::string kAnyFunction = "X";
-const std::string kAnyForm = "x";
-const std::string kAnyFunction2 = "Y";
-const std::string kAnyForm2 = "y";
-
-// A field passes a value it holds, any value when it holds no tag or its wildcard tag. Most
-// fields hold one tag, which is compared directly: a look-up in the set would compare twice.
-bool passes(const TagField* field, const std::string& value, const std::string* wildcard) {
-  const TagSet& tags = *field->tags;
-  if (tags.empty()) return true;
-  if (tags.size() == 1) {
-    const std::string& only = *tags.begin();
-    return only == value || (wildcard && only == *wildcard);
-  }
-  return tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
-}
 
 void appendTags(const TagStrings& strings, std::string& text) {
   text += strings.function;
@@ -119,26 +100,6 @@ void Token::structureKey(std::string& key) const { rewrittenStructureKey(strings
 void Token::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
   key += 'T';
   renderPlain(rewritten, key);
-}
-
-bool Token::matches(const Symbol* symbol) const {
-  return passes(symbol->function, function, &kAnyFunction) &&
-         passes(symbol->form, form, &kAnyForm) &&
-         passes(symbol->function2, function2, &kAnyFunction2) &&
-         passes(symbol->form2, form2, &kAnyForm2) && passes(symbol->wordForms, wordForm, nullptr) &&
-         passes(symbol->baseForms, baseForm, nullptr);
-}
-
-void Token::appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
-                          Statistics& statistics) const {
-  ++statistics.appendMatchesInvoked;
-  if (matches(symbol)) out.push_back(clone(arena));
-}
-
-void Token::appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
-                                   Statistics& statistics) const {
-  ++statistics.appendMatchesInvoked;
-  if (matches(symbol)) out.push_back(this);
 }
 
 Token* Token::doRewrite(TokenArena& arena, const std::string& newFunction,
@@ -267,13 +228,15 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
 
 // --- TokenSet ---
 
-TokenSet::TokenSet() : TokenGroup() {}
+TokenSet::TokenSet() : TokenGroup() { setReadings_ = children.get(); }
 
 TokenSet::TokenSet(std::vector<Token*>* readings_, std::string function_, std::string form_,
                    std::string function2_, std::string form2_, std::string wordForm_,
                    std::string baseForm_)
     : TokenGroup(readings_, std::move(function_), std::move(form_), std::move(function2_),
-                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {}
+                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {
+  setReadings_ = children.get();
+}
 
 unsigned TokenSet::getSize() const { return 1; }
 
@@ -296,25 +259,6 @@ void TokenSet::structureKey(std::string& key) const {
 // Rewriting a set makes a plain token (see doRewrite).
 void TokenSet::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
   Token::rewrittenStructureKey(rewritten, key);
-}
-
-bool TokenSet::matches(const Symbol* symbol) const {
-  for (const Token* reading : *children) {
-    if (reading->matches(symbol)) return true;
-  }
-  return false;
-}
-
-void TokenSet::appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
-                             Statistics& statistics) const {
-  ++statistics.appendMatchesInvoked;
-  for (const Token* reading : *children) reading->appendMatches(symbol, out, arena, statistics);
-}
-
-void TokenSet::appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
-                                      Statistics& statistics) const {
-  ++statistics.appendMatchesInvoked;
-  for (const Token* reading : *children) reading->appendMatchingReadings(symbol, out, statistics);
 }
 
 Token* TokenSet::doRewrite(TokenArena& arena, const std::string& newFunction,

@@ -9,9 +9,7 @@
 
 namespace synthor {
 
-class Symbol;
 class TokenArena;
-struct Statistics;
 
 // The six strings of a token, or of the token that rewriting one would make.
 struct TagStrings {
@@ -37,13 +35,8 @@ class Token {
   virtual bool hasImpossibleDiscontinuities() const;
   virtual Token* clone(TokenArena& arena) const;
   virtual std::string toString() const;
-  virtual bool matches(const Symbol* symbol) const;
-  // Appends a copy of every reading that matches `symbol` to `out`.
-  virtual void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
-                             Statistics& statistics) const;
-  // Like appendMatches, counting the same, but appends the matching readings themselves.
-  virtual void appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
-                                      Statistics& statistics) const;
+  // The alternative readings when this is an ambiguous word (TokenSet), else null.
+  const std::vector<Token*>* readings() const { return setReadings_; }
   // A new token with the given strings, of the class rewriting this token yields.
   virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                            const std::string& function2, const std::string& form2,
@@ -79,6 +72,10 @@ class Token {
  private:
   void keepDescendantRenderings() const;
 
+ protected:
+  const std::vector<Token*>* setReadings_ = nullptr;
+
+ private:
   Token* previous = nullptr;
   mutable std::string renderingKept;
 };
@@ -119,11 +116,6 @@ class TokenSet : public TokenGroup {
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
-  bool matches(const Symbol* symbol) const override;
-  void appendMatches(const Symbol* symbol, std::vector<Token*>& out, TokenArena& arena,
-                     Statistics& statistics) const override;
-  void appendMatchingReadings(const Symbol* symbol, std::vector<const Token*>& out,
-                              Statistics& statistics) const override;
   Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;

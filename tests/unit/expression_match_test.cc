@@ -1,6 +1,8 @@
 // The orders in which rule bodies extend the branches of a match tree.
 #include <gtest/gtest.h>
 
+#include "engine/ExpressionMatch.h"
+#include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
 #include "fixture.h"
 #include "grammar/Expression.h"
@@ -16,7 +18,7 @@ Paths matchFromStart(World& w, const RegExpr& body, const Sentence& sentence) {
   MatchTree tree(new (w.context)
                      RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
                  w.context);
-  body.match(&tree);
+  matchBody(body, &tree);
   Paths result = branches(tree);
   tree.clear();
   return result;
@@ -95,7 +97,7 @@ TEST(AlternationMatch, LeftResultsBeforeRight) {
   MatchTree tree(new (w.context)
                      RENode(w.context, sentence.start, nullptr, nullptr, nullptr, nullptr),
                  w.context);
-  both.match(&tree);
+  matchBody(both, &tree);
   ASSERT_EQ(tree.size(), 2u);
   EXPECT_EQ((*tree.begin())->getMatchingSymbol(), static_cast<LiteralExpr*>(both.left)->symbol);
   EXPECT_EQ((*std::next(tree.begin()))->getMatchingSymbol(),
@@ -179,7 +181,7 @@ TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
   for (Token*& slot : words) slot = w.word("n");
   Sentence sentence(words);
   Rule rule(w.wordSymbol(""), b.seq(b.lit("n"), b.rep(b.lit("n"))), ' ');
-  std::vector<SRNode*> built = rule.match(sentence.start->states, w.context);
+  std::vector<SRNode*> built = matchRule(rule, sentence.start->states, w.context);
   ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
   EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
   for (SRNode* state : built) delete state;

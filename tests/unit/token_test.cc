@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Statistics.h"
+#include "engine/SymbolMatch.h"
 #include "fixture.h"
 
 namespace synthor::testing {
@@ -79,7 +80,7 @@ TEST_P(Rewriting, RelabelsACopy) {
                              w.rewriterOnly(c.r4));
   Token original("SUBJ", "N", "A", "B", "dogs", "dog");
   original.setPrevious(&original);
-  Token* copy = relabel->rewrite(&original, w.context.arena);
+  Token* copy = rewrite(*relabel, original, w.context.arena);
   EXPECT_EQ((std::vector<std::string>{copy->function, copy->form, copy->function2, copy->form2}),
             c.expected);
   EXPECT_EQ(copy->wordForm, "dogs");
@@ -100,7 +101,7 @@ TEST(Rewriting, GroupKeepsItsChildrenVector) {
   World w;
   TokenGroup* np = w.group("SUBJ", "np", {w.leaf("D", "DET", "the")});
   auto* copy =
-      dynamic_cast<TokenGroup*>(w.symbol(w.rewriterOnly("OBJ"))->rewrite(np, w.context.arena));
+      dynamic_cast<TokenGroup*>(rewrite(*w.symbol(w.rewriterOnly("OBJ")), *np, w.context.arena));
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->children, np->children);
   EXPECT_EQ(copy->function, "OBJ");
@@ -109,18 +110,19 @@ TEST(Rewriting, GroupKeepsItsChildrenVector) {
 TEST(TokenMatching, FieldsWildcardsAndReadings) {
   World w;
   Token dog("SUBJ", "N", "", "", "dogs", "dog");
-  EXPECT_TRUE(dog.matches(w.symbol()));
-  EXPECT_TRUE(dog.matches(w.symbol(w.field("X"))));
-  EXPECT_FALSE(dog.matches(w.symbol(nullptr, w.field("X")))) << "X is no form wildcard";
-  EXPECT_TRUE(dog.matches(w.symbol(nullptr, w.field("x"))));
-  EXPECT_TRUE(dog.matches(w.symbol(nullptr, nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
-  EXPECT_FALSE(dog.matches(w.symbol(nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
-  EXPECT_TRUE(dog.matches(w.symbol(w.rewriterOnly("OBJ")))) << "a rewriter is no tag";
+  EXPECT_TRUE(tokenMatches(dog, *w.symbol()));
+  EXPECT_TRUE(tokenMatches(dog, *w.symbol(w.field("X"))));
+  EXPECT_FALSE(tokenMatches(dog, *w.symbol(nullptr, w.field("X")))) << "X is no form wildcard";
+  EXPECT_TRUE(tokenMatches(dog, *w.symbol(nullptr, w.field("x"))));
+  EXPECT_TRUE(
+      tokenMatches(dog, *w.symbol(nullptr, nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
+  EXPECT_FALSE(tokenMatches(dog, *w.symbol(nullptr, nullptr, nullptr, nullptr, w.field("dog"))));
+  EXPECT_TRUE(tokenMatches(dog, *w.symbol(w.rewriterOnly("OBJ")))) << "a rewriter is no tag";
 
   auto* word = w.readings({w.leaf("A", "N", "w"), w.leaf("B", "V", "w"), w.leaf("C", "N", "w")});
   Statistics counters;
   std::vector<Token*> copies;
-  word->appendMatches(w.wordSymbol("", "N"), copies, w.context.arena, counters);
+  appendMatches(*word, *w.wordSymbol("", "N"), copies, w.context.arena, counters);
   EXPECT_EQ(counters.appendMatchesInvoked, 4u);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0]->function, "A");
