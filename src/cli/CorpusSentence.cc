@@ -58,6 +58,7 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.reader = options.reader;
   SentenceParse parse(grammar, parseOptions, out, errors);
   parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
     reportAtLine(outcome, message, line);

@@ -25,6 +25,7 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.reader = options.reader;
   SentenceParse sentence(*grammar, parseOptions, out, errors);
   sentence.read(words);
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
