@@ -118,8 +118,11 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
     outcome.status = SentenceOutcome::Status::kPartial;
   }
   std::ostringstream svg, json;
-  writeSentenceTrees(svg, TreeOutput{TreeFormat::kSvg}, sentence.words(), selection);
-  writeSentenceTrees(json, TreeOutput{TreeFormat::kJson}, sentence.words(), selection);
+  TreeOutput svgOutput, jsonOutput;
+  svgOutput.format = TreeFormat::kSvg;
+  jsonOutput.format = TreeFormat::kJson;
+  writeSentenceTrees(svg, svgOutput, sentence.words(), selection);
+  writeSentenceTrees(json, jsonOutput, sentence.words(), selection);
   outcome.svg = svg.str();
   outcome.treesJson = json.str();
   return outcome;
