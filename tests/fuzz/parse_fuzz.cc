@@ -26,7 +26,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace {
 
