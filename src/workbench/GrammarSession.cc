@@ -1,50 +1,26 @@
 #include "workbench/GrammarSession.h"
 
-#include <cstdlib>
-#include <sstream>
+#include <algorithm>
+#include <ostream>
 #include <streambuf>
 #include <utility>
 
 #include "api/synthor.h"
+#include "workbench/TreeJson.h"
 
 namespace synthor::workbench {
 
 namespace {
 
-// The grammar reader's report of an error as a diagnostic: its text with the place it names
-// ("... in line 7 ...") taken out as the line.
-Diagnostic diagnosticFromReport(const std::string& report) {
+Diagnostic fromLibrary(const api::Diagnostic& found) {
   Diagnostic diagnostic;
-  std::string text = report;
-  const std::string failed = "Failed to parse rules!";
-  if (std::size_t at = text.find(failed); at != std::string::npos) text.erase(at, failed.size());
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  while (!text.empty() && (text.front() == '\n' || text.front() == ' ')) text.erase(0, 1);
-  for (char& c : text) {
-    if (c == '\n') c = ' ';
-  }
-  diagnostic.message = text.empty() ? "the grammar has an error" : text;
-  if (std::size_t at = text.find("line "); at != std::string::npos) {
-    diagnostic.line = std::atoi(text.c_str() + at + 5);
-  }
+  diagnostic.severity = found.severity == api::Diagnostic::Severity::error
+                            ? Diagnostic::Severity::kError
+                            : Diagnostic::Severity::kWarning;
+  diagnostic.line = found.line;
+  diagnostic.column = found.column;
+  diagnostic.message = found.message;
   return diagnostic;
-}
-
-std::string describeAbandonment(const Abandonment& abandonment) {
-  std::ostringstream text;
-  text << "abandoned at word " << abandonment.word << " of " << abandonment.words << ": ";
-  switch (abandonment.reason) {
-    case Abandonment::Reason::kMemoryBudget:
-      text << "the memory budget of " << abandonment.limits.maxBytes << " bytes ran out";
-      break;
-    case Abandonment::Reason::kTimeBudget:
-      text << "the time budget of " << abandonment.limits.maxSeconds << " s ran out";
-      break;
-    case Abandonment::Reason::kOutOfMemory:
-      text << "the machine ran out of memory";
-      break;
-  }
-  return text.str();
 }
 
 // Keeps the first `limit` bytes written to it and drops the rest.
@@ -73,10 +49,10 @@ class CappedBuffer : public std::streambuf {
   std::size_t limit_;
 };
 
-ParseOptions parseOptions(const ParseLimits& limits, int debugLevel) {
-  ParseOptions options;
-  options.debugLevel = debugLevel;
-  options.budget = BudgetLimits{limits.maxBytes, limits.maxSeconds};
+api::ParseOptions parseOptions(const ParseLimits& limits) {
+  api::ParseOptions options;
+  options.maxMemory = limits.maxBytes;
+  options.maxSeconds = limits.maxSeconds;
   return options;
 }
 
@@ -84,13 +60,20 @@ ParseOptions parseOptions(const ParseLimits& limits, int debugLevel) {
 
 std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text) {
   auto compiled = std::make_shared<CompiledGrammar>();
-  std::ostringstream out, errors;
-  std::unique_ptr<Grammar> grammar = readGrammar(text, GrammarOptions{}, out, errors);
-  if (grammar) {
-    compiled->grammar = std::move(grammar);
+  for (const api::Diagnostic& found : api::checkGrammar(text)) {
+    compiled->diagnostics.push_back(fromLibrary(found));
+  }
+  try {
+    compiled->grammar = std::make_shared<const api::Grammar>(api::Grammar::compile(text));
     compiled->statements = outlineGrammar(text);
-  } else {
-    compiled->diagnostics.push_back(diagnosticFromReport(out.str() + errors.str()));
+  } catch (const api::GrammarError& error) {
+    bool reported =
+        std::any_of(compiled->diagnostics.begin(), compiled->diagnostics.end(),
+                    [](const Diagnostic& d) { return d.severity == Diagnostic::Severity::kError; });
+    if (!reported) {
+      compiled->diagnostics.push_back(
+          {Diagnostic::Severity::kError, error.line(), 0, error.message()});
+    }
   }
   return compiled;
 }
@@ -98,33 +81,27 @@ std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text) {
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,
                               const ParseLimits& limits) {
   SentenceOutcome outcome;
-  std::ostringstream out, errors;
-  SentenceParse sentence(*grammar.grammar, parseOptions(limits, 0), out, errors);
-  sentence.read(text, [&](const char* message, std::size_t line) {
-    outcome.malformed.push_back({line, message});
-  });
-  if (sentence.words().empty()) return outcome;
-  if (!sentence.parse()) {
+  api::Parse parse = grammar.grammar->parse(text, parseOptions(limits));
+  for (const api::MalformedLine& line : parse.malformedLines()) {
+    outcome.malformed.push_back({line.line, line.message});
+  }
+  if (parse.abandonment()) {
     outcome.status = SentenceOutcome::Status::kAbandoned;
-    outcome.abandonment = describeAbandonment(*sentence.abandonment());
+    outcome.abandonment = parse.abandonment()->message;
     return outcome;
   }
-  TreeSelection selection = sentence.selectTrees();
-  if (selection.complete) {
-    outcome.status = SentenceOutcome::Status::kComplete;
-    outcome.completeTrees = selection.trees.size();
-    if (selection.trees.size() > limits.maxTrees) selection.trees.resize(limits.maxTrees);
-  } else {
-    outcome.status = SentenceOutcome::Status::kPartial;
-  }
-  std::ostringstream svg, json;
-  TreeOutput svgOutput, jsonOutput;
-  svgOutput.format = TreeFormat::kSvg;
-  jsonOutput.format = TreeFormat::kJson;
-  writeSentenceTrees(svg, svgOutput, sentence.words(), selection);
-  writeSentenceTrees(json, jsonOutput, sentence.words(), selection);
-  outcome.svg = svg.str();
-  outcome.treesJson = json.str();
+  if (parse.inputTokens() == 0) return outcome;
+  outcome.status =
+      parse.complete() ? SentenceOutcome::Status::kComplete : SentenceOutcome::Status::kPartial;
+  outcome.completeTrees = parse.count();
+  api::WriteOptions svg(api::Format::svg);
+  if (parse.complete()) svg.maxTrees = limits.maxTrees;
+  outcome.svg = parse.text(svg);
+  std::vector<api::Tree> trees = parse.trees();
+  if (parse.complete() && trees.size() > limits.maxTrees)
+    trees.erase(trees.begin() + limits.maxTrees, trees.end());
+  for (const api::Tree& tree : trees) outcome.trees.push(treeJson(tree));
+  for (const api::Reading& word : parse.words()) outcome.words.push(readingJson(word));
   return outcome;
 }
 
@@ -132,14 +109,14 @@ TraceOutcome traceSentence(const CompiledGrammar& grammar, std::string_view text
                            const ParseLimits& limits, std::size_t maxBytes) {
   CappedBuffer buffer(maxBytes);
   std::ostream out(&buffer);
-  {
-    SentenceParse sentence(*grammar.grammar, parseOptions(limits, level), out, out);
-    sentence.read(text);
-    if (!sentence.words().empty() && !sentence.parse()) {
-      out << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
-    } else if (!sentence.words().empty()) {
-      writeDorva(out, sentence.selectTrees().trees);
-    }
+  api::ParseOptions options = parseOptions(limits);
+  options.debugLevel = level;
+  options.trace = &out;
+  api::Parse parse = grammar.grammar->parse(text, options);
+  if (parse.abandonment()) {
+    out << "synthor: sentence " << parse.abandonment()->message << "\n";
+  } else {
+    parse.write(out);
   }
   out.flush();
   return {std::move(buffer.text), buffer.truncated};

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "workbench/GrammarOutline.h"
+#include "workbench/Json.h"
 
-namespace synthor {
+namespace synthor::api {
 class Grammar;
 }
 
@@ -29,7 +30,7 @@ struct Diagnostic {
 struct CompiledGrammar {
   std::vector<Diagnostic> diagnostics;
   std::vector<Statement> statements;
-  std::shared_ptr<const Grammar> grammar;  // null when the text has an error
+  std::shared_ptr<const api::Grammar> grammar;  // null when the text has an error
 
   bool usable() const { return grammar != nullptr; }
 };
@@ -52,9 +53,10 @@ struct SentenceOutcome {
   Status status = Status::kEmpty;
   std::size_t completeTrees = 0;  // all of them, also those beyond maxTrees
   std::vector<MalformedLine> malformed;
-  std::string abandonment;  // what ran out, when abandoned
-  std::string svg;          // the trees shown, as one SVG document
-  std::string treesJson;    // the same trees as the program's JSON document
+  std::string abandonment;               // what ran out, when abandoned
+  std::string svg;                       // the trees shown, as one SVG document
+  JsonValue trees = JsonValue::array();  // the same trees, as the JSON format writes them
+  JsonValue words = JsonValue::array();  // the sentence's words, which the trees' spans index
 };
 
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,

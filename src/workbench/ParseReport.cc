@@ -63,7 +63,7 @@ JsonValue statementsJson(const std::vector<Statement>& statements) {
 CoverageReport::CoverageReport(const CompiledGrammar& grammar)
     : grammar_(grammar), rules_(grammar.statements.size()) {}
 
-JsonValue CoverageReport::add(const SentenceOutcome& outcome) {
+JsonValue CoverageReport::add(SentenceOutcome outcome) {
   ++sentences_;
   ++statuses_[static_cast<int>(outcome.status)];
   if (!outcome.malformed.empty()) ++malformed_;
@@ -80,15 +80,8 @@ JsonValue CoverageReport::add(const SentenceOutcome& outcome) {
     answer.set("abandoned", JsonValue::string(outcome.abandonment));
   }
   answer.set("svg", JsonValue::string(outcome.svg));
-  JsonValue& trees = answer.set("trees", JsonValue::array());
-  JsonValue& words = answer.set("words", JsonValue::array());
-  std::string error;
-  if (std::optional<JsonValue> document = parseJson(outcome.treesJson, error, 1 << 20)) {
-    if (JsonValue* found = &document->members()["trees"]; found->isArray())
-      trees = std::move(*found);
-    if (JsonValue* found = &document->members()["words"]; found->isArray())
-      words = std::move(*found);
-  }
+  JsonValue& trees = answer.set("trees", std::move(outcome.trees));
+  answer.set("words", std::move(outcome.words));
   countConstituents(trees, outcome.status == SentenceOutcome::Status::kComplete);
   answer.set("shownTrees", JsonValue::number(trees.items().size()));
   return answer;

@@ -18,7 +18,7 @@ class CoverageReport {
   explicit CoverageReport(const CompiledGrammar& grammar);
 
   // The sentence's answer; counts its status and constituents.
-  JsonValue add(const SentenceOutcome& outcome);
+  JsonValue add(SentenceOutcome outcome);
   JsonValue summary() const;
 
  private:
