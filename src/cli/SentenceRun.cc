@@ -25,6 +25,8 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  // Only the exact engine traces its steps.
+  if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse sentence(*grammar, parseOptions, out, errors);
   sentence.read(words);
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;

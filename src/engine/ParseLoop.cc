@@ -29,6 +29,8 @@ namespace {
 // Passes at one position end once no rule builds anything new. Rules that wrap their own results
 // are caught as they do it; this bound only guards against any other way of never ending.
 constexpr unsigned kMaxPasses = 1000;
+// Bytes of a rendering that count as one step of work for the budget's clock.
+constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
 
@@ -133,6 +135,9 @@ class Position {
       for (SRNode* state : built) {
         const std::string text =
             context.fast && !tracing() ? std::string() : state->token->toString();
+        // Rendering, hashing and comparing a constituent grows with its size: a rule that wraps
+        // its own results makes renderings as long as the passes are many.
+        context.checkBudget(1 + text.size() / kBytesPerCheck);
         state->token->setPrevious(token->getPrevious());
         if (const char* reason = rejection(*rule, *state, text, seen)) {
           if (tracing()) context.out() << "  " << text << reason << "\n";

@@ -72,6 +72,7 @@ class PathNumbers {
 void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
   ParseContext& context = tree.context();
   for (const RENode* branch : tree) {
+    context.checkBudget();
     if (branch->isRoot()) {
       // The body matched without consuming a state: a constituent over nothing covers no
       // words and would point into this attempt's frontier, so none is built.
