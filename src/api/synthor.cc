@@ -6,6 +6,7 @@
 
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
+#include "input/CohortReader.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -30,7 +31,9 @@ std::size_t defaultMemoryBudget() {
 
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
                              std::ostream& errors)
-    : grammar_(grammar), context_(Trace(options.debugLevel, out), errors, options.budget) {
+    : grammar_(grammar),
+      context_(Trace(options.debugLevel, out), errors, options.budget),
+      readerOptions_(options.reader) {
   context_.fast = options.engine == Engine::fast ||
                   (options.engine == Engine::automatic && options.debugLevel == 0);
 }
@@ -45,7 +48,18 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
       *context_.errors << message << "\n";
     };
   }
-  SentenceReader reader(text, grammar_, context_.arena, std::move(onError));
+  if (readerOptions_.format == InputFormat::kCohort) {
+    CohortReader reader(text, grammar_, context_.arena, std::move(onError), readerOptions_);
+    readWith(reader);
+  } else {
+    SentenceReader reader(text, grammar_, context_.arena, std::move(onError),
+                          formTagIsFirst(readerOptions_));
+    readWith(reader);
+  }
+}
+
+template <class Reader>
+void SentenceParse::readWith(Reader& reader) {
   while (Token* token = reader.next(last_)) {
     ++inputTokens_;
     if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";

@@ -24,6 +24,7 @@
 #include "engine/ParseContext.h"
 #include "engine/TreeSelection.h"
 #include "grammar/Grammar.h"
+#include "input/ReaderOptions.h"
 #include "input/SentenceReader.h"
 #include "output/Dorva.h"
 #include "output/TreeFormat.h"
@@ -60,6 +61,8 @@ struct ParseOptions {
   Engine engine = Engine::automatic;
   // What the parse of the sentence may use before it is abandoned.
   BudgetLimits budget{defaultMemoryBudget(), 0};
+  // How the words are written: the line format or a cohort stream.
+  ReaderOptions reader;
 };
 
 // Why and where the parse of a sentence was given up.
@@ -106,6 +109,10 @@ class SentenceParse {
   std::vector<Token*> words_;
   std::size_t inputTokens_ = 0;
   std::size_t malformedLines_ = 0;
+  template <class Reader>
+  void readWith(Reader& reader);
+
+  ReaderOptions readerOptions_;
   std::unique_ptr<ParseGraph> graph_;
   std::optional<Abandonment> abandonment_;
 };

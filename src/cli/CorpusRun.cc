@@ -15,13 +15,18 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
 #include "cli/ProgressLine.h"
-#include "input/CorpusSplitter.h"
+#include "input/InputSplitter.h"
 
 namespace synthor::cli {
 
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
+
+// JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
+bool writesOwnComments(TreeFormat format) {
+  return format == TreeFormat::kJson || format == TreeFormat::kConllu;
+}
 
 unsigned workerCount(const Options& options) {
   if (options.jobs > 0) return options.jobs;
@@ -76,7 +81,7 @@ class CorpusRun {
 };
 
 int CorpusRun::run() {
-  CorpusSplitter splitter;
+  InputSplitter splitter(options_.reader.format);
   CorpusPipeline pipeline(
       workerCount(options_), [this](CorpusSentence& sentence) { return parse(sentence); },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
@@ -105,8 +110,7 @@ int CorpusRun::run() {
 
 // After the last sentence: the comments no sentence followed, and the statistics.
 void CorpusRun::writeEnd(const std::string& trailingComments) {
-  const bool jsonLines = options_.treeOutput.format == TreeFormat::kJson;
-  if (!jsonLines && !trailingComments.empty()) {
+  if (!writesOwnComments(options_.treeOutput.format) && !trailingComments.empty()) {
     out_ << trailingComments;
     if (trailingComments.back() != '\n') out_ << "\n";
   }
@@ -123,15 +127,16 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
 }
 
 // The comments, the header, the messages, then the sentence's output and an empty line. JSON
-// output is JSON Lines: the sentence's line alone, which names the sentence itself.
+// output is JSON Lines: the sentence's line alone, which names the sentence itself; CoNLL-U
+// blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
-  const bool jsonLines = options_.treeOutput.format == TreeFormat::kJson;
-  if (!jsonLines) {
+  const bool ownComments = writesOwnComments(options_.treeOutput.format);
+  if (!ownComments) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << (jsonLines ? "" : "\n");
+  out_ << outcome.output << (ownComments ? "" : "\n");
   statistics_.add(outcome);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();

@@ -58,6 +58,7 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.reader = options.reader;
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse parse(grammar, parseOptions, out, errors);

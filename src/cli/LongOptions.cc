@@ -3,6 +3,7 @@
 #include <iomanip>
 #include <string>
 
+#include "cli/InputOptions.h"
 #include "cli/OptionValues.h"
 #include "cli/TerminalWidth.h"
 
@@ -40,7 +41,8 @@ bool setQuiet(Options& options, std::string_view, std::string&) {
 
 bool applyFormat(Options& options, std::string_view value, std::string& error) {
   if (!treeFormatNamed(value, options.treeOutput.format)) {
-    error = "unknown format \"" + std::string(value) + "\" (default, penn, json, svg or text)";
+    error =
+        "unknown format \"" + std::string(value) + "\" (default, penn, json, svg, text or conllu)";
     return false;
   }
   options.treeOutput.width = terminalWidth();
@@ -63,8 +65,14 @@ const std::vector<LongOption>& longOptions() {
       {"corpus", nullptr, "Parse many sentences, separated by empty lines.", setCorpus},
       {"jobs", "N", "With --corpus: parse on N threads (default: one a core).", setJobs},
       {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
-      {"format", "NAME", "Write trees as default, penn, json, svg or text.", applyFormat},
+      {"format", "NAME", "Write trees as default, penn, json, svg, text or conllu.", applyFormat},
       {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
+      {"input", "FORMAT", "Read words as line (one a line) or cohort (a cohort stream).",
+       applyInput},
+      {"form-tag", "WHICH", "A reading's first or last plain tag is its form tag.", applyFormTag},
+      {"punctuation-tags", "LIST", "With --input=cohort: tags of punctuation (default: PU,PUNCT).",
+       applyPunctuationTags},
+      {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
        "The most memory one sentence's parse may use (K, M, G; default: a quarter of memory).",
        [](Options& o, std::string_view v, std::string& e) {

@@ -20,7 +20,8 @@ struct Options {
   bool corpus = false;           // --corpus: many sentences, separated by empty lines
   unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0 for one a core
   bool quiet = false;            // --quiet: no progress line
-  TreeOutput treeOutput;         // --format, --ascii
+  TreeOutput treeOutput;         // --format, --ascii, --heads
+  ReaderOptions reader;          // --input, --form-tag, --punctuation-tags
   // --max-memory and --max-time: what the parse of one sentence may use.
   BudgetLimits budget{defaultMemoryBudget(), 0};
   std::optional<std::size_t> maxTrees;  // --max-trees

@@ -25,6 +25,7 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.reader = options.reader;
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse sentence(*grammar, parseOptions, out, errors);

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/SymbolMatch.h"
-#include "grammar/Grammar.h"
-#include "grammar/Symbol.h"
+#include "input/WordReadings.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 
@@ -14,6 +12,8 @@ namespace synthor {
 namespace {
 
 constexpr int kEnd = -1;
+
+const char kCohortHint[] = " (a cohort stream? read it with --input=cohort)";
 
 }  // namespace
 
@@ -64,7 +64,10 @@ class SentenceReader::Input {
 class SentenceReader::LineReader {
  public:
   LineReader(SentenceReader& sentence_, Token* previous_)
-      : sentence(sentence_), in_(*sentence_.input_), previous(previous_) {}
+      : sentence(sentence_),
+        in_(*sentence_.input_),
+        previous(previous_),
+        readings(sentence_.grammar_, sentence_.arena_, previous_) {}
 
   Token* read() {
     if (!skipEmptyLines()) return nullptr;
@@ -155,7 +158,8 @@ class SentenceReader::LineReader {
       if (c == kEnd || c == '"' || c == '\n') return nullptr;
       if (c == ' ' && atBlankRest(false)) return nullptr;  // trailing blanks end the line too
       if (c != '@') {
-        form = readTag(c);
+        std::string tag = readTag(c);
+        if (form.empty() || !sentence.firstFormTag_) form = std::move(tag);
       } else if ((c = in_.get()) == kEnd) {
         return error("unexpected end-of-input");
       } else if (c == '\n') {
@@ -193,31 +197,27 @@ class SentenceReader::LineReader {
   }
 
   void addReading() {
-    Token* reading =
-        sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm);
-    reading->setPrevious(previous);
-    readings.push_back(reading);
-    for (const Symbol* synonym : sentence.grammar_.synonyms()) {
-      if (!tokenMatches(*reading, *synonym)) continue;
-      Token* derived = rewrite(*synonym, *reading, sentence.arena_);
-      derived->setPrevious(previous);
-      readings.push_back(derived);
-    }
+    readings.add(sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm));
   }
 
-  Token* result() {
-    if (readings.size() == 1) return readings.front();
-    Token* set =
-        sentence.arena_.make<TokenSet>(new std::vector<Token*>(readings), "", "", "", "", "", "");
-    set->setPrevious(previous);
-    return set;
-  }
+  Token* result() { return readings.word(); }
 
-  // Reports a malformed line; the unlinked error token carries the fields read so far.
+  // Reports a malformed line; the unlinked error token carries the fields read so far. A line
+  // that looks like a cohort stream's word line gets a hint at the option that reads one.
   Token* error(const char* message) {
-    for (Token* dropped : readings) sentence.arena_.destroy(dropped);
-    sentence.reportError(message, line);
+    readings.drop();
+    if (!sentence.cohortHinted_ && looksLikeCohort()) {
+      sentence.cohortHinted_ = true;
+      sentence.reportError((std::string(message) + kCohortHint).c_str(), line);
+    } else {
+      sentence.reportError(message, line);
+    }
     return sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm);
+  }
+
+  // A cohort stream's word line: "<word form>" in double quotes.
+  bool looksLikeCohort() const {
+    return wordForm.size() >= 2 && wordForm[0] == '"' && wordForm[1] == '<';
   }
 
   SentenceReader& sentence;
@@ -226,15 +226,16 @@ class SentenceReader::LineReader {
   std::size_t line = 0;
   int c = 0;
   std::string wordForm, function, form, function2, form2, baseForm;
-  std::vector<Token*> readings;
+  WordReadings readings;
 };
 
 SentenceReader::SentenceReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
-                               ErrorHandler onError)
+                               ErrorHandler onError, bool firstFormTag)
     : input_(std::make_unique<Input>(text)),
       grammar_(grammar),
       arena_(arena),
-      onError_(std::move(onError)) {}
+      onError_(std::move(onError)),
+      firstFormTag_(firstFormTag) {}
 
 SentenceReader::~SentenceReader() = default;
 

@@ -18,9 +18,10 @@ class SentenceReader {
   using ErrorHandler = std::function<void(const char* message, std::size_t line)>;
 
   // Reads `text`, which must outlive the reader; tokens are made in `arena`, and every reading
-  // gets the extra readings of the grammar's synonym definitions.
+  // gets the extra readings of the grammar's synonym definitions. A reading's form tag is its
+  // last tag that is not a function tag, or with `firstFormTag` its first.
   SentenceReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
-                 ErrorHandler onError);
+                 ErrorHandler onError, bool firstFormTag = false);
   ~SentenceReader();
   SentenceReader(const SentenceReader&) = delete;
   SentenceReader& operator=(const SentenceReader&) = delete;
@@ -44,6 +45,8 @@ class SentenceReader {
   TokenArena& arena_;
   ErrorHandler onError_;
   std::size_t errors_ = 0;
+  const bool firstFormTag_;
+  bool cohortHinted_ = false;  // the hint at --input=cohort is given once
 };
 
 }  // namespace synthor

@@ -5,7 +5,9 @@
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
+#include "output/WordPositions.h"
 #include "tokens/SelectedTrees.h"
+#include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -45,19 +47,35 @@ void appendEscaped(std::string& json, char32_t c) {
   json += text;
 }
 
-// The six strings of a token, as members without the braces.
-void writeStrings(std::ostream& out, const Token& token) {
+// The tags a cohort reading keeps, as an array of strings.
+void writeKeptTags(std::ostream& out, std::string_view kept) {
+  out << ",\"tags\":[";
+  for (std::size_t start = 0; start < kept.size();) {
+    std::size_t end = kept.find(' ', start);
+    if (end == std::string_view::npos) end = kept.size();
+    out << (start > 0 ? "," : "") << jsonString(kept.substr(start, end - start));
+    start = end + 1;
+  }
+  out << "]";
+}
+
+// The six strings of a token, as members without the braces; with `withTags`, the tags a cohort
+// reading keeps. Only the sentence's words show them: a tree's words may be copies, which do
+// not keep them.
+void writeStrings(std::ostream& out, const Token& token, bool withTags = false) {
   out << "\"function\":" << jsonString(token.function) << ",\"form\":" << jsonString(token.form)
       << ",\"function2\":" << jsonString(token.function2)
       << ",\"form2\":" << jsonString(token.form2) << ",\"wordForm\":" << jsonString(token.wordForm)
       << ",\"baseForm\":" << jsonString(token.baseForm);
+  const std::string* kept = withTags ? keptTagsOf(token) : nullptr;
+  if (kept) writeKeptTags(out, *kept);
 }
 
-void writeReadings(std::ostream& out, const std::vector<Token*>& readings) {
+void writeReadings(std::ostream& out, const std::vector<Token*>& readings, bool withTags) {
   out << ",\"readings\":[";
   for (std::size_t i = 0; i < readings.size(); ++i) {
     out << (i > 0 ? ",{" : "{");
-    writeStrings(out, *readings[i]);
+    writeStrings(out, *readings[i], withTags);
     out << "}";
   }
   out << "]";
@@ -65,31 +83,9 @@ void writeReadings(std::ostream& out, const std::vector<Token*>& readings) {
 
 void writeWord(std::ostream& out, const Token& word) {
   out << "{";
-  writeStrings(out, word);
-  if (const std::vector<Token*>* readings = readingsOf(word)) writeReadings(out, *readings);
+  writeStrings(out, word, true);
+  if (const std::vector<Token*>* readings = readingsOf(word)) writeReadings(out, *readings, true);
   out << "}";
-}
-
-// Where each word of a tree stands in the sentence. The parse begins after the last malformed
-// line (an unlinked token); punctuation that a rule looked through is skipped.
-std::vector<std::size_t> sentencePositions(const std::vector<Token*>& words,
-                                           const TreeShape& shape) {
-  std::size_t cursor = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (!words[i]->getPrevious()) cursor = i;
-  }
-  std::vector<std::size_t> positions;
-  for (std::size_t node : shape.words) {
-    const std::string form = nodeWordForm(*shape.nodes[node].token);
-    std::size_t at = cursor;
-    while (at + 1 < words.size() && words[at]->isPunctuation() &&
-           nodeWordForm(*words[at]) != form) {
-      ++at;
-    }
-    positions.push_back(at);
-    cursor = at + 1;
-  }
-  return positions;
 }
 
 void writeSpan(std::ostream& out, const TreeNode& node, const std::vector<std::size_t>& positions,
@@ -115,7 +111,7 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
     writeStrings(out, *node.token);
     writeSpan(out, node, positions, words.size());
     if (const std::vector<Token*>* readings = readingsOf(*node.token)) {
-      writeReadings(out, *readings);
+      writeReadings(out, *readings, false);
     }
     if (node.word) {
       out << "}";

@@ -1,6 +1,7 @@
 #include "output/Svg.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "output/TreeLayout.h"
@@ -37,14 +38,16 @@ const char kStyle[] =
     ".form{font-style:italic}"
     "</style>\n";
 
-int measure(const std::string& text) { return displayWidth(text) * kCharWidth + 2 * kBoxPadding; }
+std::int64_t measure(const std::string& text) {
+  return displayWidth(text) * kCharWidth + 2 * kBoxPadding;
+}
 
 struct Drawing {
   TreeShape shape;
   std::vector<std::string> labels;
   std::vector<std::string> wordForms;
   TreeLayout layout;
-  int height = 0;
+  std::int64_t height = 0;
 };
 
 Drawing drawingOf(const Token& root) {
@@ -55,33 +58,36 @@ Drawing drawingOf(const Token& root) {
     drawing.wordForms.push_back(node.word ? nodeWordForm(*node.token) : "");
   }
   drawing.layout = layOut(drawing.shape, drawing.labels, drawing.wordForms, measure, kGap, false);
-  drawing.height =
-      kTitleHeight + drawing.layout.wordRow * kRowHeight + kBoxHeight + kWordDrop + kMargin;
+  drawing.height = kTitleHeight + std::int64_t{drawing.layout.wordRow} * kRowHeight + kBoxHeight +
+                   kWordDrop + kMargin;
   return drawing;
 }
 
 // Boxes stand at their depth and the words under the deepest row, so that the line from a
 // word's box down to its word crosses nothing.
-int boxTop(const NodePlace& place) { return kTitleHeight + place.row * kRowHeight; }
+std::int64_t boxTop(const NodePlace& place) {
+  return kTitleHeight + std::int64_t{place.row} * kRowHeight;
+}
 
 void writeBox(std::ostream& out, const NodePlace& place, const std::string& label,
               const char* kind) {
-  const int width = measure(label);
+  const std::int64_t width = measure(label);
   out << "<g class=\"" << kind << "\"><rect x=\"" << place.center - width / 2 << "\" y=\""
       << boxTop(place) << "\" width=\"" << width << "\" height=\"" << kBoxHeight
       << "\" rx=\"4\"/><text x=\"" << place.center << "\" y=\"" << boxTop(place) + 16
       << "\" text-anchor=\"middle\">" << xmlText(label) << "</text></g>\n";
 }
 
-void writeLine(std::ostream& out, int x1, int y1, int x2, int y2) {
+void writeLine(std::ostream& out, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+               std::int64_t y2) {
   out << "<line class=\"edge\" x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\""
       << y2 << "\"/>\n";
 }
 
 // A dashed arc under the boxes of two pieces of one discontinuous constituent.
 void writeLink(std::ostream& out, const NodePlace& from, const NodePlace& to) {
-  const int y1 = boxTop(from) + kBoxHeight, y2 = boxTop(to) + kBoxHeight;
-  const int dip = std::max(y1, y2) + kRowHeight / 3;
+  const std::int64_t y1 = boxTop(from) + kBoxHeight, y2 = boxTop(to) + kBoxHeight;
+  const std::int64_t dip = std::max(y1, y2) + kRowHeight / 3;
   out << "<path class=\"link\" d=\"M" << from.center << " " << y1 << " C" << from.center << " "
       << dip << " " << to.center << " " << dip << " " << to.center << " " << y2 << "\"/>\n";
 }
@@ -115,8 +121,8 @@ void writeNode(std::ostream& out, const Drawing& drawing, std::size_t i) {
   const char* kind = isDiscontinuousPiece(*node.token) ? "piece" : node.word ? "word" : "node";
   writeBox(out, place, drawing.labels[i], kind);
   if (node.word) {
-    const int wordTop =
-        kTitleHeight + drawing.layout.wordRow * kRowHeight + kBoxHeight + kWordDrop - 18;
+    const std::int64_t wordTop = kTitleHeight + std::int64_t{drawing.layout.wordRow} * kRowHeight +
+                                 kBoxHeight + kWordDrop - 18;
     out << "<line class=\"stem\" x1=\"" << place.center << "\" y1=\"" << boxTop(place) + kBoxHeight
         << "\" x2=\"" << place.center << "\" y2=\"" << wordTop << "\"/>\n";
     out << "<text class=\"form\" x=\"" << place.center << "\" y=\"" << wordTop + 15
@@ -126,7 +132,7 @@ void writeNode(std::ostream& out, const Drawing& drawing, std::size_t i) {
 }
 
 void writeTree(std::ostream& out, const Drawing& drawing, std::size_t number, bool partial,
-               int top) {
+               std::int64_t top) {
   out << "<g transform=\"translate(" << kMargin << " " << top << ")\">\n";
   out << "<text class=\"title\" x=\"0\" y=\"16\">A" << number << (partial ? " (partial tree)" : "")
       << "</text>\n";
@@ -162,23 +168,25 @@ std::string xmlText(std::string_view text) {
   return xml;
 }
 
+// The document's size comes first, so the trees are laid out twice, once to measure and once to
+// draw, and only one tree's drawing is held at a time.
 void writeSvg(std::ostream& out, const TreeSelection& selection) {
-  std::vector<Drawing> drawings;
-  int width = 0, height = kMargin;
+  std::int64_t width = 0, height = kMargin;
   for (const Token* tree : selection.trees) {
-    drawings.push_back(drawingOf(*tree));
-    width = std::max(width, drawings.back().layout.width);
-    height += drawings.back().height;
+    const Drawing drawing = drawingOf(*tree);
+    width = std::max(width, drawing.layout.width);
+    height += drawing.height;
   }
   width += 2 * kMargin;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
       << kStyle << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  int top = kMargin;
-  for (std::size_t i = 0; i < drawings.size(); ++i) {
-    writeTree(out, drawings[i], i + 1, !selection.complete, top);
-    top += drawings[i].height;
+  std::int64_t top = kMargin;
+  for (std::size_t i = 0; i < selection.trees.size(); ++i) {
+    const Drawing drawing = drawingOf(*selection.trees[i]);
+    writeTree(out, drawing, i + 1, !selection.complete, top);
+    top += drawing.height;
   }
   out << "</svg>\n";
 }

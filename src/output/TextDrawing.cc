@@ -1,5 +1,6 @@
 #include "output/TextDrawing.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,20 +64,22 @@ Texts textsOf(const TreeShape& shape) {
 
 // The connector line under a constituent: a bar from its first to its last child, with the
 // joints where the children hang and where the parent sits.
-void drawConnector(TextGrid& grid, int line, int parent, const std::vector<int>& children,
-                   const Strokes& strokes) {
-  const int first = children.front(), last = children.back();
+void drawConnector(TextGrid& grid, int line, std::int64_t parent,
+                   const std::vector<std::int64_t>& children, const Strokes& strokes) {
+  const std::int64_t first = children.front(), last = children.back();
   if (first == last && first == parent) {
     grid.put(line, parent, strokes.vertical);
     return;
   }
-  const int from = std::min(first, parent), to = std::max(last, parent);
-  for (int column = from; column <= to; ++column) grid.put(line, column, strokes.horizontal);
-  for (int child : children) grid.put(line, child, strokes.down);
+  const std::int64_t from = std::min(first, parent), to = std::max(last, parent);
+  for (std::int64_t column = from; column <= to; ++column) {
+    grid.put(line, column, strokes.horizontal);
+  }
+  for (std::int64_t child : children) grid.put(line, child, strokes.down);
   grid.put(line, first, strokes.leftCorner);
   grid.put(line, last, strokes.rightCorner);
   bool overChild = false;
-  for (int child : children) overChild = overChild || child == parent;
+  for (std::int64_t child : children) overChild = overChild || child == parent;
   if (!overChild) {
     grid.put(line, parent, strokes.up);
   } else if (parent == first) {
@@ -102,7 +105,7 @@ void drawAcross(std::ostream& out, const TreeShape& shape, const Texts& texts,
       continue;
     }
     if (shape.nodes[i].children.empty()) continue;
-    std::vector<int> children;
+    std::vector<std::int64_t> children;
     for (std::size_t child : shape.nodes[i].children) {
       const NodePlace& below = layout.places[child];
       children.push_back(below.center);
@@ -146,7 +149,7 @@ void writeTextDrawing(std::ostream& out, const TreeSelection& selection,
     out << "A" << i + 1 << "\n";
     const TreeShape shape = shapeOf(*selection.trees[i]);
     const Texts texts = textsOf(shape);
-    const auto measure = [](const std::string& text) { return displayWidth(text); };
+    const auto measure = [](const std::string& text) -> std::int64_t { return displayWidth(text); };
     const TreeLayout layout = layOut(shape, texts.labels, texts.wordForms, measure, kGap, true);
     if (layout.width - kGap <= options.width) {
       drawAcross(out, shape, texts, layout, strokes);

@@ -1,29 +1,26 @@
 #include "output/TextGrid.h"
 
+#include <algorithm>
+
 #include "output/Utf8.h"
 
 namespace synthor {
 
-TextGrid::TextGrid(int lines, int columns)
-    : columns_(columns),
-      cells_(static_cast<std::size_t>(lines), std::vector<std::string>(columns, " ")) {}
+TextGrid::TextGrid(int lines, std::int64_t columns) : lines_(lines), columns_(columns) {}
 
-void TextGrid::put(int line, int column, const std::string& character) {
-  if (line < 0 || line >= static_cast<int>(cells_.size()) || column < 0 || column >= columns_) {
-    return;
-  }
-  cells_[line][column] = character;
+void TextGrid::put(int line, std::int64_t column, std::string_view character) {
+  if (line < 0 || line >= lines_ || column < 0 || column >= columns_) return;
+  marks_.push_back({line, column, character, false});
 }
 
-void TextGrid::putCentred(int line, int center, const std::string& text) {
-  int column = center - displayWidth(text) / 2;
+void TextGrid::putCentred(int line, std::int64_t center, std::string_view text) {
+  std::int64_t column = center - displayWidth(text) / 2;
   for (std::size_t at = 0; at < text.size();) {
     const Utf8Char c = decodeUtf8(text, at);
-    const std::string bytes = text.substr(at, c.length);
+    const std::string_view bytes = text.substr(at, c.length);
     const int width = c.valid ? displayWidth(c.codePoint) : 1;
     if (width == 0 && column > 0 && column <= columns_) {
-      // A combining mark joins the character before it.
-      if (line >= 0 && line < static_cast<int>(cells_.size())) cells_[line][column - 1] += bytes;
+      if (line >= 0 && line < lines_) marks_.push_back({line, column - 1, bytes, true});
     } else {
       put(line, column, bytes);
       if (width == 2) put(line, column + 1, "");
@@ -33,13 +30,35 @@ void TextGrid::putCentred(int line, int center, const std::string& text) {
   }
 }
 
-void TextGrid::write(std::ostream& out) const {
-  for (const std::vector<std::string>& line : cells_) {
-    std::size_t end = line.size();
-    while (end > 0 && line[end - 1] == " ") --end;
-    for (std::size_t i = 0; i < end; ++i) out << line[i];
-    out << "\n";
+void TextGrid::write(std::ostream& out) {
+  // By line, each line's marks in the order they were put.
+  std::stable_sort(marks_.begin(), marks_.end(),
+                   [](const Mark& a, const Mark& b) { return a.line < b.line; });
+  const Mark* next = marks_.data();
+  const Mark* end = next + marks_.size();
+  for (int line = 0; line < lines_; ++line) {
+    const Mark* first = next;
+    while (next != end && next->line == line) ++next;
+    writeLine(out, first, next);
   }
+}
+
+void TextGrid::writeLine(std::ostream& out, const Mark* begin, const Mark* end) {
+  std::int64_t width = 0;
+  for (const Mark* mark = begin; mark != end; ++mark) width = std::max(width, mark->column + 1);
+  std::vector<std::string> cells(static_cast<std::size_t>(width), " ");
+  for (const Mark* mark = begin; mark != end; ++mark) {
+    std::string& cell = cells[static_cast<std::size_t>(mark->column)];
+    if (mark->joins) {
+      cell.append(mark->text);
+    } else {
+      cell.assign(mark->text);
+    }
+  }
+  std::size_t used = cells.size();
+  while (used > 0 && cells[used - 1] == " ") --used;
+  for (std::size_t i = 0; i < used; ++i) out << cells[i];
+  out << "\n";
 }
 
 }  // namespace synthor

@@ -1,5 +1,6 @@
 #include "output/TreeFormat.h"
 
+#include "output/Conllu.h"
 #include "output/Dorva.h"
 #include "output/Json.h"
 #include "output/Penn.h"
@@ -16,11 +17,10 @@ struct NamedFormat {
   TreeFormat format;
 };
 
-constexpr NamedFormat kFormats[] = {{"default", TreeFormat::kDefault},
-                                    {"penn", TreeFormat::kPenn},
-                                    {"json", TreeFormat::kJson},
-                                    {"svg", TreeFormat::kSvg},
-                                    {"text", TreeFormat::kText}};
+constexpr NamedFormat kFormats[] = {
+    {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn},
+    {"json", TreeFormat::kJson},       {"svg", TreeFormat::kSvg},
+    {"text", TreeFormat::kText},       {"conllu", TreeFormat::kConllu}};
 
 }  // namespace
 
@@ -51,6 +51,9 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       return;
     case TreeFormat::kText:
       writeTextDrawing(out, selection, {output.ascii, output.width});
+      return;
+    case TreeFormat::kConllu:
+      writeConllu(out, words, selection, output.conllu, place);
       return;
   }
 }

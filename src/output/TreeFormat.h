@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "output/Conllu.h"
+
 namespace synthor {
 
 class Token;
@@ -19,15 +21,17 @@ enum class TreeFormat {
   kJson,     // one JSON document, on one line
   kSvg,      // one SVG document with the trees one under another
   kText,     // a drawing for the terminal
+  kConllu,   // dependency rows, a block a sentence
 };
 
-// The format called `name` ("default", "penn", "json", "svg", "text"), or false.
+// The format called `name` ("default", "penn", "json", "svg", "text", "conllu"), or false.
 bool treeFormatNamed(std::string_view name, TreeFormat& format);
 
 struct TreeOutput {
   TreeFormat format = TreeFormat::kDefault;
-  bool ascii = false;  // text drawings in plain ASCII instead of box-drawing characters
-  int width = 80;      // columns a text drawing may take before it turns vertical
+  bool ascii = false;    // text drawings in plain ASCII instead of box-drawing characters
+  int width = 80;        // columns a text drawing may take before it turns vertical
+  ConlluOptions conllu;  // how constituents become dependencies
 };
 
 // Where a sentence stands in a corpus. The JSON format names it, so that each line of JSON
@@ -39,7 +43,8 @@ struct CorpusPlace {
 };
 
 // Writes the trees of one sentence. `words` are the sentence's input tokens in order (see
-// SentenceParse::words); only the JSON format reads them, and `place` when there is one.
+// SentenceParse::words); only the JSON and CoNLL-U formats read them, and `place` when there is
+// one.
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place = nullptr);

@@ -11,14 +11,14 @@ namespace {
 // for its label and its children's strips.
 void measureStrips(const TreeShape& shape, const std::vector<std::string>& labels,
                    const std::vector<std::string>& wordForms,
-                   const std::function<int(const std::string&)>& measure, int gap,
+                   const std::function<std::int64_t(const std::string&)>& measure, int gap,
                    TreeLayout& layout) {
   for (std::size_t i = shape.nodes.size(); i-- > 0;) {
     const TreeNode& node = shape.nodes[i];
-    int width = measure(labels[i]);
+    std::int64_t width = measure(labels[i]);
     if (node.word) width = std::max(width, measure(wordForms[i]));
     width += gap;
-    int children = 0;
+    std::int64_t children = 0;
     for (std::size_t child : node.children) children += layout.places[child].width;
     layout.places[i].width = std::max(width, children);
   }
@@ -28,9 +28,9 @@ void measureStrips(const TreeShape& shape, const std::vector<std::string>& label
 void placeStrips(const TreeShape& shape, TreeLayout& layout) {
   for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
     const NodePlace& parent = layout.places[i];
-    int children = 0;
+    std::int64_t children = 0;
     for (std::size_t child : shape.nodes[i].children) children += layout.places[child].width;
-    int left = parent.left + (parent.width - children) / 2;
+    std::int64_t left = parent.left + (parent.width - children) / 2;
     for (std::size_t child : shape.nodes[i].children) {
       layout.places[child].left = left;
       left += layout.places[child].width;
@@ -41,18 +41,19 @@ void placeStrips(const TreeShape& shape, TreeLayout& layout) {
 // A word is centred in its strip; a constituent between its first and last child, as far as
 // its label stays in its strip. Children first.
 void centreLabels(const TreeShape& shape, const std::vector<std::string>& labels,
-                  const std::function<int(const std::string&)>& measure, TreeLayout& layout) {
+                  const std::function<std::int64_t(const std::string&)>& measure,
+                  TreeLayout& layout) {
   for (std::size_t i = shape.nodes.size(); i-- > 0;) {
     const TreeNode& node = shape.nodes[i];
     NodePlace& place = layout.places[i];
     place.center = place.left + place.width / 2;
     if (node.children.empty()) continue;
-    const int first = layout.places[node.children.front()].center;
-    const int last = layout.places[node.children.back()].center;
-    const int half = (measure(labels[i]) + 1) / 2;
-    const int lowest = place.left + half;
-    const int highest = std::max(lowest, place.left + place.width - half);
-    int center = (first + last) / 2;
+    const std::int64_t first = layout.places[node.children.front()].center;
+    const std::int64_t last = layout.places[node.children.back()].center;
+    const std::int64_t half = (measure(labels[i]) + 1) / 2;
+    const std::int64_t lowest = place.left + half;
+    const std::int64_t highest = std::max(lowest, place.left + place.width - half);
+    std::int64_t center = (first + last) / 2;
     // Right over a child that is a column off, so that a terminal shows one joint, not two.
     for (std::size_t child : node.children) {
       if (std::abs(layout.places[child].center - center) == 1) center = layout.places[child].center;
@@ -65,7 +66,7 @@ void centreLabels(const TreeShape& shape, const std::vector<std::string>& labels
 
 TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
                   const std::vector<std::string>& wordForms,
-                  const std::function<int(const std::string&)>& measure, int gap,
+                  const std::function<std::int64_t(const std::string&)>& measure, int gap,
                   bool wordsOnLastRow) {
   TreeLayout layout;
   layout.places.resize(shape.nodes.size());

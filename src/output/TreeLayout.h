@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,16 +13,18 @@
 
 namespace synthor {
 
+// Positions and widths in 64 bits: a word of some hundred million characters, measured in
+// pixels, is wider than an int.
 struct NodePlace {
-  int left = 0;  // the node's strip
-  int width = 0;
-  int center = 0;  // where its label and, for a word, the word are centred
-  int row = 0;     // the depth, or for a word the last row when words go on the last row
+  std::int64_t left = 0;  // the node's strip
+  std::int64_t width = 0;
+  std::int64_t center = 0;  // where its label and, for a word, the word are centred
+  int row = 0;              // the depth, or for a word the last row when words go on the last row
 };
 
 struct TreeLayout {
   std::vector<NodePlace> places;  // one per node of the shape
-  int width = 0;
+  std::int64_t width = 0;
   int wordRow = 0;  // the deepest row
 };
 
@@ -30,7 +33,7 @@ struct TreeLayout {
 // the deepest row; otherwise on the row of its depth.
 TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
                   const std::vector<std::string>& wordForms,
-                  const std::function<int(const std::string&)>& measure, int gap,
+                  const std::function<std::int64_t(const std::string&)>& measure, int gap,
                   bool wordsOnLastRow);
 
 }  // namespace synthor

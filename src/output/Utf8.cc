@@ -64,8 +64,8 @@ int displayWidth(char32_t c) {
   return 1;
 }
 
-int displayWidth(std::string_view text) {
-  int width = 0;
+std::int64_t displayWidth(std::string_view text) {
+  std::int64_t width = 0;
   for (std::size_t at = 0; at < text.size();) {
     Utf8Char c = decodeUtf8(text, at);
     width += c.valid ? displayWidth(c.codePoint) : 1;

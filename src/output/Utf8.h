@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace synthor {
@@ -23,7 +24,7 @@ Utf8Char decodeUtf8(std::string_view text, std::size_t at);
 int displayWidth(char32_t codePoint);
 
 // Columns a whole text takes; an invalid byte counts as one column.
-int displayWidth(std::string_view text);
+std::int64_t displayWidth(std::string_view text);
 
 // True for the characters that bracket readers take for blanks: ASCII and Unicode white space.
 bool isWhiteSpace(char32_t codePoint);

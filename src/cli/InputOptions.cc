@@ -1,0 +1,65 @@
+#include "cli/InputOptions.h"
+
+#include <vector>
+
+namespace synthor::cli {
+
+namespace {
+
+// Tags separated by commas; a tag holds no blank, tab or comma. False for an empty tag.
+bool readTagList(std::string_view value, std::vector<std::string>& tags) {
+  tags.clear();
+  for (std::size_t start = 0;;) {
+    std::size_t end = value.find(',', start);
+    if (end == std::string_view::npos) end = value.size();
+    const std::string_view tag = value.substr(start, end - start);
+    if (tag.empty() || tag.find_first_of(" \t") != std::string_view::npos) return false;
+    tags.emplace_back(tag);
+    if (end == value.size()) return true;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+bool applyInput(Options& options, std::string_view value, std::string& error) {
+  if (value == "line") {
+    options.reader.format = InputFormat::kLine;
+  } else if (value == "cohort") {
+    options.reader.format = InputFormat::kCohort;
+  } else {
+    error = "unknown input format \"" + std::string(value) + "\" (line or cohort)";
+    return false;
+  }
+  return true;
+}
+
+bool applyFormTag(Options& options, std::string_view value, std::string& error) {
+  if (value == "first") {
+    options.reader.formTag = FormTag::kFirst;
+  } else if (value == "last") {
+    options.reader.formTag = FormTag::kLast;
+  } else {
+    error = "needs first or last, not \"" + std::string(value) + "\"";
+    return false;
+  }
+  return true;
+}
+
+bool applyPunctuationTags(Options& options, std::string_view value, std::string& error) {
+  if (value.empty()) {
+    options.reader.punctuationTags.clear();
+    return true;
+  }
+  if (readTagList(value, options.reader.punctuationTags)) return true;
+  error = "needs tags separated by commas, such as PU,PUNCT, not \"" + std::string(value) + "\"";
+  return false;
+}
+
+bool applyHeads(Options& options, std::string_view value, std::string& error) {
+  if (readTagList(value, options.treeOutput.conllu.heads)) return true;
+  error = "needs functions separated by commas, such as H,P,MV, not \"" + std::string(value) + "\"";
+  return false;
+}
+
+}  // namespace synthor::cli

@@ -1,0 +1,242 @@
+#include "input/CohortReader.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "input/CohortLine.h"
+#include "input/WordReadings.h"
+#include "tokens/TaggedReading.h"
+#include "tokens/Token.h"
+#include "tokens/TokenArena.h"
+
+namespace synthor {
+
+namespace {
+
+// A reading line as read, with the tags of its sub-readings.
+struct RawReading {
+  ReadingLine line;
+  std::string subReadings;  // each sub-reading's "base form" and tags, blank-separated
+  std::size_t lineNumber = 0;
+};
+
+// The fields a reading's tags give it.
+struct ReadingTags {
+  std::string function, form, function2, form2, kept;
+};
+
+bool isSecondary(std::string_view tag) {
+  return tag.size() >= 2 && tag.front() == '<' && tag.back() == '>';
+}
+
+bool isPlain(std::string_view tag) { return tag.front() != '@' && !isSecondary(tag); }
+
+void appendKept(std::string& kept, std::string_view text) {
+  if (!kept.empty()) kept += ' ';
+  kept += text;
+}
+
+// "@#FORM-FUNCTION", as the line format reads it: without a '-' only the function is set.
+void setSecondPair(std::string_view text, ReadingTags& tags) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    tags.function2 = std::string(text);
+  } else {
+    tags.form2 = std::string(text.substr(0, dash));
+    tags.function2 = std::string(text.substr(dash + 1));
+  }
+}
+
+ReadingTags classify(const RawReading& reading, bool firstFormTag) {
+  const std::vector<std::string_view>& tags = reading.line.tags;
+  std::size_t formAt = tags.size(), functionAt = tags.size();
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::string_view tag = tags[i];
+    if (tag.size() >= 2 && tag[0] == '@' && tag[1] == '#') continue;
+    if (tag[0] == '@') {
+      functionAt = i;
+    } else if (isPlain(tag) && (formAt == tags.size() || !firstFormTag)) {
+      formAt = i;
+    }
+  }
+  ReadingTags result;
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    const std::string_view tag = tags[i];
+    if (i == formAt) {
+      result.form = std::string(tag);
+    } else if (i == functionAt) {
+      result.function = std::string(tag.substr(1));
+    } else if (tag.size() >= 2 && tag[0] == '@' && tag[1] == '#') {
+      setSecondPair(tag.substr(2), result);
+    } else {
+      appendKept(result.kept, tag);
+    }
+  }
+  if (!reading.subReadings.empty()) appendKept(result.kept, reading.subReadings);
+  return result;
+}
+
+}  // namespace
+
+// One cohort: its word form and its readings, read line by line.
+class CohortReader::Cohort {
+ public:
+  Cohort(CohortReader& reader, Token* previous)
+      : reader_(reader), previous_(previous), readings_(reader.grammar_, reader.arena_, previous) {}
+
+  Token* read() {
+    const Line head = reader_.currentLine();
+    reader_.advance();
+    if (!cohortWordForm(head.text, wordForm_)) {
+      reader_.reportError("missing >\" at end of word form", head.number);
+      failed_ = true;
+    }
+    readReadingLines();
+    if (failed_) return errorToken();
+    if (isPunctuation()) return punctuation();
+    if (raw_.empty()) {
+      reader_.reportError("cohort without readings", head.number);
+      return errorToken();
+    }
+    return makeWord();
+  }
+
+ private:
+  // The reading lines that follow, and the removed readings among them.
+  void readReadingLines() {
+    std::size_t readingIndent = 0;
+    while (!reader_.atEnd()) {
+      const Line line = reader_.currentLine();
+      const CohortLineKind kind = cohortLineKind(line.text);
+      if (kind == CohortLineKind::kRemoved) {
+        reader_.advance();
+        continue;
+      }
+      if (kind != CohortLineKind::kReading) return;
+      reader_.advance();
+      const std::size_t indent = indentationOf(line.text);
+      ReadingLine parsed = readingLine(line.text.substr(line.text.find_first_not_of(" \t")));
+      if (parsed.error) {
+        reader_.reportError(parsed.error, line.number);
+        failed_ = true;
+      } else if (!raw_.empty() && indent > readingIndent) {
+        addSubReading(parsed);
+      } else {
+        if (raw_.empty()) readingIndent = indent;
+        raw_.push_back({std::move(parsed), std::string(), line.number});
+      }
+    }
+  }
+
+  void addSubReading(const ReadingLine& sub) {
+    std::string& kept = raw_.back().subReadings;
+    appendKept(kept, "\"" + sub.baseForm + "\"");
+    for (const std::string_view tag : sub.tags) appendKept(kept, tag);
+  }
+
+  bool isPunctuation() const {
+    if (!wordForm_.empty() && wordForm_[0] == '$') return true;
+    const std::vector<std::string>& marks = reader_.options_.punctuationTags;
+    for (const RawReading& reading : raw_) {
+      for (const std::string_view tag : reading.line.tags) {
+        if (std::find(marks.begin(), marks.end(), tag) != marks.end()) return true;
+      }
+    }
+    return false;
+  }
+
+  // As the line format's "$" line: function and form "punc", "$" and the mark as word form and
+  // base form.
+  Token* punctuation() {
+    const std::string text = wordForm_[0] == '$' ? wordForm_ : "$" + wordForm_;
+    Token* token = reader_.arena_.make<Token>("punc", "punc", "", "", text, text);
+    token->setPrevious(previous_);
+    return token;
+  }
+
+  Token* makeWord() {
+    const bool firstFormTag = formTagIsFirst(reader_.options_);
+    for (const RawReading& reading : raw_) {
+      ReadingTags tags = classify(reading, firstFormTag);
+      const char* error = tags.form.empty()       ? "No form found in token."
+                          : tags.function.empty() ? "No function found in token."
+                                                  : nullptr;
+      if (error) {
+        reader_.reportError(error, reading.lineNumber);
+        failed_ = true;
+      } else if (!failed_) {
+        readings_.add(reader_.arena_.make<TaggedReading>(
+            tags.function, tags.form, tags.function2, tags.form2, wordForm_, reading.line.baseForm,
+            std::move(tags.kept)));
+      }
+    }
+    if (failed_) return errorToken();
+    return readings_.word();
+  }
+
+  // Unlinked, as the line reader's error tokens: the parse begins after it.
+  Token* errorToken() {
+    readings_.drop();
+    return reader_.arena_.make<Token>("", "", "", "", wordForm_, "");
+  }
+
+  CohortReader& reader_;
+  Token* const previous_;
+  WordReadings readings_;
+  std::string wordForm_;
+  std::vector<RawReading> raw_;
+  bool failed_ = false;
+};
+
+CohortReader::CohortReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
+                           ErrorHandler onError, const ReaderOptions& options)
+    : text_(text),
+      grammar_(grammar),
+      arena_(arena),
+      onError_(std::move(onError)),
+      options_(options) {}
+
+CohortReader::Line CohortReader::currentLine() const {
+  const std::size_t end = text_.find('\n', pos_);
+  const std::size_t length = end == std::string_view::npos ? text_.size() - pos_ : end - pos_;
+  return {withoutLineEnd(text_.substr(pos_, length)), lineNumber_};
+}
+
+void CohortReader::advance() {
+  const std::size_t end = text_.find('\n', pos_);
+  pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+  ++lineNumber_;
+}
+
+Token* CohortReader::next(Token* previous) {
+  while (!atEnd()) {
+    switch (cohortLineKind(currentLine().text)) {
+      case CohortLineKind::kCohort:
+        return Cohort(*this, previous).read();
+      case CohortLineKind::kReading:
+        return strayReadings();
+      default:
+        advance();
+    }
+  }
+  return nullptr;
+}
+
+// Reading lines with no cohort line above them: one error for the run of them.
+Token* CohortReader::strayReadings() {
+  reportError("reading line outside a cohort", lineNumber_);
+  while (!atEnd()) {
+    const CohortLineKind kind = cohortLineKind(currentLine().text);
+    if (kind != CohortLineKind::kReading && kind != CohortLineKind::kRemoved) break;
+    advance();
+  }
+  return arena_.make<Token>("", "", "", "", "", "");
+}
+
+void CohortReader::reportError(const char* message, std::size_t line) {
+  ++errors_;
+  if (onError_) onError_(message, line);
+}
+
+}  // namespace synthor

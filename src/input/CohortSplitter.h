@@ -1,0 +1,45 @@
+// Splitting a cohort stream into sentences as it arrives: at empty lines, and at <s ...> and
+// </s> markup.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "input/CorpusSplitter.h"
+
+namespace synthor {
+
+// A sentence begins at its first cohort (or stray reading) line and runs to the next empty
+// line, <s ...> or </s>. Before it, lines that begin with "#" are its comments, and the id
+// attribute of an <s ...> line becomes the comment "# sent_id = ID"; other lines before it
+// (text, other markup, removed readings) are skipped. Within a sentence every line is the
+// reader's.
+class CohortSplitter {
+ public:
+  // Takes the next piece of the input, which may end anywhere, even inside a line.
+  void feed(std::string_view bytes);
+  // The input has ended: the line and sentence in progress are complete.
+  void finish();
+
+  // Moves the next complete sentence into `sentence`; false when there is none yet.
+  bool next(CorpusSentence& sentence);
+  // After finish(): the comment lines that no sentence followed.
+  const std::string& trailingComments() const { return current_.comments; }
+
+ private:
+  void takeLine(std::string_view line);
+  void takeOutsideLine(std::string_view line);
+  void endSentence();
+
+  std::string partialLine_;  // the start of a line whose end has not arrived yet
+  CorpusSentence current_;
+  std::deque<CorpusSentence> complete_;
+  std::size_t lines_ = 0;
+  std::uint64_t bytes_ = 0;  // in the lines taken
+  std::size_t sentences_ = 0;
+};
+
+}  // namespace synthor

@@ -1,0 +1,32 @@
+// A word's reading that keeps the tags the grammar does not match on, for the output formats.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "tokens/Token.h"
+
+namespace synthor {
+
+// Made by the cohort reader: its tags other than the form tag, the function tag and the "@#"
+// tag, blank-separated in input order, travel with it to JSON and CoNLL-U. Matching and
+// rewriting see a plain Token; copies made by rewriting are plain Tokens.
+class TaggedReading : public Token {
+ public:
+  TaggedReading(std::string function_, std::string form_, std::string function2_,
+                std::string form2_, std::string wordForm_, std::string baseForm_,
+                std::string keptTags_)
+      : Token(std::move(function_), std::move(form_), std::move(function2_), std::move(form2_),
+              std::move(wordForm_), std::move(baseForm_)),
+        keptTags(std::move(keptTags_)) {}
+
+  const std::string keptTags;
+};
+
+// The kept tags of a reading the cohort reader made, or null for any other token.
+inline const std::string* keptTagsOf(const Token& token) {
+  const auto* tagged = dynamic_cast<const TaggedReading*>(&token);
+  return tagged ? &tagged->keptTags : nullptr;
+}
+
+}  // namespace synthor
