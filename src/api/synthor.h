@@ -1,120 +1,306 @@
-// The library's interface: read a grammar once, then parse sentences against it.
+// synthor: parses Constraint-Grammar-tagged sentences with a phrase-structure grammar.
 //
-//   std::unique_ptr<synthor::Grammar> grammar = synthor::readGrammar(text, {}, out, errors);
-//   synthor::SentenceParse sentence(*grammar, {}, out, errors);
-//   sentence.read(words);
-//   sentence.parse();
-//   synthor::writeDorva(out, sentence.selectTrees().trees);
+//   #include <synthor/synthor.h>
+//   namespace sy = synthor::api;
 //
-// A grammar is read-only once made and may be shared by parses on several threads; a
-// SentenceParse belongs to one thread and owns everything made for its sentence, which is
-// released with it.
+//   sy::Grammar grammar = sy::Grammar::compile(grammarText);  // throws sy::GrammarError
+//   sy::Parse parse = grammar.parse(sentenceText);
+//   for (const sy::Tree& tree : parse.trees()) visit(tree.function(), tree.children());
+//   parse.write(std::cout, {sy::Format::penn});
+//
+// Everything here is a value or a handle to something read-only. A Grammar is immutable and may
+// be shared by parses on any number of threads; a Parse and the Trees it hands out share one
+// result, which lives as long as the last handle to it. No type of the parser's internals shows
+// through this header.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
-#include <ostream>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/Budget.h"
-#include "base/Statistics.h"
-#include "base/Trace.h"
-#include "engine/ParseContext.h"
-#include "engine/TreeSelection.h"
-#include "grammar/Grammar.h"
-#include "input/ReaderOptions.h"
-#include "input/SentenceReader.h"
-#include "output/Dorva.h"
-#include "output/TreeFormat.h"
-#include "output/TreeOutput.h"
+namespace synthor::api {
 
-namespace synthor {
+class Parse;
+struct ParseOptions;
 
-class ParseGraph;
-class Token;
+// ---- Grammars ----------------------------------------------------------------------------------
 
-struct GrammarOptions {
-  int debugLevel = 0;            // bit 1 lists each compiled rule and synonym
-  bool traceReductions = false;  // write each reduction of the grammar reader, with its line
+// A finding about a grammar text, for editors.
+struct Diagnostic {
+  enum class Severity { error, warning };
+  Severity severity = Severity::error;
+  int line = 0;    // from 1; 0 when the finding has no place
+  int column = 0;  // from 1; 0 when only the line is known
+  std::string message;
 };
 
-// Reads a grammar from its text. Listings, traces and syntax errors go to `out`, the
-// empty-symbol message to `errors`. Null when the grammar has an error, which has been reported.
-std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions& options,
-                                     std::ostream& out, std::ostream& errors);
+// Every finding about `text` as a grammar, errors and warnings, in the order of their places.
+std::vector<Diagnostic> checkGrammar(std::string_view text);
 
-// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
-std::size_t defaultMemoryBudget();
+// A grammar text that cannot be compiled.
+class GrammarError : public std::runtime_error {
+ public:
+  GrammarError(const std::string& message, int line);
+  // What the command line prints for the error, without the final line end:
+  // "parse error in line 3". The same text as what().
+  const std::string& message() const noexcept { return message_; }
+  // The line of the grammar text the error was found in, from 1; 0 when it has no line.
+  int line() const noexcept { return line_; }
 
-// Which engine parses. Both print the same trees, counters and messages; only the exact one
-// can trace its steps, and the fast one builds each distinct constituent once.
-enum class Engine {
-  automatic,  // exact when the debug level has any bit set, fast otherwise
+ private:
+  std::string message_;
+  int line_;
+};
+
+struct GrammarOptions {
+  bool listRules = false;         // write each compiled rule and synonym, as -b and -d1 list them
+  bool traceReductions = false;   // write each reduction of the grammar reader, with its line (-r)
+  std::ostream* trace = nullptr;  // where the two go; nothing is written without it
+};
+
+// A compiled grammar. Copies are cheap and share the one compiled grammar.
+class Grammar {
+ public:
+  // Throws GrammarError. Whatever the options ask for is written before the error is thrown.
+  static Grammar compile(std::string_view text, const GrammarOptions& options = {});
+
+  // Parses one sentence: its analysed word lines, one word a line.
+  Parse parse(std::string_view sentence, const ParseOptions& options) const;
+  Parse parse(std::string_view sentence) const;
+
+  std::size_t rules() const;
+  std::size_t synonyms() const;
+
+  struct Impl;
+
+ private:
+  explicit Grammar(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+  friend class CorpusParser;
+};
+
+// ---- Parsing -----------------------------------------------------------------------------------
+
+// How the parse goes about its work. Both policies give the same trees, counters and messages;
+// only the exact one can trace its steps.
+enum class Policy {
+  automatic,  // exact when a debug level is set, fast otherwise
   exact,
   fast,
 };
 
+// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+std::size_t defaultMaxMemory();
+
 struct ParseOptions {
-  int debugLevel = 0;  // see DebugBit
-  Engine engine = Engine::automatic;
-  // What the parse of the sentence may use before it is abandoned.
-  BudgetLimits budget{defaultMemoryBudget(), 0};
-  // How the words are written: the line format or a cohort stream.
-  ReaderOptions reader;
+  int debugLevel = 0;  // the bits of -d: 1 run, 2 bodies, 4 attempts, 8 every step
+  Policy policy = Policy::automatic;
+  bool parse = true;  // false: read and list the words only, as -b does
+  // The memory the parse may use, in bytes; unset for defaultMaxMemory(), 0 for no limit.
+  std::optional<std::size_t> maxMemory;
+  double maxSeconds = 0;  // the time the parse may take; 0 for no limit
+  // Where the traces of the debug level go, the listing of the words included.
+  std::ostream* trace = nullptr;
 };
 
-// Why and where the parse of a sentence was given up.
+// A word line that could not be read. The parse goes on without it.
+struct MalformedLine {
+  std::size_t line = 0;  // in the sentence's text, from 1
+  std::string message;
+};
+
+// Why and where a parse was given up. The sentence then has no trees.
 struct Abandonment {
-  enum class Reason { kMemoryBudget, kTimeBudget, kOutOfMemory };
-  Reason reason;
-  unsigned word;   // the word the parse had reached, counted from the first; it goes right to left
-  unsigned words;  // the words it was parsing
-  BudgetLimits limits;
+  enum class Reason { memoryBudget, timeBudget, outOfMemory };
+  Reason reason = Reason::memoryBudget;
+  unsigned word = 0;   // the word the parse had reached, from 1; it goes from the last word back
+  unsigned words = 0;  // the words of the sentence
+  std::size_t maxMemory = 0;
+  double maxSeconds = 0;
+  // "abandoned at word 3 of 9: the memory budget of 1048576 bytes ran out"
+  std::string message;
 };
 
-// One sentence: its words, its parse and its trees.
-class SentenceParse {
+// One of the counters that -s prints.
+struct Counter {
+  std::string name;  // rules, synonyms, input_tokens, output_trees, tokens_created,
+                     // append_matches, rule_matches, regex_matches
+  std::uint64_t value = 0;
+};
+
+// The tree formats of --format.
+enum class Format {
+  standard,  // --format=default, the tree line format
+  penn,
+  json,
+  svg,
+  text,
+};
+
+// The format called `name` ("default", "penn", "json", "svg", "text"), or nothing.
+std::optional<Format> formatNamed(std::string_view name);
+
+struct WriteOptions {
+  WriteOptions(Format format_ = Format::standard) : format(format_) {}  // NOLINT: a format will do
+
+  Format format;
+  bool ascii = false;  // text drawings with "+-|" only (--ascii)
+  int width = 80;      // columns a text drawing may take before it is drawn downwards
+  std::optional<std::size_t> maxTrees;  // --max-trees
+};
+
+// The six strings of a reading of a word, or of a constituent's head.
+struct Reading {
+  std::string function;
+  std::string form;
+  std::string function2;
+  std::string form2;
+  std::string wordForm;  // empty for a constituent
+  std::string baseForm;  // empty for a constituent
+};
+
+// A node of a tree: a constituent over its children, or a word. Read-only; the handle keeps its
+// parse's result alive.
+class Tree {
  public:
-  SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
-                std::ostream& errors);
-  ~SentenceParse();
-  SentenceParse(const SentenceParse&) = delete;
-  SentenceParse& operator=(const SentenceParse&) = delete;
+  const std::string& function() const;
+  const std::string& form() const;
+  const std::string& function2() const;
+  const std::string& form2() const;
+  const std::string& wordForm() const;  // a word's own, or its first reading's; else empty
+  const std::string& baseForm() const;  // empty for a constituent and an ambiguous word
+  // "function:form", as the default format labels the node; "PARTIAL-TREE" is not applied.
+  std::string label() const;
+  bool isWord() const;
+  // The words the node spans, as indexes into the sentence's words, from 0, `end` excluded.
+  std::size_t start() const;
+  std::size_t end() const;
 
-  // Reads the word lines of `text` (which must outlive this object), listing each token at
-  // debug level 1. A malformed line goes to `onError`, by default its message on the error
-  // stream.
-  void read(std::string_view text, SentenceReader::ErrorHandler onError = nullptr);
-  // Builds every constituent the rules allow. False when the parse was abandoned: its budget ran
-  // out or memory was exhausted. Everything it made is released, and the sentence has no trees.
-  bool parse();
-  // Set once parse() has been abandoned.
-  const std::optional<Abandonment>& abandonment() const { return abandonment_; }
-  // The trees to print: every complete tree, or the two partial trees (made on each call).
-  TreeSelection selectTrees();
+  std::size_t childCount() const;
+  Tree child(std::size_t index) const;
+  std::vector<Tree> children() const;
+  // An ambiguous word's readings; empty for any other node.
+  const std::vector<Reading>& readings() const;
 
-  std::size_t inputTokens() const { return inputTokens_; }
-  // The tokens read, one per word line, in input order.
-  const std::vector<Token*>& words() const { return words_; }
-  std::size_t malformedLines() const { return malformedLines_; }
-  Statistics statistics() const { return context_.counters(); }
-  ParseContext& context() { return context_; }
+  // This node and everything under it, written as a sentence with this one tree. A partial
+  // tree's root keeps its partial label.
+  void write(std::ostream& out, const WriteOptions& options) const;
+  std::string text(const WriteOptions& options) const;
+
+  struct Result;
 
  private:
-  const Grammar& grammar_;
-  ParseContext context_;
-  Token* last_ = nullptr;
-  std::vector<Token*> words_;
-  std::size_t inputTokens_ = 0;
-  std::size_t malformedLines_ = 0;
-  template <class Reader>
-  void readWith(Reader& reader);
-
-  ReaderOptions readerOptions_;
-  std::unique_ptr<ParseGraph> graph_;
-  std::optional<Abandonment> abandonment_;
+  Tree(std::shared_ptr<const Result> result, std::size_t node);
+  std::shared_ptr<const Result> result_;
+  std::size_t node_;
+  friend class Parse;
 };
 
-}  // namespace synthor
+// The outcome of parsing one sentence.
+class Parse {
+ public:
+  // False when there are no complete trees; trees() then holds the two partial trees.
+  bool complete() const;
+  // The number of complete trees (0 when there are only partial trees).
+  std::size_t count() const;
+  std::vector<Tree> trees() const;
+  // The sentence's words in input order, as the JSON format lists them: the indexes of the
+  // trees' spans. An ambiguous word has empty strings here.
+  std::vector<Reading> words() const;
+  std::size_t inputTokens() const;
+
+  const std::vector<MalformedLine>& malformedLines() const;
+  // Set when the parse was given up.
+  const std::optional<Abandonment>& abandonment() const;
+  // Other messages of the parse, one a line, as the command line writes them on standard error.
+  const std::string& messages() const;
+  // The counters of -s, in its order.
+  std::vector<Counter> statistics() const;
+
+  // Where the sentence stands in a corpus: its number from 1 (0 when parsed alone), the input
+  // line of its first word, and the comment lines before it, each with its line end.
+  std::size_t sentenceNumber() const;
+  std::size_t firstLine() const;
+  const std::string& comments() const;
+
+  // Writes the trees as the command line writes this sentence's trees (in corpus mode, what
+  // follows the sentence's header; JSON then names the sentence).
+  void write(std::ostream& out, const WriteOptions& options = {}) const;
+  std::string text(const WriteOptions& options = {}) const;
+
+  struct Impl;
+
+ private:
+  explicit Parse(std::shared_ptr<const Impl> impl);
+  std::shared_ptr<const Impl> impl_;
+  friend class Grammar;
+  friend class CorpusParser;
+};
+
+// ---- Corpora -----------------------------------------------------------------------------------
+
+// One sentence of a corpus as --corpus splits it.
+struct CorpusSentence {
+  std::size_t number = 0;  // from 1
+  std::size_t line = 0;    // of its first word line in the whole input, from 1
+  std::string comments;    // the comment lines before it ("# sent_id = 1"), each with its line end
+  std::string text;        // its word lines
+};
+
+// Splits a corpus into sentences as its text arrives: blocks of word lines between empty lines.
+class CorpusSplitter {
+ public:
+  CorpusSplitter();
+  ~CorpusSplitter();
+  CorpusSplitter(CorpusSplitter&&) noexcept;
+  CorpusSplitter& operator=(CorpusSplitter&&) noexcept;
+
+  // The next piece of the input; it may end anywhere, even inside a line.
+  void feed(std::string_view bytes);
+  // The input has ended.
+  void finish();
+  // The next complete sentence, if there is one yet.
+  std::optional<CorpusSentence> next();
+  // After finish(): the comment lines that no sentence followed.
+  const std::string& trailingComments() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Parses sentences on worker threads and hands the results back in the order they came in.
+// One thread submits and takes; the workers never call back into the caller.
+class CorpusParser {
+ public:
+  // `jobs` threads (0: one a core).
+  CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs = 0);
+  ~CorpusParser();  // waits for the workers
+  CorpusParser(const CorpusParser&) = delete;
+  CorpusParser& operator=(const CorpusParser&) = delete;
+
+  // Queues a sentence. It never blocks: keep inFlight() bounded by taking results.
+  void submit(CorpusSentence sentence);
+  // The result of the earliest sentence not yet taken, waiting for it; nothing when none is
+  // in flight.
+  std::optional<Parse> take();
+  std::size_t inFlight() const;
+  unsigned jobs() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// What --corpus writes for one sentence (comments, header, trees, empty line); with JSON, the
+// sentence's line alone.
+void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options = {});
+
+}  // namespace synthor::api

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace synthor::cli {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 #include "cli/Abandonment.h"
 #include "cli/TreeWriting.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 #include "cli/ExitStatus.h"
 #include "cli/Files.h"
 

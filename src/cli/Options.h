@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 #include "output/TreeFormat.h"
 
 namespace synthor::cli {

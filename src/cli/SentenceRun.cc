@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 #include "cli/Abandonment.h"
 #include "cli/Files.h"
 #include "cli/GrammarFile.h"

@@ -90,10 +90,8 @@ void writeWord(std::ostream& out, const Token& word) {
 
 void writeSpan(std::ostream& out, const TreeNode& node, const std::vector<std::size_t>& positions,
                std::size_t sentenceSize) {
-  std::size_t start = node.firstWord < positions.size() ? positions[node.firstWord] : 0;
-  std::size_t end = node.endWord > node.firstWord ? positions[node.endWord - 1] + 1 : start;
-  if (end > sentenceSize) end = sentenceSize;
-  out << ",\"start\":" << start << ",\"end\":" << end;
+  const WordSpan span = spanOf(node, positions, sentenceSize);
+  out << ",\"start\":" << span.start << ",\"end\":" << span.end;
 }
 
 void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token& root) {

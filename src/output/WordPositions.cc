@@ -27,4 +27,12 @@ std::vector<std::size_t> sentencePositions(const std::vector<Token*>& words,
   return positions;
 }
 
+WordSpan spanOf(const TreeNode& node, const std::vector<std::size_t>& positions,
+                std::size_t sentenceSize) {
+  std::size_t start = node.firstWord < positions.size() ? positions[node.firstWord] : 0;
+  std::size_t end = node.endWord > node.firstWord ? positions[node.endWord - 1] + 1 : start;
+  if (end > sentenceSize) end = sentenceSize;
+  return {start, end};
+}
+
 }  // namespace synthor

@@ -16,7 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "ParseInput.h"
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace {
 

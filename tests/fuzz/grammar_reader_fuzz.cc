@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 

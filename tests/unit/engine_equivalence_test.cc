@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace synthor::testing {
 namespace {

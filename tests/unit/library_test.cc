@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 namespace synthor::testing {
 namespace {

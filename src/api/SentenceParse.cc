@@ -1,4 +1,4 @@
-#include "api/synthor.h"
+#include "api/SentenceParse.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,121 @@
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "api/ParseResult.h"
+#include "input/CorpusSplitter.h"
+
+namespace synthor::api {
+
+struct CorpusSplitter::Impl {
+  synthor::CorpusSplitter splitter;
+};
+
+CorpusSplitter::CorpusSplitter() : impl_(std::make_unique<Impl>()) {}
+CorpusSplitter::~CorpusSplitter() = default;
+CorpusSplitter::CorpusSplitter(CorpusSplitter&&) noexcept = default;
+CorpusSplitter& CorpusSplitter::operator=(CorpusSplitter&&) noexcept = default;
+
+void CorpusSplitter::feed(std::string_view bytes) { impl_->splitter.feed(bytes); }
+
+void CorpusSplitter::finish() { impl_->splitter.finish(); }
+
+std::optional<CorpusSentence> CorpusSplitter::next() {
+  synthor::CorpusSentence found;
+  if (!impl_->splitter.next(found)) return std::nullopt;
+  CorpusSentence sentence;
+  sentence.number = found.number;
+  sentence.line = found.firstLine;
+  sentence.comments = std::move(found.comments);
+  sentence.text = std::move(found.text);
+  return sentence;
+}
+
+const std::string& CorpusSplitter::trailingComments() const {
+  return impl_->splitter.trailingComments();
+}
+
+// Sentences wait in `queued`; a worker takes the earliest, parses it without the lock and files
+// the result under its place in the input, from where take() hands the results out in order.
+struct CorpusParser::Impl {
+  Impl(std::shared_ptr<const Grammar::Impl> grammar_, const ParseOptions& options_)
+      : grammar(std::move(grammar_)), options(options_) {
+    options.trace = nullptr;  // traces of sentences parsed side by side would interleave
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      workAvailable.wait(lock, [this] { return stopping || !queued.empty(); });
+      if (queued.empty()) return;
+      auto [place, sentence] = std::move(queued.front());
+      queued.pop_front();
+      lock.unlock();
+      std::shared_ptr<const Parse::Impl> result = runParse(grammar, std::move(sentence), options);
+      lock.lock();
+      done.emplace(place, std::move(result));
+      resultReady.notify_all();
+    }
+  }
+
+  const std::shared_ptr<const Grammar::Impl> grammar;
+  ParseOptions options;
+  std::mutex mutex;
+  std::condition_variable workAvailable;
+  std::condition_variable resultReady;
+  std::deque<std::pair<std::size_t, CorpusSentence>> queued;
+  std::map<std::size_t, std::shared_ptr<const Parse::Impl>> done;
+  std::size_t submitted = 0;
+  std::size_t taken = 0;
+  bool stopping = false;
+  std::vector<std::thread> workers;
+};
+
+CorpusParser::CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs)
+    : impl_(std::make_unique<Impl>(grammar.impl_, options)) {
+  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  impl_->workers.reserve(jobs);
+  for (unsigned i = 0; i < jobs; ++i) impl_->workers.emplace_back([this] { impl_->work(); });
+}
+
+CorpusParser::~CorpusParser() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stopping = true;
+    impl_->queued.clear();
+  }
+  impl_->workAvailable.notify_all();
+  for (std::thread& worker : impl_->workers) worker.join();
+}
+
+void CorpusParser::submit(CorpusSentence sentence) {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->queued.emplace_back(impl_->submitted++, std::move(sentence));
+  }
+  impl_->workAvailable.notify_one();
+}
+
+std::optional<Parse> CorpusParser::take() {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  if (impl_->taken == impl_->submitted) return std::nullopt;
+  const std::size_t place = impl_->taken;
+  impl_->resultReady.wait(lock, [&] { return impl_->done.count(place) > 0; });
+  auto found = impl_->done.find(place);
+  Parse parse(std::move(found->second));
+  impl_->done.erase(found);
+  ++impl_->taken;
+  return parse;
+}
+
+std::size_t CorpusParser::inFlight() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->submitted - impl_->taken;
+}
+
+unsigned CorpusParser::jobs() const { return static_cast<unsigned>(impl_->workers.size()); }
+
+}  // namespace synthor::api

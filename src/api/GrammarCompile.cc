@@ -1,0 +1,84 @@
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+
+#include "api/ParseResult.h"
+#include "base/Trace.h"
+
+namespace synthor::api {
+
+namespace {
+
+// The reader reports an error with its line as "... in line N"; the number is taken back out.
+int lineOf(const std::string& message) {
+  const std::string marker = " in line ";
+  const std::size_t at = message.find(marker);
+  if (at == std::string::npos) return 0;
+  return std::atoi(message.c_str() + at + marker.size());
+}
+
+std::string withoutLastLineEnd(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+// The reader writes its listing, its trace and a syntax error to one stream: the error is the
+// last line. An empty symbol is reported on the other stream instead.
+GrammarError errorFrom(std::string& listing, const std::string& errors) {
+  if (!errors.empty()) {
+    const std::string message = withoutLastLineEnd(errors);
+    return GrammarError(message, lineOf(message));
+  }
+  std::string body = withoutLastLineEnd(listing);
+  const std::size_t lineStart = body.rfind('\n');
+  const std::string message = lineStart == std::string::npos ? body : body.substr(lineStart + 1);
+  listing.resize(lineStart == std::string::npos ? 0 : lineStart + 1);
+  if (message.empty()) return GrammarError("the grammar has an error", 0);
+  return GrammarError(message, lineOf(message));
+}
+
+}  // namespace
+
+GrammarError::GrammarError(const std::string& message, int line)
+    : std::runtime_error(message), message_(message), line_(line) {}
+
+Grammar::Grammar(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
+
+Grammar Grammar::compile(std::string_view text, const GrammarOptions& options) {
+  std::ostringstream listing, errors;
+  synthor::GrammarOptions readerOptions;
+  readerOptions.debugLevel = options.listRules ? kDebugRun : 0;
+  readerOptions.traceReductions = options.traceReductions;
+  std::unique_ptr<synthor::Grammar> grammar = readGrammar(text, readerOptions, listing, errors);
+  std::string written = listing.str();
+  const bool tracing = options.trace && (options.listRules || options.traceReductions);
+  std::optional<GrammarError> error;
+  if (!grammar) error = errorFrom(written, errors.str());
+  if (tracing) {
+    if (options.listRules) *options.trace << "Compiled Rules:\n";
+    *options.trace << written;
+  }
+  if (error) throw *error;
+  auto impl = std::make_shared<Impl>();
+  impl->grammar = std::move(grammar);
+  return Grammar(std::move(impl));
+}
+
+std::size_t Grammar::rules() const { return impl_->grammar->rules().size(); }
+
+std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
+
+std::vector<Diagnostic> checkGrammar(std::string_view text) {
+  try {
+    Grammar::compile(text);
+    return {};
+  } catch (const GrammarError& error) {
+    Diagnostic diagnostic;
+    diagnostic.severity = Diagnostic::Severity::error;
+    diagnostic.line = error.line();
+    diagnostic.message = error.message();
+    return {diagnostic};
+  }
+}
+
+}  // namespace synthor::api

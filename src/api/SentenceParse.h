@@ -1,0 +1,121 @@
+// The library's inner interface, for the command line and the tests: read a grammar once, then
+// parse sentences against it. Callers outside this repository use api/synthor.h instead.
+//
+//   std::unique_ptr<synthor::Grammar> grammar = synthor::readGrammar(text, {}, out, errors);
+//   synthor::SentenceParse sentence(*grammar, {}, out, errors);
+//   sentence.read(words);
+//   sentence.parse();
+//   synthor::writeDorva(out, sentence.selectTrees().trees);
+//
+// A grammar is read-only once made and may be shared by parses on several threads; a
+// SentenceParse belongs to one thread and owns everything made for its sentence, which is
+// released with it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "base/Budget.h"
+#include "base/Statistics.h"
+#include "base/Trace.h"
+#include "engine/ParseContext.h"
+#include "engine/TreeSelection.h"
+#include "grammar/Grammar.h"
+#include "input/ReaderOptions.h"
+#include "input/SentenceReader.h"
+#include "output/Dorva.h"
+#include "output/TreeFormat.h"
+#include "output/TreeOutput.h"
+
+namespace synthor {
+
+class ParseGraph;
+class Token;
+
+struct GrammarOptions {
+  int debugLevel = 0;            // bit 1 lists each compiled rule and synonym
+  bool traceReductions = false;  // write each reduction of the grammar reader, with its line
+};
+
+// Reads a grammar from its text. Listings, traces and syntax errors go to `out`, the
+// empty-symbol message to `errors`. Null when the grammar has an error, which has been reported.
+std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions& options,
+                                     std::ostream& out, std::ostream& errors);
+
+// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+std::size_t defaultMemoryBudget();
+
+// Which engine parses. Both print the same trees, counters and messages; only the exact one
+// can trace its steps, and the fast one builds each distinct constituent once.
+enum class Engine {
+  automatic,  // exact when the debug level has any bit set, fast otherwise
+  exact,
+  fast,
+};
+
+struct ParseOptions {
+  int debugLevel = 0;  // see DebugBit
+  Engine engine = Engine::automatic;
+  // What the parse of the sentence may use before it is abandoned.
+  BudgetLimits budget{defaultMemoryBudget(), 0};
+  // How the words are written: the line format or a cohort stream.
+  ReaderOptions reader;
+};
+
+// Why and where the parse of a sentence was given up.
+struct Abandonment {
+  enum class Reason { kMemoryBudget, kTimeBudget, kOutOfMemory };
+  Reason reason;
+  unsigned word;   // the word the parse had reached, counted from the first; it goes right to left
+  unsigned words;  // the words it was parsing
+  BudgetLimits limits;
+};
+
+// One sentence: its words, its parse and its trees.
+class SentenceParse {
+ public:
+  SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
+                std::ostream& errors);
+  ~SentenceParse();
+  SentenceParse(const SentenceParse&) = delete;
+  SentenceParse& operator=(const SentenceParse&) = delete;
+
+  // Reads the word lines of `text` (which must outlive this object), listing each token at
+  // debug level 1. A malformed line goes to `onError`, by default its message on the error
+  // stream.
+  void read(std::string_view text, SentenceReader::ErrorHandler onError = nullptr);
+  // Builds every constituent the rules allow. False when the parse was abandoned: its budget ran
+  // out or memory was exhausted. Everything it made is released, and the sentence has no trees.
+  bool parse();
+  // Set once parse() has been abandoned.
+  const std::optional<Abandonment>& abandonment() const { return abandonment_; }
+  // The trees to print: every complete tree, or the two partial trees (made on each call).
+  TreeSelection selectTrees();
+
+  std::size_t inputTokens() const { return inputTokens_; }
+  // The tokens read, one per word line, in input order.
+  const std::vector<Token*>& words() const { return words_; }
+  std::size_t malformedLines() const { return malformedLines_; }
+  Statistics statistics() const { return context_.counters(); }
+  ParseContext& context() { return context_; }
+
+ private:
+  const Grammar& grammar_;
+  ParseContext context_;
+  Token* last_ = nullptr;
+  std::vector<Token*> words_;
+  std::size_t inputTokens_ = 0;
+  std::size_t malformedLines_ = 0;
+  template <class Reader>
+  void readWith(Reader& reader);
+
+  ReaderOptions readerOptions_;
+  std::unique_ptr<ParseGraph> graph_;
+  std::optional<Abandonment> abandonment_;
+};
+
+}  // namespace synthor

@@ -1,0 +1,209 @@
+// The public interface against the command line: for every end-to-end case that the interface
+// can express (a tree format, --ascii, --max-trees; a grammar with an error), the interface must
+// write the same bytes the program does, and report a grammar error as the program prints it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/synthor.h"
+
+namespace synthor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace sy = synthor::api;
+
+std::string fileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> argsOf(const fs::path& folder) {
+  std::vector<std::string> args;
+  std::istringstream lines(fileText(folder / "args"));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) args.push_back(line);
+  }
+  return args;
+}
+
+// The writing options of a case's arguments, or nothing when it uses an option they lack.
+bool writeOptionsOf(const std::vector<std::string>& options, sy::WriteOptions& write) {
+  for (const std::string& option : options) {
+    if (option.rfind("--format=", 0) == 0) {
+      std::optional<sy::Format> format = sy::formatNamed(option.substr(9));
+      if (!format) return false;
+      write.format = *format;
+    } else if (option == "--ascii") {
+      write.ascii = true;
+    } else if (option.rfind("--max-trees=", 0) == 0) {
+      write.maxTrees = std::stoul(option.substr(12));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Case {
+  fs::path folder;
+  std::vector<std::string> options;  // the arguments before the grammar file
+  std::string grammar;
+  std::string stdinText;
+  std::string stdoutText;
+  std::string stderrText;
+  int status = 0;
+};
+
+std::vector<Case> casesWithGrammars() {
+  std::vector<Case> cases;
+  for (const fs::directory_entry& entry : fs::directory_iterator(SYNTHOR_CASES_DIR)) {
+    const fs::path folder = entry.path();
+    if (!fs::exists(folder / "grammar") || !fs::is_regular_file(folder / "args")) continue;
+    std::vector<std::string> args = argsOf(folder);
+    if (args.empty() || args.back() != "grammar") continue;
+    Case found;
+    found.folder = folder;
+    found.options.assign(args.begin(), args.end() - 1);
+    found.grammar = fileText(folder / "grammar");
+    if (fs::is_regular_file(folder / "stdin")) found.stdinText = fileText(folder / "stdin");
+    found.stdoutText = fileText(folder / "stdout");
+    if (fs::exists(folder / "stderr")) found.stderrText = fileText(folder / "stderr");
+    if (fs::exists(folder / "status")) found.status = std::stoi(fileText(folder / "status"));
+    cases.push_back(std::move(found));
+  }
+  return cases;
+}
+
+TEST(PublicApi, WritesEachFormatAsTheProgramDoes) {
+  int compared = 0;
+  for (const Case& c : casesWithGrammars()) {
+    sy::WriteOptions write;
+    const bool parsed = c.status == 0 || c.status == 3;
+    if (!parsed || !writeOptionsOf(c.options, write)) continue;
+    SCOPED_TRACE(c.folder.filename().string());
+    const sy::Grammar grammar = sy::Grammar::compile(c.grammar);
+    const sy::Parse parse = grammar.parse(c.stdinText);
+    EXPECT_EQ(parse.text(write), c.stdoutText);
+    EXPECT_EQ(parse.malformedLines().empty(), c.status != 3);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0) << "no case under " << SYNTHOR_CASES_DIR << " was compared";
+}
+
+// The program prints a grammar error and then "Failed to parse rules!"; the error's text is
+// what the exception carries, and the line named in it is its line.
+TEST(PublicApi, GrammarErrorCarriesWhatTheProgramPrints) {
+  int compared = 0;
+  const std::string failed = "Failed to parse rules!\n";
+  for (const Case& c : casesWithGrammars()) {
+    if (c.status != 1 || !c.options.empty()) continue;
+    SCOPED_TRACE(c.folder.filename().string());
+    ASSERT_GE(c.stdoutText.size(), failed.size());
+    std::string printed = c.stdoutText.substr(0, c.stdoutText.size() - failed.size());
+    if (printed.empty()) printed = c.stderrText;
+    while (!printed.empty() && (printed.back() == '\n' || printed.back() == ' ')) {
+      printed.pop_back();
+    }
+    try {
+      sy::Grammar::compile(c.grammar);
+      ADD_FAILURE() << "compiled";
+    } catch (const sy::GrammarError& error) {
+      EXPECT_EQ(error.message(), printed);
+      EXPECT_STREQ(error.what(), printed.c_str());
+      const std::size_t at = printed.find(" in line ");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(error.line(), std::stoi(printed.substr(at + 9)));
+      const std::vector<sy::Diagnostic> diagnostics = sy::checkGrammar(c.grammar);
+      ASSERT_FALSE(diagnostics.empty());
+      EXPECT_EQ(diagnostics.front().severity, sy::Diagnostic::Severity::error);
+      EXPECT_EQ(diagnostics.front().line, error.line());
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+}
+
+const char* const kGrammar =
+    "X:np =+ >N:DET X:N ;\n"
+    "S:cl = SUBJ:np P:V OBJ:np? ;\n";
+const char* const kSentence =
+    "the \"the\" DET @>N\ndog \"dog\" N @SUBJ\nsaw \"see\" V @P\nthe \"the\" DET @>N\n"
+    "cat \"cat\" N @OBJ\n";
+
+// The view of a tree: labels, words, spans and children, read after the parse handle is gone.
+TEST(PublicApi, TreeViewOutlivesItsParse) {
+  std::vector<sy::Tree> trees;
+  {
+    const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+    trees = grammar.parse(kSentence).trees();
+  }
+  ASSERT_EQ(trees.size(), 1u);
+  const sy::Tree& root = trees[0];
+  EXPECT_EQ(root.label(), "S:cl");
+  EXPECT_FALSE(root.isWord());
+  EXPECT_EQ(root.start(), 0u);
+  EXPECT_EQ(root.end(), 5u);
+  ASSERT_EQ(root.childCount(), 3u);
+  const sy::Tree object = root.child(2);
+  EXPECT_EQ(object.function(), "OBJ");
+  EXPECT_EQ(object.form(), "np");
+  EXPECT_EQ(object.start(), 3u);
+  EXPECT_EQ(object.end(), 5u);
+  const sy::Tree cat = object.child(1);
+  EXPECT_TRUE(cat.isWord());
+  EXPECT_EQ(cat.wordForm(), "cat");
+  EXPECT_EQ(cat.baseForm(), "cat");
+  EXPECT_EQ(cat.start(), 4u);
+  EXPECT_EQ(cat.end(), 5u);
+  EXPECT_EQ(object.text(sy::Format::penn), "(OBJ:np (>N:DET the) (OBJ:N cat))\n");
+  EXPECT_THROW(cat.child(0), std::out_of_range);
+}
+
+TEST(PublicApi, ReportsMalformedLinesAndAbandonment) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  const sy::Parse malformed = grammar.parse("dog \"dog\" N @SUBJ\nold \"old\" ADJ\n");
+  ASSERT_EQ(malformed.malformedLines().size(), 1u);
+  EXPECT_EQ(malformed.malformedLines()[0].line, 2u);
+  EXPECT_EQ(malformed.malformedLines()[0].message, "No function found in token.");
+
+  sy::ParseOptions tight;
+  tight.maxMemory = 1;
+  const sy::Parse abandoned = grammar.parse(kSentence, tight);
+  ASSERT_TRUE(abandoned.abandonment());
+  EXPECT_EQ(abandoned.abandonment()->reason, sy::Abandonment::Reason::memoryBudget);
+  EXPECT_EQ(abandoned.abandonment()->words, 5u);
+  EXPECT_NE(abandoned.abandonment()->message.find("memory budget"), std::string::npos);
+  EXPECT_TRUE(abandoned.trees().empty());
+  EXPECT_EQ(abandoned.text(), "");
+}
+
+// Results come back in input order whatever thread finished first.
+TEST(PublicApiThreads, CorpusParserKeepsInputOrder) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  const std::string alone = grammar.parse(kSentence).text(sy::Format::penn);
+  sy::CorpusParser parser(grammar, {}, 2);
+  for (std::size_t i = 1; i <= 40; ++i) {
+    sy::CorpusSentence sentence;
+    sentence.number = i;
+    sentence.text = i % 2 ? kSentence : "";
+    parser.submit(std::move(sentence));
+  }
+  for (std::size_t i = 1; i <= 40; ++i) {
+    std::optional<sy::Parse> parse = parser.take();
+    ASSERT_TRUE(parse);
+    EXPECT_EQ(parse->sentenceNumber(), i);
+    EXPECT_EQ(parse->text(sy::Format::penn), i % 2 ? alone : "");
+  }
+  EXPECT_FALSE(parser.take());
+}
+
+}  // namespace
+}  // namespace synthor::testing
