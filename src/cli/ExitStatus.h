@@ -5,16 +5,17 @@ namespace synthor::cli {
 
 enum Status {
   kSuccess = 0,
-  kGrammarError = 1,    // also for usage errors and a grammar file that cannot be opened
-  kReadError = 2,       // the grammar file or standard input could not be read, or a write failed
-  kMalformedInput = 3,  // some word lines were malformed; the trees were still printed
-  kAbandoned = 4,       // a sentence was abandoned: its budget ran out or memory was exhausted
+  kGrammarError = 1,     // also for usage errors and a grammar file that cannot be opened
+  kReadError = 2,        // the grammar file or standard input could not be read, or a write failed
+  kMalformedInput = 3,   // some word lines were malformed; the trees were still printed
+  kAbandoned = 4,        // a sentence was abandoned: its budget ran out or memory was exhausted
+  kInputPastBudget = 5,  // the grammar file or the input was larger than the memory budget
 };
 
-// The status a run ends with when both apply: an input/output failure first, then an abandoned
-// sentence, then malformed lines.
+// The status a run ends with when both apply: an input/output failure first, then an input past
+// the budget, then an abandoned sentence, then malformed lines.
 inline int worseStatus(int a, int b) {
-  for (int status : {kReadError, kAbandoned, kMalformedInput}) {
+  for (int status : {kReadError, kInputPastBudget, kAbandoned, kMalformedInput}) {
     if (a == status || b == status) return status;
   }
   return a != kSuccess ? a : b;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/SentenceParse.h"
+#include "cli/Abandonment.h"
 #include "cli/ExitStatus.h"
 #include "cli/Files.h"
 
@@ -24,6 +25,19 @@ int readFailed(const char* what, int error, std::ostream& out, std::ostream& err
   return kReadError;
 }
 
+int readPastBudget(const char* what, std::size_t limit, std::ostream& out, std::ostream& errors) {
+  out.flush();
+  errors << "synthor: " << what << " is larger than the memory budget of " << describeBytes(limit)
+         << "; raise it with --max-memory=SIZE\n";
+  return kInputPastBudget;
+}
+
+int readNotDone(const char* what, int result, std::size_t limit, std::ostream& out,
+                std::ostream& errors) {
+  if (result == kReadPastLimit) return readPastBudget(what, limit, out, errors);
+  return readFailed(what, result, out, errors);
+}
+
 LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostream& errors) {
   LoadedGrammar loaded;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.grammarFile.c_str(), "rb"));
@@ -34,8 +48,9 @@ LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostrea
   }
   if (Trace(options.debugLevel, out).on(kDebugRun)) out << "Compiled Rules:\n";
   std::string text;
-  if (int error = readAll(file.get(), text)) {
-    loaded.status = readFailed("the grammar file", error, out, errors);
+  const std::size_t limit = options.budget.maxBytes;
+  if (int result = readAll(file.get(), text, limit)) {
+    loaded.status = readNotDone("the grammar file", result, limit, out, errors);
     return loaded;
   }
   file.reset();

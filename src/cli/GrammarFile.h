@@ -1,6 +1,7 @@
 // Reading the grammar file: the first step of every run, one sentence or a corpus.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 
@@ -20,5 +21,13 @@ LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostrea
 
 // Reports a failed read of `what` (with the errno of the failure); returns the exit status.
 int readFailed(const char* what, int error, std::ostream& out, std::ostream& errors);
+
+// Reports `what` ("the grammar file") as larger than the memory budget `limit`; returns the
+// exit status.
+int readPastBudget(const char* what, std::size_t limit, std::ostream& out, std::ostream& errors);
+
+// readFailed or readPastBudget, as readAll's `result` says.
+int readNotDone(const char* what, int result, std::size_t limit, std::ostream& out,
+                std::ostream& errors);
 
 }  // namespace synthor::cli

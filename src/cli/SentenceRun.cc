@@ -20,7 +20,10 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
 
   if (listing) out << "\nInput Tokens:\n";
   std::string words;
-  if (int error = readAll(stdin, words)) return readFailed("standard input", error, out, errors);
+  const std::size_t limit = options.budget.maxBytes;
+  if (int result = readAll(stdin, words, limit)) {
+    return readNotDone("standard input", result, limit, out, errors);
+  }
 
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;

@@ -93,13 +93,12 @@ class CohortReader::Cohort {
       failed_ = true;
     }
     readReadingLines();
-    if (failed_) return errorToken();
-    if (isPunctuation()) return punctuation();
+    if (!failed_ && isPunctuation()) return punctuation();
     if (raw_.empty()) {
-      reader_.reportError("cohort without readings", head.number);
+      if (!failed_) reader_.reportError("cohort without readings", head.number);
       return errorToken();
     }
-    return makeWord();
+    return makeWord();  // reports the readings' missing tags even when a line was malformed
   }
 
  private:
@@ -192,20 +191,19 @@ class CohortReader::Cohort {
 CohortReader::CohortReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
                            ErrorHandler onError, const ReaderOptions& options)
     : text_(text),
+      lineEnd_(std::min(text.find('\n'), text.size())),
       grammar_(grammar),
       arena_(arena),
       onError_(std::move(onError)),
       options_(options) {}
 
 CohortReader::Line CohortReader::currentLine() const {
-  const std::size_t end = text_.find('\n', pos_);
-  const std::size_t length = end == std::string_view::npos ? text_.size() - pos_ : end - pos_;
-  return {withoutLineEnd(text_.substr(pos_, length)), lineNumber_};
+  return {withoutLineEnd(text_.substr(pos_, lineEnd_ - pos_)), lineNumber_};
 }
 
 void CohortReader::advance() {
-  const std::size_t end = text_.find('\n', pos_);
-  pos_ = end == std::string_view::npos ? text_.size() : end + 1;
+  pos_ = std::min(lineEnd_ + 1, text_.size());
+  lineEnd_ = std::min(text_.find('\n', pos_), text_.size());
   ++lineNumber_;
 }
 

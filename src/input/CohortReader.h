@@ -62,6 +62,7 @@ class CohortReader {
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t lineEnd_;  // where the line at pos_ ends: its newline, or the text's end
   std::size_t lineNumber_ = 1;
   const Grammar& grammar_;
   TokenArena& arena_;

@@ -3,21 +3,12 @@
 #include <utility>
 
 #include "input/CohortLine.h"
+#include "input/WholeLines.h"
 
 namespace synthor {
 
 void CohortSplitter::feed(std::string_view bytes) {
-  for (std::size_t start = 0;;) {
-    const std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) {
-      partialLine_ += bytes.substr(start);
-      return;
-    }
-    partialLine_ += bytes.substr(start, end + 1 - start);
-    takeLine(partialLine_);
-    partialLine_.clear();
-    start = end + 1;
-  }
+  forEachWholeLine(bytes, partialLine_, [this](std::string_view line) { takeLine(line); });
 }
 
 void CohortSplitter::finish() {

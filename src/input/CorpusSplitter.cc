@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "input/WholeLines.h"
+
 namespace synthor {
 
 namespace {
@@ -20,19 +22,7 @@ bool isComment(std::string_view line) {
 }  // namespace
 
 void CorpusSplitter::feed(std::string_view bytes) {
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find('\n', start)) != std::string_view::npos;
-       start = end + 1) {
-    const std::string_view line = bytes.substr(start, end + 1 - start);
-    if (partialLine_.empty()) {
-      takeLine(line);
-    } else {
-      partialLine_ += line;
-      takeLine(partialLine_);
-      partialLine_.clear();
-    }
-  }
-  partialLine_ += bytes.substr(start);
+  forEachWholeLine(bytes, partialLine_, [this](std::string_view line) { takeLine(line); });
 }
 
 void CorpusSplitter::finish() {
