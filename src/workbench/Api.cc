@@ -1,0 +1,202 @@
+#include "workbench/Api.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "workbench/ParseReport.h"
+
+namespace synthor::workbench {
+
+namespace {
+
+// How long a parse waits for one of the slots before the request is turned away as busy.
+constexpr std::chrono::milliseconds kSlotWait{5000};
+
+Reply jsonReply(const JsonValue& value, int status = 200) { return {status, toJson(value)}; }
+
+// A request body read as a JSON object; nothing, with the error reply set, when it is not one.
+std::optional<JsonValue> readRequest(std::string_view body, Reply& error) {
+  std::string problem;
+  std::optional<JsonValue> request = parseJson(body, problem, 16);
+  if (!request) {
+    error = errorReply(400, "the request is not JSON: " + problem);
+    return std::nullopt;
+  }
+  if (!request->isObject()) {
+    error = errorReply(400, "the request must be a JSON object");
+    return std::nullopt;
+  }
+  return request;
+}
+
+// A string member that must be there.
+const std::string* requireString(const JsonValue& request, const char* name, Reply& error) {
+  const JsonValue* value = request.find(name);
+  if (!value || !value->isString()) {
+    error = errorReply(400, std::string("\"") + name + "\" must be a string");
+    return nullptr;
+  }
+  return &value->asString();
+}
+
+// A number member that may be left out (then `fallback`), within [least, most].
+std::optional<double> optionalNumber(const JsonValue& request, const char* name, double fallback,
+                                     double least, double most, Reply& error) {
+  const JsonValue* value = request.find(name);
+  if (!value || value->isNull()) return fallback;
+  if (!value->isNumber() || value->asNumber() < least || value->asNumber() > most) {
+    error = errorReply(400, std::string("\"") + name + "\" must be a number from " +
+                                toJson(JsonValue::number(least)) + " to " +
+                                toJson(JsonValue::number(most)));
+    return std::nullopt;
+  }
+  return value->asNumber();
+}
+
+JsonValue grammarJson(const CompiledGrammar& grammar) {
+  JsonValue answer = JsonValue::object();
+  answer.set("ok", JsonValue::boolean(grammar.usable()));
+  answer.set("diagnostics", diagnosticsJson(grammar.diagnostics));
+  answer.set("statements", statementsJson(grammar.statements));
+  return answer;
+}
+
+}  // namespace
+
+Reply errorReply(int status, std::string_view message) {
+  JsonValue body = JsonValue::object();
+  body.set("error", JsonValue::string(std::string(message)));
+  return jsonReply(body, status);
+}
+
+Api::Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus)
+    : limits_(settings.limits),
+      workspace_(settings.grammarFile),
+      grammarText_(std::move(grammarText)),
+      corpus_(std::move(corpus)),
+      slots_(settings.limits.maxParses) {}
+
+Reply Api::session() const {
+  JsonValue answer = JsonValue::object();
+  answer.set("grammarFile", JsonValue::string(workspace_.grammarFile()));
+  answer.set("grammar", JsonValue::string(grammarText_));
+  JsonValue& sentences = answer.set("sentences", JsonValue::array());
+  for (const CorpusEntry& entry : corpus_) {
+    JsonValue& item = sentences.push(JsonValue::object());
+    item.set("label", JsonValue::string(entry.label));
+    item.set("text", JsonValue::string(entry.text));
+  }
+  JsonValue& limits = answer.set("limits", JsonValue::object());
+  limits.set("maxRequestBytes", JsonValue::number(limits_.maxRequestBytes));
+  limits.set("maxSentences", JsonValue::number(limits_.maxSentences));
+  limits.set("maxParseBytes", JsonValue::number(limits_.maxParseBytes));
+  limits.set("maxParseSeconds", JsonValue::number(limits_.maxParseSeconds));
+  limits.set("maxTrees", JsonValue::number(limits_.maxTrees));
+  return jsonReply(answer);
+}
+
+Reply Api::compile(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  const std::string* text = requireString(*request, "grammar", error);
+  if (!text) return error;
+  if (text->size() > limits_.maxGrammarBytes) return errorReply(413, "the grammar is too long");
+  return jsonReply(grammarJson(*grammars_.compile(*text)));
+}
+
+Reply Api::parse(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  const std::string* text = requireString(*request, "grammar", error);
+  if (!text) return error;
+  const JsonValue* sentences = request->find("sentences");
+  if (!sentences || !sentences->isArray()) return errorReply(400, "\"sentences\" must be a list");
+  if (sentences->items().size() > limits_.maxSentences) {
+    return errorReply(413, "too many sentences: at most " + std::to_string(limits_.maxSentences) +
+                               " in one request");
+  }
+  for (const JsonValue& sentence : sentences->items()) {
+    if (!sentence.isString()) return errorReply(400, "each sentence must be a string");
+    if (sentence.asString().size() > limits_.maxSentenceBytes) {
+      return errorReply(413, "a sentence is too long");
+    }
+  }
+  // A request may ask for less than the server allows, never more.
+  ParseLimits limits;
+  std::optional<double> trees = optionalNumber(*request, "maxTrees", double(limits_.maxTrees), 1,
+                                               double(limits_.maxTrees), error);
+  std::optional<double> seconds = optionalNumber(*request, "maxTime", limits_.maxParseSeconds,
+                                                 0.001, limits_.maxParseSeconds, error);
+  std::optional<double> bytes = optionalNumber(*request, "maxMemory", double(limits_.maxParseBytes),
+                                               1 << 16, double(limits_.maxParseBytes), error);
+  if (!trees || !seconds || !bytes) return error;
+  limits.maxTrees = static_cast<std::size_t>(*trees);
+  limits.maxSeconds = *seconds;
+  limits.maxBytes = static_cast<std::size_t>(*bytes);
+
+  std::shared_ptr<const CompiledGrammar> grammar = grammars_.compile(*text);
+  if (!grammar->usable()) {
+    JsonValue answer = JsonValue::object();
+    answer.set("error", JsonValue::string("the grammar has errors"));
+    answer.set("diagnostics", diagnosticsJson(grammar->diagnostics));
+    return jsonReply(answer, 422);
+  }
+  CoverageReport report(*grammar);
+  JsonValue answer = JsonValue::object();
+  JsonValue& results = answer.set("results", JsonValue::array());
+  for (const JsonValue& sentence : sentences->items()) {
+    ParseSlots::Slot slot(slots_, kSlotWait);
+    if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
+    results.push(report.add(parseSentence(*grammar, sentence.asString(), limits)));
+  }
+  answer.set("coverage", report.summary());
+  return jsonReply(answer);
+}
+
+Reply Api::trace(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  const std::string* text = requireString(*request, "grammar", error);
+  const std::string* sentence = text ? requireString(*request, "sentence", error) : nullptr;
+  if (!sentence) return error;
+  if (sentence->size() > limits_.maxSentenceBytes)
+    return errorReply(413, "the sentence is too long");
+  std::optional<double> level = optionalNumber(*request, "level", 1, 1, 15, error);
+  if (!level) return error;
+  if (*level != std::floor(*level)) return errorReply(400, "\"level\" must be a whole number");
+  std::shared_ptr<const CompiledGrammar> grammar = grammars_.compile(*text);
+  if (!grammar->usable()) return errorReply(422, "the grammar has errors");
+  ParseLimits limits{limits_.maxParseBytes, limits_.maxParseSeconds, limits_.maxTrees};
+  ParseSlots::Slot slot(slots_, kSlotWait);
+  if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
+  TraceOutcome outcome =
+      traceSentence(*grammar, *sentence, static_cast<int>(*level), limits, limits_.maxTraceBytes);
+  JsonValue answer = JsonValue::object();
+  answer.set("level", JsonValue::number(*level));
+  answer.set("trace", JsonValue::string(std::move(outcome.text)));
+  answer.set("truncated", JsonValue::boolean(outcome.truncated));
+  return jsonReply(answer);
+}
+
+Reply Api::save(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  const std::string* text = requireString(*request, "grammar", error);
+  if (!text) return error;
+  if (text->size() > limits_.maxGrammarBytes) return errorReply(413, "the grammar is too long");
+  std::string problem;
+  if (!workspace_.saveGrammar(*text, problem)) return errorReply(500, problem);
+  JsonValue answer = JsonValue::object();
+  answer.set("saved", JsonValue::string(workspace_.grammarFile()));
+  answer.set("backup", JsonValue::string(workspace_.grammarFile() + "~"));
+  return jsonReply(answer);
+}
+
+}  // namespace synthor::workbench

@@ -1,0 +1,42 @@
+// The workbench's JSON API, apart from HTTP: each call takes the request body and gives the
+// status and body of the answer. Malformed requests get a 4xx answer with {"error": ...}.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbench/GrammarCache.h"
+#include "workbench/ParseSlots.h"
+#include "workbench/Settings.h"
+#include "workbench/Workspace.h"
+
+namespace synthor::workbench {
+
+struct Reply {
+  int status = 200;
+  std::string body;  // a JSON document
+};
+
+Reply errorReply(int status, std::string_view message);
+
+class Api {
+ public:
+  Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus);
+
+  Reply session() const;                 // GET  /api/session
+  Reply compile(std::string_view body);  // POST /api/compile
+  Reply parse(std::string_view body);    // POST /api/parse
+  Reply trace(std::string_view body);    // POST /api/trace
+  Reply save(std::string_view body);     // POST /api/save
+
+ private:
+  Limits limits_;
+  Workspace workspace_;
+  std::string grammarText_;
+  std::vector<CorpusEntry> corpus_;
+  GrammarCache grammars_{8};
+  ParseSlots slots_;
+};
+
+}  // namespace synthor::workbench

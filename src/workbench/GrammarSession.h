@@ -1,0 +1,74 @@
+// What the workbench needs of the parser, behind one small interface: compile a grammar text
+// into diagnostics and a usable grammar, parse a sentence under limits, trace a sentence.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbench/GrammarOutline.h"
+#include "workbench/Json.h"
+
+namespace synthor::api {
+class Grammar;
+}
+
+namespace synthor::workbench {
+
+struct Diagnostic {
+  enum class Severity { kError, kWarning };
+  Severity severity = Severity::kError;
+  int line = 0;    // counted from 1; 0 when the message has no place
+  int column = 0;  // counted from 1; 0 when unknown
+  std::string message;
+};
+
+// A grammar text as compiled: its diagnostics, its statements, and the grammar when it has no
+// error. Read-only once made, so parses on several threads may share it.
+struct CompiledGrammar {
+  std::vector<Diagnostic> diagnostics;
+  std::vector<Statement> statements;
+  std::shared_ptr<const api::Grammar> grammar;  // null when the text has an error
+
+  bool usable() const { return grammar != nullptr; }
+};
+
+std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text);
+
+struct ParseLimits {
+  std::size_t maxBytes = 0;   // 0: no limit
+  double maxSeconds = 0;      // 0: no limit
+  std::size_t maxTrees = 20;  // complete trees drawn and listed; the rest are only counted
+};
+
+struct MalformedLine {
+  std::size_t line = 0;
+  std::string message;
+};
+
+struct SentenceOutcome {
+  enum class Status { kComplete, kPartial, kAbandoned, kEmpty };
+  Status status = Status::kEmpty;
+  std::size_t completeTrees = 0;  // all of them, also those beyond maxTrees
+  std::vector<MalformedLine> malformed;
+  std::string abandonment;               // what ran out, when abandoned
+  std::string svg;                       // the trees shown, as one SVG document
+  JsonValue trees = JsonValue::array();  // the same trees, as the JSON format writes them
+  JsonValue words = JsonValue::array();  // the sentence's words, which the trees' spans index
+};
+
+SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,
+                              const ParseLimits& limits);
+
+// The trace at `level`, cut after `maxBytes`; `truncated` tells whether it was.
+struct TraceOutcome {
+  std::string text;
+  bool truncated = false;
+};
+
+TraceOutcome traceSentence(const CompiledGrammar& grammar, std::string_view text, int level,
+                           const ParseLimits& limits, std::size_t maxBytes);
+
+}  // namespace synthor::workbench

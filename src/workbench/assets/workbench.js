@@ -1,0 +1,427 @@
+// The workbench page: edits the grammar, compiles it after a pause, parses every sentence with
+// the last grammar that compiled, and shows statuses, trees, traces and coverage.
+'use strict';
+
+const COMPILE_PAUSE_MS = 400;
+
+const state = {
+  limits: { maxSentences: 200 },
+  lastGood: null,      // the text of the last grammar that compiled; parses use it
+  statements: [],      // of that grammar: {kind, line, text}
+  grammarVersion: 0,   // counts the grammars that compiled
+  sentences: [],       // {label, text, result, previous, version}
+  selected: -1,
+  coverage: null,
+  compileTimer: null,
+  compiling: 0,        // a number for each compile request, so that late answers are dropped
+};
+
+const $ = (id) => document.getElementById(id);
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+async function call(path, body) {
+  const options = body === undefined ? {} : {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  };
+  const response = await fetch(path, options);
+  let data = null;
+  try { data = await response.json(); } catch (e) { data = { error: 'the answer was not JSON' }; }
+  return { status: response.status, data };
+}
+
+// --- The editor --------------------------------------------------------------------------------
+
+function renderGutter(diagnostics) {
+  const text = $('grammar').value;
+  const lines = text.split('\n').length;
+  const marks = new Map();
+  for (const d of diagnostics) {
+    if (d.line < 1) continue;
+    const kept = marks.get(d.line);
+    if (!kept || d.severity === 'error') marks.set(d.line, d);
+  }
+  const gutter = $('gutter');
+  gutter.replaceChildren();
+  for (let line = 1; line <= Math.max(lines, 1); ++line) {
+    const row = element('div', '', String(line));
+    row.dataset.line = line;
+    const mark = marks.get(line);
+    if (mark) {
+      row.className = mark.severity;
+      row.title = mark.message;
+    }
+    gutter.append(row);
+  }
+  gutter.scrollTop = $('grammar').scrollTop;
+}
+
+function renderDiagnostics(diagnostics) {
+  const list = $('diagnostics');
+  list.replaceChildren();
+  for (const d of diagnostics) {
+    const where = d.line ? `line ${d.line}${d.column ? ', column ' + d.column : ''}: ` : '';
+    const item = element('li', d.severity, `${d.severity}: ${where}${d.message}`);
+    item.dataset.line = d.line;
+    item.addEventListener('click', () => goToLine(d.line));
+    list.append(item);
+  }
+  renderGutter(diagnostics);
+}
+
+function goToLine(line) {
+  const area = $('grammar');
+  const lines = area.value.split('\n');
+  let offset = 0;
+  for (let i = 0; i < line - 1 && i < lines.length; ++i) offset += lines[i].length + 1;
+  area.focus();
+  area.setSelectionRange(offset, offset + (lines[line - 1] || '').length);
+  area.scrollTop = Math.max(0, (line - 5) * 18);
+}
+
+function setGrammarState(text, problem) {
+  const node = $('grammar-state');
+  node.textContent = text;
+  node.className = 'state' + (problem ? ' error' : '');
+}
+
+function compileSoon() {
+  renderGutter([]);
+  clearTimeout(state.compileTimer);
+  state.compileTimer = setTimeout(compileNow, COMPILE_PAUSE_MS);
+}
+
+async function compileNow() {
+  const text = $('grammar').value;
+  const ticket = ++state.compiling;
+  const { status, data } = await call('/api/compile', { grammar: text });
+  if (ticket !== state.compiling) return;  // the grammar has changed since
+  if (status !== 200) {
+    setGrammarState(`cannot compile: ${data.error}`, true);
+    return;
+  }
+  renderDiagnostics(data.diagnostics);
+  const errors = data.diagnostics.filter((d) => d.severity === 'error').length;
+  const warnings = data.diagnostics.length - errors;
+  if (!data.ok) {
+    setGrammarState(`${errors} error${errors === 1 ? '' : 's'}` +
+                    (state.lastGood !== null ? ': the last good grammar stays in use' : ''), true);
+    return;
+  }
+  setGrammarState(warnings ? `compiled, ${warnings} warning${warnings === 1 ? '' : 's'}`
+                           : 'compiled', false);
+  if (text === state.lastGood) return;
+  state.lastGood = text;
+  state.statements = data.statements;
+  ++state.grammarVersion;
+  await parseAll();
+}
+
+// --- Parsing -----------------------------------------------------------------------------------
+
+function describeChange(previous, result) {
+  if (!previous || !result) return null;
+  const wasComplete = previous.status === 'complete', isComplete = result.status === 'complete';
+  if (wasComplete && !isComplete) return { kind: 'lost', text: 'lost its complete tree' };
+  if (!wasComplete && isComplete) return { kind: 'gained', text: 'gained a complete tree' };
+  if (wasComplete && previous.completeTrees !== result.completeTrees) {
+    return { kind: 'changed', text: `${previous.completeTrees} → ${result.completeTrees} trees` };
+  }
+  return null;
+}
+
+function mergeCoverage(total, part) {
+  if (!total) return part;
+  for (const key of ['sentences', 'complete', 'partial', 'abandoned', 'empty', 'malformed']) {
+    total[key] += part[key];
+  }
+  part.rules.forEach((rule, i) => {
+    total.rules[i].built += rule.built;
+    total.rules[i].inComplete += rule.inComplete;
+  });
+  return total;
+}
+
+async function parseAll() {
+  const grammar = state.lastGood, version = state.grammarVersion;
+  if (grammar === null) return;
+  let coverage = null;
+  const step = Math.max(1, state.limits.maxSentences);
+  for (let first = 0; first < state.sentences.length; first += step) {
+    const batch = state.sentences.slice(first, first + step);
+    const { status, data } = await call('/api/parse',
+                                        { grammar, sentences: batch.map((s) => s.text) });
+    if (version !== state.grammarVersion) return;  // a newer grammar is being parsed
+    if (status !== 200) {
+      setGrammarState(`parse failed: ${data.error}`, true);
+      return;
+    }
+    data.results.forEach((result, i) => {
+      const sentence = batch[i];
+      if (sentence.version !== version) {
+        sentence.previous = sentence.result;
+        sentence.version = version;
+      }
+      sentence.result = result;
+    });
+    coverage = mergeCoverage(coverage, data.coverage);
+  }
+  state.coverage = coverage;
+  renderSentences();
+  renderCoverage();
+  renderTrees();
+}
+
+function statusBadges(result) {
+  const badges = [];
+  if (!result) return [element('span', 'badge empty', '…')];
+  if (result.status === 'complete') {
+    const n = result.completeTrees;
+    badges.push(element('span', 'badge complete', `${n} complete tree${n === 1 ? '' : 's'}`));
+  } else if (result.status === 'partial') {
+    badges.push(element('span', 'badge partial', 'partial only'));
+  } else if (result.status === 'abandoned') {
+    const badge = element('span', 'badge abandoned', 'abandoned');
+    badge.title = result.abandoned || '';
+    badges.push(badge);
+  } else {
+    badges.push(element('span', 'badge empty', 'no words'));
+  }
+  if (result.malformed.length) {
+    const badge = element('span', 'badge malformed', `${result.malformed.length} malformed`);
+    badge.title = result.malformed.map((m) => `line ${m.line}: ${m.message}`).join('\n');
+    badges.push(badge);
+  }
+  return badges;
+}
+
+function firstWords(text) {
+  return text.split('\n').map((line) => line.split(' ')[0]).filter((w) => w).join(' ');
+}
+
+function renderSentences() {
+  const body = $('sentences').tBodies[0];
+  body.replaceChildren();
+  state.sentences.forEach((sentence, i) => {
+    const row = element('tr', i === state.selected ? 'selected' : '');
+    row.dataset.index = i;
+    row.append(element('td', '', String(i + 1)));
+    const words = element('td', '', firstWords(sentence.text));
+    words.title = sentence.label;
+    row.append(words);
+    const status = element('td', 'status');
+    status.append(...statusBadges(sentence.result));
+    row.append(status);
+    const changeCell = element('td', 'change');
+    const change = describeChange(sentence.previous, sentence.result);
+    if (change) {
+      changeCell.append(element('span', `badge ${change.kind}`, change.text));
+      row.classList.add(`row-${change.kind}`);
+    }
+    row.append(changeCell);
+    row.addEventListener('click', () => select(i));
+    body.append(row);
+  });
+}
+
+function renderCoverage() {
+  const box = $('coverage');
+  box.replaceChildren();
+  const c = state.coverage;
+  if (!c) return;
+  box.append(element('p', 'totals',
+                     `${c.sentences} sentences: ${c.complete} complete, ${c.partial} partial only, ` +
+                     `${c.malformed} with malformed lines, ${c.abandoned} abandoned`));
+  const table = element('table', 'rules');
+  const head = table.createTHead().insertRow();
+  for (const title of ['line', 'rule', 'built', 'in complete trees']) {
+    head.append(element('th', '', title));
+  }
+  const body = table.createTBody();
+  for (const rule of c.rules) {
+    const row = body.insertRow();
+    if (rule.built === 0) row.className = 'never';
+    row.append(element('td', 'count', String(rule.line)), element('td', 'rule', rule.text),
+               element('td', 'count', String(rule.built)),
+               element('td', 'count', String(rule.inComplete)));
+    row.addEventListener('click', () => goToLine(rule.line));
+  }
+  box.append(table);
+}
+
+// --- Trees -------------------------------------------------------------------------------------
+
+// The rules that can have built each label of the trees, from the constituents' "rules".
+function rulesByLabel(trees) {
+  const labels = new Map();
+  const pending = [...trees];
+  while (pending.length) {
+    const node = pending.pop();
+    if (!node.children) continue;
+    pending.push(...node.children);
+    if (node.rules) labels.set(`${node.function}:${node.form}`, node.rules);
+  }
+  return labels;
+}
+
+function describeRules(rules) {
+  if (!rules || !rules.length) return 'no rule of the grammar builds this label';
+  return rules.map((i) => {
+    const s = state.statements[i];
+    return s ? `line ${s.line}: ${s.text}` : `rule ${i}`;
+  }).join('   |   ');
+}
+
+function renderTrees() {
+  const box = $('trees');
+  box.replaceChildren();
+  const sentence = state.sentences[state.selected];
+  $('tree-title').textContent = sentence ? `of sentence ${state.selected + 1}` : '';
+  if (!sentence || !sentence.result) return;
+  const result = sentence.result;
+  if (result.status === 'abandoned') {
+    box.append(element('p', 'problem', `The parse was ${result.abandoned}.`));
+    return;
+  }
+  if (!result.svg) {
+    box.append(element('p', '', 'No words to parse.'));
+    return;
+  }
+  const head = element('div', 'tree-head');
+  if (result.status === 'partial') {
+    head.textContent = 'No complete tree: the two partial trees';
+    head.classList.add('partial-head');
+  } else {
+    head.textContent = result.completeTrees > result.shownTrees
+      ? `${result.shownTrees} of ${result.completeTrees} complete trees`
+      : `${result.completeTrees} complete tree${result.completeTrees === 1 ? '' : 's'}`;
+  }
+  box.append(head);
+  const picture = element('div', 'picture');
+  const svgStart = result.svg.indexOf('<svg');
+  picture.innerHTML = result.svg.slice(svgStart < 0 ? 0 : svgStart);
+  box.append(picture);
+  const labels = rulesByLabel(result.trees);
+  for (const node of picture.querySelectorAll('g.node, g.piece')) {
+    const label = node.querySelector('text').textContent;
+    if (label.startsWith('PARTIAL TREE')) continue;
+    const rules = labels.get(label);
+    const text = describeRules(rules);
+    const title = document.createElementNS('http://www.w3.org/2000/svg', 'title');
+    title.textContent = text;
+    node.prepend(title);
+    node.dataset.rules = (rules || []).join(',');
+    node.addEventListener('mouseenter', () => { $('rule-info').textContent = `${label} ← ${text}`; });
+  }
+}
+
+function select(index) {
+  state.selected = index;
+  for (const row of $('sentences').tBodies[0].rows) {
+    row.classList.toggle('selected', Number(row.dataset.index) === index);
+  }
+  $('trace-text').textContent = '';
+  $('trace-count').textContent = '';
+  renderTrees();
+}
+
+// --- Trace -------------------------------------------------------------------------------------
+
+let traceText = '';
+
+async function traceSelected() {
+  const sentence = state.sentences[state.selected];
+  if (!sentence || state.lastGood === null) {
+    $('trace-count').textContent = 'select a sentence first';
+    return;
+  }
+  $('trace-count').textContent = 'tracing…';
+  const level = Number($('trace-level').value);
+  const { status, data } = await call('/api/trace',
+                                      { grammar: state.lastGood, sentence: sentence.text, level });
+  if (status !== 200) {
+    traceText = '';
+    $('trace-count').textContent = `trace failed: ${data.error}`;
+    return;
+  }
+  traceText = data.trace + (data.truncated ? '\n[the trace was cut here]\n' : '');
+  showTrace();
+}
+
+function showTrace() {
+  const box = $('trace-text');
+  const query = $('trace-search').value;
+  box.replaceChildren();
+  if (!query) {
+    box.textContent = traceText;
+    $('trace-count').textContent = `${traceText.split('\n').length - 1} lines`;
+    return;
+  }
+  // Only the lines that hold the query, with it marked.
+  let hits = 0;
+  for (const line of traceText.split('\n')) {
+    if (!line.includes(query)) continue;
+    const parts = line.split(query);
+    parts.forEach((part, i) => {
+      if (i) box.append(element('mark', '', query));
+      box.append(document.createTextNode(part));
+    });
+    box.append(document.createTextNode('\n'));
+    hits += parts.length - 1;
+  }
+  $('trace-count').textContent = `${hits} match${hits === 1 ? '' : 'es'}`;
+}
+
+// --- Sentences and saving ----------------------------------------------------------------------
+
+function addSentences() {
+  const blocks = $('new-sentences').value.split(/\n\s*\n/);
+  for (const block of blocks) {
+    const text = block.split('\n').filter((line) => line.trim()).join('\n');
+    if (!text) continue;
+    state.sentences.push({ label: 'pasted', text: text + '\n', result: null, previous: null,
+                           version: 0 });
+  }
+  $('new-sentences').value = '';
+  renderSentences();
+  parseAll();
+}
+
+async function save() {
+  const { status, data } = await call('/api/save', { grammar: $('grammar').value });
+  $('save-state').textContent = status === 200 ? `saved (previous text in ${data.backup})`
+                                               : `not saved: ${data.error}`;
+}
+
+async function start() {
+  const { status, data } = await call('/api/session');
+  if (status !== 200) {
+    setGrammarState(`cannot start: ${data.error}`, true);
+    return;
+  }
+  state.limits = data.limits;
+  $('grammar-file').textContent = data.grammarFile.split('/').pop();
+  $('grammar-file').title = data.grammarFile;
+  $('grammar').value = data.grammar;
+  state.sentences = data.sentences.map((s) => ({ label: s.label, text: s.text, result: null,
+                                                 previous: null, version: 0 }));
+  if (state.sentences.length) state.selected = 0;
+  renderSentences();
+  const area = $('grammar');
+  area.addEventListener('input', compileSoon);
+  area.addEventListener('scroll', () => { $('gutter').scrollTop = area.scrollTop; });
+  $('save').addEventListener('click', save);
+  $('add').addEventListener('click', addSentences);
+  $('trace').addEventListener('click', traceSelected);
+  $('trace-search').addEventListener('input', showTrace);
+  await compileNow();
+}
+
+document.addEventListener('DOMContentLoaded', start);

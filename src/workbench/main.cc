@@ -1,0 +1,34 @@
+// synthor-workbench: a grammar workbench served to a web browser on this machine.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "workbench/Api.h"
+#include "workbench/Server.h"
+#include "workbench/Settings.h"
+#include "workbench/Workspace.h"
+
+int main(int argc, char** argv) {
+  using namespace synthor::workbench;
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  bool help = false;
+  std::string error;
+  std::optional<Settings> settings = readSettings(arguments, help, error);
+  if (help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (!settings) {
+    std::cerr << "synthor-workbench: " << error << "\n" << usageText();
+    return 1;
+  }
+  std::string grammar, corpus;
+  if (!Workspace::readFile(settings->grammarFile, grammar, error) ||
+      (!settings->corpusFile.empty() &&
+       !Workspace::readFile(settings->corpusFile, corpus, error))) {
+    std::cerr << "synthor-workbench: " << error << "\n";
+    return 1;
+  }
+  Api api(*settings, std::move(grammar), splitCorpus(corpus));
+  return serve(*settings, api);
+}

@@ -1,0 +1,299 @@
+"""The workbench's JSON API over HTTP: each call, each error answer, the limits."""
+import concurrent.futures
+import subprocess
+
+import pytest
+
+from conftest import example, start_workbench, workbench_program
+
+GRAMMAR = example("english.grammar")
+DOG, PARTIAL = example("dog.txt"), example("partial.txt")
+AMBIGUOUS = example("ambiguous.txt")
+
+
+def test_session_hands_out_the_grammar_and_the_corpus(workbench):
+    status, session, response = workbench.request("GET", "/api/session")
+    assert status == 200
+    assert session["grammar"] == GRAMMAR
+    assert session["grammarFile"].endswith("test.grammar")
+    assert [s["label"] for s in session["sentences"]] == ["sent_id = dog", "sentence 2"]
+    assert session["sentences"][1]["text"] == PARTIAL
+    assert session["limits"]["maxSentences"] > 0
+    assert response.getheader("Cache-Control") == "no-store"
+
+
+@pytest.mark.parametrize("text, ok, lines", [
+    (GRAMMAR, True, []),
+    ("X:np = >N:ART X:N\n:N <- :PROP ;\n", False, [2]),       # missing ";" shows on the next
+    ("X:np = >N:ART X:N ;\n\nX:np = ( >N:ART ;\n", False, [3]),
+])
+def test_compile_reports_errors_at_their_lines(workbench, text, ok, lines):
+    status, answer = workbench.post("/api/compile", {"grammar": text})
+    assert status == 200
+    assert answer["ok"] is ok
+    errors = [d for d in answer["diagnostics"] if d["severity"] == "error"]
+    assert [d["line"] for d in errors] == lines
+    assert all(d["message"] for d in answer["diagnostics"])
+
+
+def test_compile_lists_statements_with_their_lines(workbench):
+    _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
+    statements = answer["statements"]
+    assert [s["kind"] for s in statements] == ["synonym", "rule", "rule", "rule", "rule"]
+    lines = GRAMMAR.split("\n")
+    for s in statements:
+        assert lines[s["line"] - 1].startswith(s["text"].split(" ")[0])
+    # Comments inside a rule are left out of its text.
+    assert "finite clause" not in statements[4]["text"]
+    assert statements[4]["text"].endswith("ADVL:{ADV,pp}* ;")
+
+
+def parse(workbench, sentences, **options):
+    status, answer = workbench.post("/api/parse", {"grammar": GRAMMAR, "sentences": sentences,
+                                                   **options})
+    assert status == 200, answer
+    return answer
+
+
+def constituents(tree):
+    pending, found = [tree], []
+    while pending:
+        node = pending.pop()
+        if "children" in node:
+            found.append(node)
+            pending.extend(node["children"])
+    return found
+
+
+def test_parse_gives_status_trees_and_coverage(workbench):
+    broken = DOG.replace('dog "dog" N @SUBJ', "dog")
+    answer = parse(workbench, [DOG, PARTIAL, broken, ""])
+    complete, partial, malformed, empty = answer["results"]
+
+    assert (complete["status"], complete["completeTrees"], complete["shownTrees"]) == \
+        ("complete", 1, 1)
+    assert complete["svg"].startswith("<?xml") and "STA:fcl" in complete["svg"]
+    assert [w["wordForm"] for w in complete["words"]][:3] == ["The", "old", "dog"]
+    root = complete["trees"][0]
+    assert (root["function"], root["form"]) == ("STA", "fcl")
+    # Each constituent names the statements that can have built it.
+    _, compiled = workbench.post("/api/compile", {"grammar": GRAMMAR})
+    for node in constituents(root):
+        rule = compiled["statements"][node["rules"][0]]
+        assert rule["text"].startswith("X:np" if node["form"] == "np" else "Y:fcl")
+
+    assert partial["status"] == "partial" and partial["completeTrees"] == 0
+    assert len(partial["trees"]) == 2 and "partial tree" in partial["svg"]
+    assert malformed["status"] == "partial"  # the word line that is left out
+    assert malformed["malformed"] and malformed["malformed"][0]["line"] == 3
+    assert empty["status"] == "empty" and empty["svg"] == ""
+
+    coverage = answer["coverage"]
+    assert {k: coverage[k] for k in ("sentences", "complete", "partial", "malformed")} == \
+        {"sentences": 4, "complete": 1, "partial": 2, "malformed": 1}
+    by_form = {r["text"].split(" ")[0]: r for r in coverage["rules"]}
+    assert by_form["X:pp"]["built"] == 0  # no sentence has a preposition
+    assert by_form["X:np"]["built"] >= 2 and by_form["X:np"]["inComplete"] >= 2
+    assert by_form["Y:fcl"]["built"] > by_form["Y:fcl"]["inComplete"]  # partial trees' clauses
+
+
+def test_parse_draws_at_most_max_trees(workbench):
+    both = parse(workbench, [AMBIGUOUS])["results"][0]
+    assert (both["completeTrees"], both["shownTrees"]) == (2, 2)
+    assert both["svg"].count('class="title"') == 2
+    one = parse(workbench, [AMBIGUOUS], maxTrees=1)["results"][0]
+    assert (one["completeTrees"], one["shownTrees"]) == (2, 1)
+    assert one["svg"].count('class="title"') == 1 and one["trees"] == both["trees"][:1]
+
+
+def test_parse_with_a_broken_grammar_answers_its_errors(workbench):
+    status, answer = workbench.post("/api/parse", {"grammar": "X:np = ( ;", "sentences": [DOG]})
+    assert status == 422
+    assert answer["error"] and answer["diagnostics"][0]["line"] == 1
+
+
+@pytest.mark.parametrize("level, expected", [
+    (1, "Token: OBJ:N"),
+    (2, "::match Tree"),
+    (8, "X:np"),
+])
+def test_trace_at_a_debug_level(workbench, level, expected):
+    status, answer = workbench.post("/api/trace", {"grammar": GRAMMAR, "sentence": DOG,
+                                                   "level": level})
+    assert status == 200
+    assert answer["level"] == level and not answer["truncated"]
+    assert expected in answer["trace"]
+    assert answer["trace"].rstrip().endswith("cat")  # the trees follow the trace
+
+
+def test_trace_grows_with_the_level(workbench):
+    sizes = [len(workbench.post("/api/trace", {"grammar": GRAMMAR, "sentence": DOG,
+                                               "level": level})[1]["trace"])
+             for level in (1, 3, 15)]
+    assert sizes[0] < sizes[1] < sizes[2]
+
+
+def test_save_keeps_the_previous_text_as_backup(workbench):
+    edited = GRAMMAR + "\n# edited in the workbench\n"
+    status, answer = workbench.post("/api/save", {"grammar": edited})
+    assert status == 200
+    backup = workbench.folder / "test.grammar~"
+    assert answer["backup"] == str(backup)
+    assert workbench.grammar_file.read_text() == edited
+    assert backup.read_text() == GRAMMAR
+    workbench.post("/api/save", {"grammar": "X:np = :N ;\n"})
+    assert backup.read_text() == edited
+    assert sorted(p.name for p in workbench.folder.iterdir()) == \
+        ["corpus.txt", "test.grammar", "test.grammar~"]
+
+
+def test_save_that_cannot_write_answers_an_error(workbench):
+    workbench.grammar_file.unlink()
+    workbench.grammar_file.mkdir()  # a folder where the file was: neither read nor write works
+    status, answer = workbench.post("/api/save", {"grammar": GRAMMAR})
+    assert status == 500 and "test.grammar" in answer["error"]
+
+
+@pytest.mark.parametrize("method, path, raw, status", [
+    ("POST", "/api/parse", "{not json", 400),
+    ("POST", "/api/parse", "[1, 2]", 400),
+    ("POST", "/api/parse", '{"sentences": []}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": "x"}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [1]}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxTrees": 0}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxTime": "1"}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxMemory": 1e30}', 400),
+    ("POST", "/api/compile", '{"grammar": 7}', 400),
+    ("POST", "/api/compile", "[" * 1000 + "]" * 1000, 400),
+    ("POST", "/api/trace", '{"grammar": "X:np = :N ;", "sentence": "", "level": 0}', 400),
+    ("POST", "/api/trace", '{"grammar": "X:np = :N ;", "sentence": "", "level": 16}', 400),
+    ("POST", "/api/trace", '{"grammar": "X:np = :N ;", "sentence": "", "level": 1.5}', 400),
+    ("POST", "/api/trace", '{"grammar": "X:np = :N ;"}', 400),
+    ("POST", "/api/trace", '{"grammar": "X:np = ( ;", "sentence": "", "level": 1}', 422),
+    ("POST", "/api/save", "{}", 400),
+    ("POST", "/api/nothing", "{}", 404),
+    ("GET", "/api/parse", None, 404),
+    ("GET", "/secret.txt", None, 404),
+    ("GET", "/../test.grammar", None, 404),
+])
+def test_malformed_requests_get_a_json_error(workbench, method, path, raw, status):
+    got, answer, _ = workbench.request(method, path, raw=raw)
+    assert got == status
+    assert isinstance(answer, dict) and answer["error"]
+    assert workbench.request("GET", "/api/session")[0] == 200  # and the server goes on
+
+
+@pytest.mark.parametrize("headers", [
+    {"Origin": "http://evil.example"},
+    {"Origin": "null"},
+    {"Origin": "https://127.0.0.1:{port}"},
+    {"Host": "evil.example:{port}"},  # a name rebound to 127.0.0.1
+    {"Host": "127.0.0.1:1"},
+])
+def test_requests_from_elsewhere_are_refused(workbench, headers):
+    headers = {k: v.format(port=workbench.port) for k, v in headers.items()}
+    for method, path, body in (("GET", "/api/session", None), ("GET", "/", None),
+                               ("POST", "/api/save", {"grammar": "x"})):
+        status, answer, _ = workbench.request(method, path, body, headers)
+        assert status == 403 and "Origin" in answer["error"]
+    assert workbench.grammar_file.read_text() == GRAMMAR
+
+
+@pytest.mark.parametrize("headers", [
+    {"Origin": "http://127.0.0.1:{port}"},
+    {"Origin": "http://localhost:{port}", "Host": "localhost:{port}"},
+])
+def test_requests_from_the_page_itself_are_served(workbench, headers):
+    headers = {k: v.format(port=workbench.port) for k, v in headers.items()}
+    assert workbench.request("GET", "/api/session", None, headers)[0] == 200
+
+
+def test_limits_on_body_and_sentences(tmp_path):
+    server = start_workbench(tmp_path, "--max-request=64K", "--max-sentences=3")
+    try:
+        status, answer, _ = server.request("POST", "/api/compile",
+                                           {"grammar": "#" * 70000 + "\n"})
+        assert status == 413 and answer["error"]
+        status, answer = server.post("/api/parse", {"grammar": GRAMMAR, "sentences": [DOG] * 4})
+        assert status == 413 and "at most 3" in answer["error"]
+        status, _ = server.post("/api/parse", {"grammar": GRAMMAR, "sentences": [DOG] * 3})
+        assert status == 200
+    finally:
+        assert server.stop()[0] == 0
+
+
+def test_a_parse_whose_budget_runs_out_is_abandoned(workbench):
+    answer = parse(workbench, [AMBIGUOUS, DOG], maxMemory=65536)
+    first = answer["results"][0]
+    assert first["status"] == "abandoned" and "memory budget" in first["abandoned"]
+    assert answer["coverage"]["abandoned"] >= 1
+    # A request may lower the budgets but never raise them past the server's.
+    status, answer = workbench.post("/api/parse", {"grammar": GRAMMAR, "sentences": [DOG],
+                                                   "maxTime": 1000})
+    assert status == 400 and "maxTime" in answer["error"]
+
+
+def test_time_budget_from_the_command_line(tmp_path):
+    grammar = "X:x = X:x? X:x X:x? ;\n"  # every run of words, every way
+    sentence = "".join(f'w{i} "w" N @X\n' for i in range(40))
+    server = start_workbench(tmp_path, "--max-time=0.05", corpus=False)
+    try:
+        status, answer = server.post("/api/parse", {"grammar": grammar, "sentences": [sentence]})
+        assert status == 200
+        result = answer["results"][0]
+        assert result["status"] == "abandoned" and "time budget" in result["abandoned"]
+    finally:
+        assert server.stop()[0] == 0
+
+
+def test_concurrent_clients_get_their_own_answers(tmp_path):
+    server = start_workbench(tmp_path, "--max-parses=2")
+    try:
+        jobs = [[DOG], [PARTIAL], [DOG, PARTIAL]] * 8
+
+        def run(sentences):
+            status, answer = server.post("/api/parse", {"grammar": GRAMMAR,
+                                                        "sentences": sentences})
+            return status, [r["status"] for r in answer["results"]]
+
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            answers = list(pool.map(run, jobs))
+        for sentences, (status, statuses) in zip(jobs, answers):
+            assert status == 200
+            assert statuses == [("complete" if s is DOG else "partial") for s in sentences]
+    finally:
+        assert server.stop()[0] == 0
+
+
+@pytest.mark.parametrize("arguments, message", [
+    ([], "no grammar file"),
+    (["--max-time=0", "g"], "bad value"),
+    (["--listen=nowhere", "g"], "bad value"),
+    (["--frobnicate", "g"], "unknown option"),
+    (["/nonexistent/g"], "cannot open"),
+])
+def test_command_line_mistakes(arguments, message):
+    done = subprocess.run([workbench_program(), *arguments], capture_output=True, text=True,
+                          timeout=10)
+    assert done.returncode == 1 and message in done.stderr
+
+
+def test_another_address_is_warned_about(tmp_path):
+    server = start_workbench(tmp_path, "--listen=127.0.0.2:0")
+    try:
+        assert server.url.startswith("http://127.0.0.2:")
+        status, _, _ = server.request("GET", "/api/session")
+        assert status == 200
+    finally:
+        code, _, err = server.stop()
+    assert code == 0 and "warning" in err and "127.0.0.2" in err
+
+
+def test_the_page_is_served_with_its_files(workbench):
+    status, page, response = workbench.request("GET", "/")
+    assert status == 200 and b"<textarea id=\"grammar\"" in page
+    assert "default-src 'self'" in response.getheader("Content-Security-Policy")
+    for path, kind in (("/workbench.js", "text/javascript"), ("/workbench.css", "text/css")):
+        status, body, response = workbench.request("GET", path)
+        assert status == 200 and response.getheader("Content-Type").startswith(kind)
+        assert b"http" not in body.replace(b"http://www.w3.org", b"")  # nothing from the network

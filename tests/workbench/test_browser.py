@@ -1,0 +1,134 @@
+"""The workbench page in headless Chromium: edit, break, mend, see trees and changes, save."""
+import os
+import pathlib
+import shutil
+
+import pytest
+
+from conftest import GRAMMAR_LINES_OF, example, start_workbench
+
+webdriver = pytest.importorskip("selenium.webdriver")
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.common.exceptions import StaleElementReferenceException  # noqa: E402
+
+GRAMMAR = example("english.grammar")
+CLAUSE_RULE = GRAMMAR[GRAMMAR.index("Y:fcl ="):GRAMMAR.index("ADVL:{ADV,pp}* ;") + 17]
+
+
+def chromium_binary():
+    for name in ("chromium", "chromium-browser"):
+        if shutil.which(name):
+            return shutil.which(name)
+    pytest.skip("chromium is not installed")
+
+
+@pytest.fixture
+def browser(tmp_path):
+    driver_path = "/usr/bin/chromedriver"
+    if not os.access(driver_path, os.X_OK):
+        pytest.skip("chromedriver is not installed")
+    options = webdriver.ChromeOptions()
+    options.binary_location = chromium_binary()
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--window-size=1600,1000",
+                 f"--user-data-dir={tmp_path / 'chromium-profile'}"):
+        options.add_argument(flag)
+    service = webdriver.chrome.service.Service(executable_path=driver_path)
+    driver = webdriver.Chrome(service=service, options=options)
+    yield driver
+    driver.quit()
+
+
+def set_grammar(driver, text):
+    driver.execute_script("const area = document.getElementById('grammar');"
+                          "area.value = arguments[0];"
+                          "area.dispatchEvent(new Event('input'));", text)
+
+
+def wait_for(driver, condition, what):
+    return WebDriverWait(driver, 20, ignored_exceptions=[StaleElementReferenceException]).until(
+        lambda d: condition(d), message=what)
+
+
+def row_text(driver, index):
+    # Read in one script: the page redraws the rows as answers arrive.
+    return driver.execute_script(
+        "const row = document.querySelectorAll('#sentences tbody tr')[arguments[0]];"
+        "return row ? row.innerText : '';", index)
+
+
+def test_edit_break_mend_and_save(browser, tmp_path):
+    folder = tmp_path / "files"
+    folder.mkdir()
+    server = start_workbench(folder)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        assert "partial only" in row_text(browser, 1)
+
+        # Break the grammar by typing at its end: the error shows at that line, and the last
+        # good grammar stays in use.
+        area = browser.find_element(By.ID, "grammar")
+        area.click()
+        area.send_keys(Keys.CONTROL, Keys.END)
+        area.send_keys("\nX:vp = ( ;")
+        broken_line = len(area.get_attribute("value").split("\n"))
+        wait_for(browser, lambda d: f"line {broken_line}" in d.find_element(By.ID,
+                                                                            "diagnostics").text,
+                 "the error listed with its line")
+        marked = browser.execute_script(
+            "return [...document.querySelectorAll('#gutter .error')].map(e => e.dataset.line)")
+        assert marked == [str(broken_line)]
+        assert "last good grammar" in browser.find_element(By.ID, "grammar-state").text
+        assert "1 complete tree" in row_text(browser, 0)
+
+        # Mend it, leaving out the clause rule: the first sentence loses its complete tree.
+        set_grammar(browser, GRAMMAR.replace(CLAUSE_RULE, ""))
+        wait_for(browser, lambda d: "lost its complete tree" in row_text(d, 0), "lost marked")
+        assert not browser.find_elements(By.CSS_SELECTOR, "#gutter .error")
+        lost = browser.find_element(By.CSS_SELECTOR, "#sentences tbody tr .badge.lost")
+        assert lost.is_displayed()
+        assert "No complete tree" in browser.find_element(By.ID, "trees").text
+
+        # Put the rule back: the tree picture of the clause appears, and each constituent tells
+        # the rule that built it.
+        set_grammar(browser, GRAMMAR)
+        wait_for(browser, lambda d: "gained a complete tree" in row_text(d, 0), "gained marked")
+        node = wait_for(browser, lambda d: [n for n in d.find_elements(
+            By.CSS_SELECTOR, "#trees svg g.node") if n.text == "STA:fcl"], "tree picture")[0]
+        ActionChains(browser).move_to_element(node).perform()
+        info = browser.find_element(By.ID, "rule-info").text
+        assert "Y:fcl" in info and f"line {GRAMMAR_LINES_OF(GRAMMAR, 'Y:fcl =')}" in info
+
+        # Coverage: no phrase on these sentences needs the rules of adjective and prepositional
+        # phrases, and they stand out.
+        never = browser.find_elements(By.CSS_SELECTOR, "#coverage tr.never")
+        assert sorted(row.text.split(" ")[1] for row in never) == ["X:ap", "X:pp"]
+
+        # The trace of the selected sentence, searched.
+        browser.find_element(By.ID, "trace").click()
+        wait_for(browser, lambda d: "lines" in d.find_element(By.ID, "trace-count").text,
+                 "trace shown")
+        browser.find_element(By.ID, "trace-search").send_keys("Token:")
+        count = browser.find_element(By.ID, "trace-count").text
+        assert count.endswith("matches") and int(count.split()[0]) >= 7
+        assert browser.find_elements(By.CSS_SELECTOR, "#trace-text mark")
+
+        screenshot = os.environ.get("SYNTHOR_WORKBENCH_SCREENSHOT")
+        if screenshot:
+            browser.save_screenshot(screenshot)
+
+        # Save: the file gets the text on the page, its backup the text it had.
+        edited = GRAMMAR + "# saved from the page\n"
+        set_grammar(browser, edited)
+        browser.find_element(By.ID, "save").click()
+        wait_for(browser, lambda d: "saved" in d.find_element(By.ID, "save-state").text, "saved")
+        assert server.grammar_file.read_text() == edited
+        assert pathlib.Path(str(server.grammar_file) + "~").read_text() == GRAMMAR
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
