@@ -8,6 +8,10 @@
 # with the case folder as its working directory.  Exit status 0 when all three outputs match,
 # 1 on any mismatch, 2 when the case itself is malformed.
 #
+# A case without a debug level (no -d or -b among its arguments) runs twice, under the exact
+# and under the fast engine (SYNTHOR_ENGINE), against the same expected files; an `engines` file
+# in the case folder (one name a line, # for comments) narrows that to the engines it names.
+#
 # With --bless the comparison is skipped and the actual outputs are written into the case
 # folder instead (`stderr` and `status` only when they differ from their defaults).
 set -uo pipefail
@@ -53,9 +57,13 @@ input=/dev/null
 actual=$(mktemp -d "${TMPDIR:-/tmp}/synthor-case.XXXXXX") || exit 2
 trap 'rm -rf -- "$actual"' EXIT
 
-(cd -- "$case_dir" && exec "$program" "${args[@]}") <"$input" >"$actual/stdout" 2>"$actual/stderr"
-echo "$?" >"$actual/status"
-status=$(<"$actual/status")
+# Runs the case under the engine $1 ("" for the program's own choice).
+run_program() {
+  (cd -- "$case_dir" && SYNTHOR_ENGINE=$1 exec "$program" "${args[@]}") <"$input" \
+    >"$actual/stdout" 2>"$actual/stderr"
+  echo "$?" >"$actual/status"
+  status=$(<"$actual/status")
+}
 
 describe_status() {
   if (($1 > 128)); then
@@ -68,6 +76,7 @@ describe_status() {
 }
 
 if [[ $bless -eq 1 ]]; then
+  run_program ""
   if ((status > 128)); then
     echo "$name: not blessed: the program crashed with status $(describe_status "$status")" >&2
     cat -- "$actual/stderr" >&2
@@ -119,24 +128,39 @@ show_diff() {
   fi
 }
 
-failed=0
-if [[ $status != "$expected_status" ]]; then
-  echo "$name: exit status $(describe_status "$status"), expected $expected_status"
-  failed=1
-fi
-for stream in stdout stderr; do
-  if ! cmp -s -- "$expected/$stream" "$actual/$stream"; then
-    echo "$name: $stream differs"
-    show_diff "$stream"
+# Compares one run with the expected files; $1 names the engine in messages.
+compare_run() {
+  local engine=$1 failed=0
+  if [[ $status != "$expected_status" ]]; then
+    echo "$name$engine: exit status $(describe_status "$status"), expected $expected_status"
     failed=1
   fi
-done
+  for stream in stdout stderr; do
+    if ! cmp -s -- "$expected/$stream" "$actual/$stream"; then
+      echo "$name$engine: $stream differs"
+      show_diff "$stream"
+      failed=1
+    fi
+  done
+  if [[ $failed -ne 0 ]]; then
+    printf '%s: command (in %s):' "$name" "$case_dir"
+    printf ' %q' "$program" "${args[@]}"
+    [[ $input != /dev/null ]] && printf ' < stdin'
+    printf '\n'
+  fi
+  return "$failed"
+}
 
-if [[ $failed -ne 0 ]]; then
-  printf '%s: command (in %s):' "$name" "$case_dir"
-  printf ' %q' "$program" "${args[@]}"
-  [[ $input != /dev/null ]] && printf ' < stdin'
-  printf '\n'
-  exit 1
+engines=(exact fast)
+if [[ -f $case_dir/engines ]]; then  # a case whose exact run would take too long
+  mapfile -t engines < <(grep -v '^#' "$case_dir/engines")
 fi
-exit 0
+for arg in "${args[@]}"; do
+  [[ $arg == -[db]* ]] && engines=("")  # a debug level: the exact engine, which traces steps
+done
+failed=0
+for engine in "${engines[@]}"; do
+  run_program "$engine"
+  compare_run "${engine:+ (SYNTHOR_ENGINE=$engine)}" || failed=1
+done
+exit "$failed"

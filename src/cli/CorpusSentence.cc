@@ -59,6 +59,8 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
   parseOptions.reader = options.reader;
+  // Only the exact engine traces its steps.
+  if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse parse(grammar, parseOptions, out, errors);
   parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
     reportAtLine(outcome, message, line);

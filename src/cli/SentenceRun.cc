@@ -29,6 +29,8 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
   parseOptions.reader = options.reader;
+  // Only the exact engine traces its steps.
+  if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse sentence(*grammar, parseOptions, out, errors);
   sentence.read(words);
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;

@@ -1,4 +1,5 @@
 // synthor: the command line over the parser library.
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,9 +13,17 @@ namespace {
 
 using namespace synthor::cli;
 
+synthor::Engine engineFromEnvironment() {
+  const char* name = std::getenv("SYNTHOR_ENGINE");
+  if (name && std::strcmp(name, "exact") == 0) return synthor::Engine::exact;
+  if (name && std::strcmp(name, "fast") == 0) return synthor::Engine::fast;
+  return synthor::Engine::automatic;
+}
+
 int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   CommandLine line = readCommandLine(argc, argv, out, errors);
   if (line.exitStatus) return *line.exitStatus;
+  line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
     return kReadError;

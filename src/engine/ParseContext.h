@@ -4,22 +4,19 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
-#include "engine/FirstSymbols.h"
 #include "engine/NodePool.h"
+#include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
 #include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
 
-class RegExpr;
 class Token;
 struct SRNode;
 
@@ -49,9 +46,9 @@ struct ParseContext {
   // pointed at rather than copied, duplicates recognised by structure. It prints no steps, so
   // traces need the exact engine; the counters come out the same either way.
   bool fast = false;
-  // The structures of the constituents the current pass has accepted so far (fast engine): a
-  // rule attempt builds no constituent that the pass would reject as one of them.
-  const std::unordered_set<std::uint32_t>* acceptedThisPass = nullptr;
+  // What the current pass has accepted, and by which rules: a rule attempt of the fast engine
+  // builds no constituent that the pass would reject.
+  PassAcceptance acceptance;
   // Buffers that the matching of a symbol and the reduction of a path reuse from one call to
   // the next (neither calls itself), so that once warm they allocate nothing but nodes.
   struct Scratch {
@@ -63,8 +60,6 @@ struct ParseContext {
     std::vector<std::uint32_t> childStructures;
     std::string key;
   } scratch;
-  // Each rule body's first symbols, worked out at its first attempt (fast engine).
-  std::unordered_map<const RegExpr*, FirstSymbols> firstSymbols;
   NodePool nodePool{sizeof(RENode)};
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;

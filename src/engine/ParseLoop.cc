@@ -3,7 +3,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <unordered_set>
 
 #include "engine/ParseContext.h"
 #include "engine/RuleMatch.h"
@@ -29,25 +28,10 @@ namespace {
 // Passes at one position end once no rule builds anything new. Rules that wrap their own results
 // are caught as they do it; this bound only guards against any other way of never ending.
 constexpr unsigned kMaxPasses = 1000;
+// Bytes of a rendering that count as one step of work for the budget's clock.
+constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
-
-bool sameStrings(const Token& a, const Token& b) {
-  return a.function == b.function && a.form == b.form && a.function2 == b.function2 &&
-         a.form2 == b.form2 && a.wordForm == b.wordForm && a.baseForm == b.baseForm;
-}
-
-// A constituent that wraps, through constituents of one child each, a token with its own strings
-// matches every rule the wrapped token matched: the same rules would wrap it again in every
-// later pass, without end.
-bool rewrapsItself(const SRNode& state) {
-  for (const SRNode* inner = state.wrapped; inner; inner = inner->wrapped) {
-    if (!dynamic_cast<const TokenSet*>(inner->token) && sameStrings(*state.token, *inner->token)) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // A rejected state, its constituent and the children made for it: the rule attempt made them
 // for this state alone.
@@ -87,13 +71,6 @@ unsigned countTokens(Token* last) {
   return count;
 }
 
-// The constituents accepted in one pass: by rendering in the exact engine, by structure in the
-// fast one, which comes to the same.
-struct Seen {
-  std::unordered_set<std::string> renderings;
-  std::unordered_set<std::uint32_t> structures;
-};
-
 // The states that begin at one word: its plain-token state, then every constituent the rules
 // build from there, pass by pass, until a pass accepts nothing.
 class Position {
@@ -122,9 +99,8 @@ class Position {
   States runPass(States& frontier, States& accepted) {
     if (tracing()) context.out() << frontier.size() << " active states...\n";
     States nextFrontier;
-    Seen seen;
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
-    if (context.fast && !tracing()) context.acceptedThisPass = &seen.structures;
+    context.acceptance.startPass(context.fast && !tracing());
     for (const Rule* rule : grammar.rules()) {
       States built = matchRule(*rule, &frontier, context);
       if (!built.empty() && tracing()) {
@@ -133,8 +109,11 @@ class Position {
       for (SRNode* state : built) {
         const std::string text =
             context.fast && !tracing() ? std::string() : state->token->toString();
+        // Rendering, hashing and comparing a constituent grows with its size: a rule that wraps
+        // its own results makes renderings as long as the passes are many.
+        context.checkBudget(1 + text.size() / kBytesPerCheck);
         state->token->setPrevious(token->getPrevious());
-        if (const char* reason = rejection(*rule, *state, text, seen)) {
+        if (const char* reason = rejection(*rule, *state, text)) {
           if (tracing()) context.out() << "  " << text << reason << "\n";
           discard(state, context.arena);
           continue;
@@ -145,32 +124,21 @@ class Position {
         if (tracing()) context.out() << "  " << text << "\n";
       }
     }
-    context.acceptedThisPass = nullptr;
     return nextFrontier;
   }
 
-  // The filters a new constituent must pass, in order; returns why it is rejected, or null.
-  const char* rejection(const Rule& rule, const SRNode& state, const std::string& text,
-                        Seen& seen) {
-    if (rule.kind == '+' && state.token->getSize() <= 1) return "[HAS TOO FEW CHILDREN]";
-    if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
-    if (isDuplicate(*state.token, text, seen)) return "[IS DUPLICATE]";
-    if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
-    if (state.wrapped && rewrapsItself(state)) {
-      if (!rewrapReported) {
-        warn(rule.toString() +
-             " wraps its own result again and again; the rewrapped "
-             "constituents are left out");
-        rewrapReported = true;
-      }
-      return "[REWRAPS ITS OWN TAGS]";
+  // Why the pass rejects a new constituent, or null; the first constituent that wraps its own
+  // tags is reported.
+  const char* rejection(const Rule& rule, const SRNode& state, const std::string& text) {
+    const char* reason = context.acceptance.rejection(rule, state, text,
+                                                      context.fast ? &context.structures : nullptr);
+    if (reason == PassAcceptance::kRewraps && !rewrapReported) {
+      warn(rule.toString() +
+           " wraps its own result again and again; the rewrapped "
+           "constituents are left out");
+      rewrapReported = true;
     }
-    return nullptr;
-  }
-
-  bool isDuplicate(const Token& constituent, const std::string& text, Seen& seen) {
-    if (context.fast) return !seen.structures.insert(context.structures.of(constituent)).second;
-    return !seen.renderings.insert(text).second;
+    return reason;
   }
 
   bool tracing() const { return context.debugging(kDebugRun); }

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "engine/ExpressionMatch.h"
-#include "engine/FirstSymbols.h"
 #include "engine/MatchTree.h"
 #include "engine/ParseContext.h"
+#include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
 #include "engine/SymbolMatch.h"
 #include "grammar/Expression.h"
+#include "grammar/FirstSymbols.h"
 #include "grammar/Rule.h"
 #include "grammar/Symbol.h"
 #include "tokens/StructureIds.h"
@@ -72,6 +73,7 @@ class PathNumbers {
 void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
   ParseContext& context = tree.context();
   for (const RENode* branch : tree) {
+    context.checkBudget();
     if (branch->isRoot()) {
       // The body matched without consuming a state: a constituent over nothing covers no
       // words and would point into this attempt's frontier, so none is built.
@@ -116,12 +118,12 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   ParseContext::Scratch& scratch = context.scratch;
   const std::vector<const RENode*>& path = scratch.path;
   branch.path(scratch.path);
-  if (rule.kind == '+' && path.size() <= 1) return nullptr;
+  if (PassAcceptance::tooFewChildren(rule, path.size())) return nullptr;
   ConstituentHead head(rule, path);
-  if (!context.acceptedThisPass) return branch.reduce(std::move(head), path);
+  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path);
   const std::uint32_t structure =
       structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
-  if (context.acceptedThisPass->count(structure)) return nullptr;
+  if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
   SRNode* state = branch.reduce(std::move(head), path);
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure;
@@ -167,12 +169,8 @@ void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
 
 // True when no symbol that the body tries first matches the frontier: then the attempt builds
 // nothing and follows a course known in advance, whose counts are added here instead.
-bool matchesNothing(const RegExpr& body, SRUnion& start, ParseContext& context) {
-  auto known = context.firstSymbols.find(&body);
-  if (known == context.firstSymbols.end()) {
-    known = context.firstSymbols.emplace(&body, firstSymbolsOf(body)).first;
-  }
-  const FirstSymbols& first = known->second;
+bool matchesNothing(const Rule& rule, SRUnion& start, ParseContext& context) {
+  const FirstSymbols& first = rule.firstSymbols;
   std::uint64_t calls = 0;
   for (const FirstSymbols::Try& attempt : first.tries) {
     std::uint64_t callsPerTry = 0;
@@ -193,7 +191,7 @@ std::vector<SRNode*> matchRule(const Rule& rule, std::vector<SRNode*>* frontier,
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
   std::vector<SRNode*> built;
   SRUnion start(frontier);
-  if (context.fast && matchesNothing(*rule.body, start, context)) return built;
+  if (context.fast && matchesNothing(rule, start, context)) return built;
   MatchTree tree(new (context) RENode(context, &start, nullptr, nullptr, nullptr, nullptr),
                  context);
   matchBody(*rule.body, &tree);

@@ -5,7 +5,8 @@
 
 namespace synthor {
 
-Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_) : lhs(lhs_), body(body_), kind(kind_) {}
+Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_)
+    : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)) {}
 
 std::string Rule::toString() const {
   return lhs->toString() + "=" + (kind == '+' ? "+ " : " ") + (kind == '!' ? "! " : " ") +

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "grammar/FirstSymbols.h"
+
 namespace synthor {
 
 class RegExpr;
@@ -19,6 +21,8 @@ class Rule {
   Symbol* const lhs;
   RegExpr* const body;
   const char kind;
+  // Worked out once with the rule, shared by every parse.
+  const FirstSymbols firstSymbols;
 };
 
 }  // namespace synthor

@@ -19,71 +19,27 @@
 // most kMaxRepetitions stars and plus signs (and, with a debug level, question marks), the
 // sentence at most kMaxWords lines; larger inputs are passed over. A parse that still grows too
 // large is abandoned by its budget.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "ParseInput.h"
 #include "api/SentenceParse.h"
 
 namespace {
 
-constexpr std::size_t kMaxGrammar = 1024;
-constexpr std::size_t kMaxWords = 6;
-constexpr long kMaxRepetitions = 4;
 // Well below the fuzzer's memory limit and time-out, so that a parse that grows past it is
 // abandoned, and the abandoning is fuzzed too.
 constexpr synthor::BudgetLimits kBudget{256u << 20, 2.0};
-constexpr std::string_view kSeparator = "%%";
-
-struct Input {
-  std::string_view grammar;
-  std::string_view words;
-  int debugLevel = 0;
-};
-
-// Finds the first line that begins with the separator; false when there is none.
-bool split(std::string_view data, Input& input) {
-  std::size_t start = 0;
-  while (data.substr(start, kSeparator.size()) != kSeparator) {
-    start = data.find('\n', start);
-    if (start == std::string_view::npos) return false;
-    ++start;
-  }
-  input.grammar = data.substr(0, start);
-  std::size_t pos = start + kSeparator.size();
-  while (pos < data.size() && data[pos] >= '0' && data[pos] <= '9') {
-    input.debugLevel = (input.debugLevel * 10 + (data[pos] - '0')) & 15;
-    ++pos;
-  }
-  const std::size_t lineEnd = data.find('\n', pos);
-  input.words = lineEnd == std::string_view::npos ? std::string_view() : data.substr(lineEnd + 1);
-  return true;
-}
-
-// The lines of `text`, a last one without its line end included.
-std::size_t lineCount(std::string_view text) {
-  const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
-}
-
-bool smallEnough(const Input& input) {
-  const bool stepByStep = input.debugLevel != 0;
-  const auto repetitions = std::count_if(
-      input.grammar.begin(), input.grammar.end(),
-      [stepByStep](char c) { return c == '*' || c == '+' || (stepByStep && c == '?'); });
-  return input.grammar.size() <= kMaxGrammar && repetitions <= kMaxRepetitions &&
-         lineCount(input.words) <= kMaxWords;
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input input;
+  synthor::fuzz::ParseInput input;
   if (!split(std::string_view(reinterpret_cast<const char*>(data), size), input)) return 0;
-  if (!smallEnough(input)) return 0;
+  if (!smallEnough(input, input.debugLevel != 0)) return 0;
 
   synthor::fuzz::DiscardStream out, errors;
   synthor::GrammarOptions grammarOptions;

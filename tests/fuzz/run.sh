@@ -5,7 +5,7 @@
 #   tests/fuzz/run.sh BUILD_DIR [SECONDS [TARGET...]]
 #
 # BUILD_DIR was configured with clang and -DSYNTHOR_FUZZ=ON and its fuzz targets are built.
-# SECONDS is each target's time (default 60); the targets default to all three. The corpus a
+# SECONDS is each target's time (default 60); the targets default to all four. The corpus a
 # target grows is kept in BUILD_DIR/fuzz/corpus/TARGET, so a later run goes on from it; what
 # it finds lands in BUILD_DIR/fuzz/findings/TARGET/.
 #
@@ -27,7 +27,7 @@ build=$(cd "$1" && pwd) || exit 2
 seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-((${#targets[@]})) || targets=(grammar_reader_fuzz sentence_reader_fuzz parse_fuzz)
+((${#targets[@]})) || targets=(grammar_reader_fuzz sentence_reader_fuzz parse_fuzz engines_agree_fuzz)
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 
 "$here/seed_corpus.sh" "$build/fuzz/corpus" || exit 2
@@ -43,7 +43,7 @@ fuzz_plain() {
   "$binary" "${options[@]}" "${corpora[@]}" >"$log" 2>&1
 }
 
-# Fork mode (parse_fuzz): every seed is first run once in a plain pass, since fork mode drops
+# Fork mode (parse_fuzz, engines_agree_fuzz): every seed is first run once in a plain pass, since fork mode drops
 # the seeds that fail; then timeouts (70) and out-of-memory stops (71) are let pass, though
 # libFuzzer may end with the status of the last one even so, and a crash shows in the
 # progress line's count.
@@ -66,7 +66,7 @@ for target in "${targets[@]}"; do
   [[ -d $here/regressions/$target ]] && corpora+=("$here/regressions/$target")
   log=$build/fuzz/$target.log
   printf '=== %s for %s s\n' "$target" "$seconds"
-  if [[ $target == parse_fuzz ]]; then
+  if [[ $target == parse_fuzz || $target == engines_agree_fuzz ]]; then
     fuzz_forked
   else
     fuzz_plain
@@ -79,7 +79,7 @@ for target in "${targets[@]}"; do
     cat -- "$log"
     failed+=("$target")
   fi
-  if [[ $target == parse_fuzz ]]; then
+  if [[ $target == parse_fuzz || $target == engines_agree_fuzz ]]; then
     for slow in "$findings"/timeout-* "$findings"/oom-*; do
       [[ -e $slow ]] && printf 'not counted (work outside the budget): %s\n' "$slow"
     done

@@ -7,6 +7,7 @@
 #   OUTDIR/sentence_reader_fuzz  every case's standard input
 #   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
 #                                both; once more with `%%15`, every trace on
+#   OUTDIR/engines_agree_fuzz    grammar, a `%%` line and standard input, as for parse_fuzz
 #
 # Files are named after their case. Existing files in OUTDIR are left alone, so a corpus that
 # the fuzzer has grown may be seeded again.
@@ -19,7 +20,7 @@ fi
 out=$1
 cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
 
-mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz}
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz}
 for dir in "$cases"/*/; do
   name=$(basename -- "$dir")
   grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
@@ -29,5 +30,6 @@ for dir in "$cases"/*/; do
   if [[ -f $grammar && -f $words ]]; then
     { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
     { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"
+    cp -- "$out/parse_fuzz/$name" "$out/engines_agree_fuzz/$name"
   fi
 done

@@ -1,4 +1,4 @@
-#include "engine/FirstSymbols.h"
+#include "grammar/FirstSymbols.h"
 
 #include "grammar/Expression.h"
 

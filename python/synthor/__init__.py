@@ -1,0 +1,107 @@
+"""Parse Constraint-Grammar-tagged text with a phrase-structure grammar.
+
+    >>> import synthor
+    >>> grammar = synthor.Grammar.from_file("examples/english.grammar")
+    >>> parse = grammar.parse(open("examples/dog.txt").read())
+    >>> parse.complete, parse.count
+    (True, 1)
+    >>> print(parse.trees[0].penn())
+    (STA:fcl (SUBJ:np (>N:ART The) (>N:ADJ old) (H:N dog)) (P:V chased) (OBJ:np (>N:ART the) (H:N cat)))
+
+A corpus (sentences separated by empty lines, as ``synthor --corpus`` reads it) is parsed
+on C++ threads, in input order, by ``grammar.parse_corpus(file)``.
+"""
+
+import os as _os
+
+
+class Error(Exception):
+    """The base of the errors this module raises."""
+
+
+class GrammarError(Error):
+    """A grammar text that cannot be compiled.
+
+    ``message`` is what the command line prints for it ("parse error in line 3"),
+    ``line`` the grammar line it names (0 when none).
+    """
+
+    def __init__(self, message, line):
+        super().__init__(message, line)
+        self.message = message
+        self.line = line
+
+    def __str__(self):
+        return self.message
+
+
+class SentenceAbandoned(Error):
+    """A parse given up because its memory or time budget ran out.
+
+    ``reason`` is "memory", "time" or "out of memory"; ``word`` the word the parse had
+    reached (from 1; it goes from the last word back) of ``words``.
+    """
+
+    def __init__(self, message, reason, word, words):
+        super().__init__(message, reason, word, words)
+        self.message = message
+        self.reason = reason
+        self.word = word
+        self.words = words
+
+    def __str__(self):
+        return self.message
+
+
+from ._synthor import Grammar, MalformedLine, Parse, Tree, default_max_memory  # noqa: E402
+from . import _trees  # noqa: E402,F401  (adds to_nltk, to_dict and the pictures to Tree)
+from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
+
+
+def _sentence_text(sentence):
+    if isinstance(sentence, str):
+        return sentence
+    if isinstance(sentence, (list, tuple)) and all(isinstance(line, str) for line in sentence):
+        return "".join(line if line.endswith("\n") else line + "\n" for line in sentence)
+    raise TypeError(
+        "sentence must be text (a str of word lines) or a list of str lines, not "
+        + type(sentence).__name__
+    )
+
+
+def _parse(self, sentence, *, max_memory=None, max_time=None):
+    """Parse one sentence: its analysed word lines, as one str or a list of lines.
+
+    Bytes that are not UTF-8 may come as Python's "surrogateescape" makes them (read the
+    file with errors="surrogateescape"); they go back out the same way.
+
+    Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
+    by default it may use a quarter of the machine's memory and any time. A parse that
+    runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
+    """
+    return self._parse(_sentence_text(sentence), max_memory, max_time)
+
+
+def _from_file(cls, path):
+    """Compile the grammar file at ``path`` (OSError when it cannot be read)."""
+    with open(_os.fspath(path), encoding="utf-8", errors="surrogateescape", newline="") as file:
+        text = file.read()
+    return cls(text)
+
+
+Grammar.parse = _parse
+Grammar.from_file = classmethod(_from_file)
+Grammar.parse_corpus = parse_corpus
+
+__all__ = [
+    "Error",
+    "Grammar",
+    "GrammarError",
+    "MalformedLine",
+    "Parse",
+    "SentenceAbandoned",
+    "Sentence",
+    "Tree",
+    "default_max_memory",
+    "read_corpus",
+]

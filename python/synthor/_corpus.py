@@ -1,0 +1,120 @@
+"""Corpora: sentences separated by empty lines, parsed on C++ threads in input order."""
+
+import collections
+import os
+
+from ._synthor import _CorpusParser, _CorpusSplitter
+
+# One sentence of a corpus: its number from 1, the line of its first word, the comment lines
+# before it ("# sent_id = 1\n") and its word lines. Plain data, so it pickles (for Dask).
+Sentence = collections.namedtuple("Sentence", "number line comments text")
+
+_CHUNK = 1 << 16
+
+
+class read_corpus:
+    """Split a corpus into Sentences, as ``synthor --corpus`` does, as it is read.
+
+    ``source`` is a file object (text or binary, read in pieces) or an iterable of str
+    pieces of corpus text (such as the lines of a file). After the last sentence,
+    ``trailing_comments`` holds the comment lines that no sentence followed.
+    """
+
+    def __init__(self, source):
+        if isinstance(source, (str, bytes)):
+            raise TypeError("pass a file object or an iterable of str, not a single " + type(source).__name__)
+        self._pieces = _pieces_of(source)
+        self._splitter = _CorpusSplitter()
+        self.trailing_comments = ""
+
+    def __iter__(self):
+        return self
+
+    def __next__(self):
+        while True:
+            found = self._splitter.next()
+            if found is not None:
+                return Sentence(*found)
+            if self._pieces is None:
+                raise StopIteration
+            piece = next(self._pieces, None)
+            if piece is None:
+                self._pieces = None
+                self._splitter.finish()
+                self.trailing_comments = self._splitter.trailing_comments
+            else:
+                self._splitter.feed(piece)
+
+
+def _pieces_of(source):
+    read = getattr(source, "read", None)
+    if read is not None:
+        while True:
+            piece = read(_CHUNK)  # a closed file raises ValueError here
+            if not piece:
+                return
+            if isinstance(piece, bytes):
+                piece = piece.decode("utf-8", "surrogateescape")
+            yield _text(piece)
+    for piece in source:
+        yield _text(piece)
+
+
+def _text(piece):
+    if not isinstance(piece, str):
+        raise TypeError("corpus text must be str, not " + type(piece).__name__)
+    return piece
+
+
+def _sentences(sentences):
+    """Sentences from a file object, or from an iterable of sentence strings or Sentences."""
+    if hasattr(sentences, "read"):
+        yield from read_corpus(sentences)
+        return
+    if isinstance(sentences, (str, bytes)):
+        raise TypeError("parse_corpus takes a file object or an iterable of sentences, not a single "
+                        + type(sentences).__name__)
+    line = 1
+    number = 0
+    for item in sentences:
+        if isinstance(item, Sentence):
+            yield item
+            continue
+        if not isinstance(item, str):
+            raise TypeError("a sentence must be str or synthor.Sentence, not " + type(item).__name__)
+        # Each string is read as --corpus reads it, ended by an empty line; the numbers and lines
+        # are those of the strings written one after another.
+        splitter = read_corpus([item, "\n\n"])
+        for found in splitter:
+            number += 1
+            yield Sentence(number, line + found.line - 1, found.comments, found.text)
+        line += item.count("\n") + (0 if item.endswith("\n") else 1) + 1
+
+
+def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
+    """Parse many sentences on C++ threads; yield a Parse for each, in input order.
+
+    ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
+    (sentences separated by empty lines, "# " comment lines before them), or an iterable
+    of sentence strings or Sentences. Reading and parsing stream: only a few sentences per
+    thread are in flight, however long the input. ``jobs`` threads parse (default: one a
+    core). An abandoned sentence does not raise: its Parse has ``abandoned`` set and no
+    trees. Each Parse carries its sentence's ``sentence`` number, ``line`` and ``comments``.
+    """
+    if jobs is not None and (not isinstance(jobs, int) or isinstance(jobs, bool) or not 1 <= jobs <= 1024):
+        raise ValueError("jobs must be a whole number from 1 to 1024, or None")
+    if not hasattr(sentences, "read") and not hasattr(sentences, "__iter__"):
+        raise TypeError("parse_corpus takes a file object or an iterable of sentences, not "
+                        + type(sentences).__name__)
+    parser = _CorpusParser(self, jobs or os.cpu_count() or 1, max_memory, max_time)
+    return _parse_corpus(parser, _sentences(sentences))
+
+
+def _parse_corpus(parser, sentences):
+    window = 4 * parser.jobs
+    for sentence in sentences:
+        parser.submit(sentence.number, sentence.line, sentence.comments, sentence.text)
+        while parser.in_flight >= window:
+            yield parser.take()
+    while parser.in_flight:
+        yield parser.take()

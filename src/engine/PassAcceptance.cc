@@ -1,0 +1,58 @@
+#include "engine/PassAcceptance.h"
+
+#include "engine/SRNode.h"
+#include "grammar/Rule.h"
+#include "tokens/StructureIds.h"
+#include "tokens/Token.h"
+
+namespace synthor {
+
+namespace {
+
+bool sameStrings(const Token& a, const Token& b) {
+  return a.function == b.function && a.form == b.form && a.function2 == b.function2 &&
+         a.form2 == b.form2 && a.wordForm == b.wordForm && a.baseForm == b.baseForm;
+}
+
+// A constituent that wraps, through constituents of one child each, a token with its own strings
+// matches every rule the wrapped token matched: the same rules would wrap it again in every
+// later pass, without end.
+bool rewrapsItself(const SRNode& state) {
+  for (const SRNode* inner = state.wrapped; inner; inner = inner->wrapped) {
+    if (!inner->token->readings() && sameStrings(*state.token, *inner->token)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const char* const PassAcceptance::kRewraps = "[REWRAPS ITS OWN TAGS]";
+
+void PassAcceptance::startPass(bool prunes) {
+  prunes_ = prunes;
+  renderings_.clear();
+  structures_.clear();
+}
+
+bool PassAcceptance::tooFewChildren(const Rule& rule, std::size_t children) {
+  return rule.kind == '+' && children <= 1;
+}
+
+bool PassAcceptance::rejectsUnbuilt(const Rule& rule, std::size_t children,
+                                    std::uint32_t structure) const {
+  return tooFewChildren(rule, children) || structures_.count(structure) != 0;
+}
+
+const char* PassAcceptance::rejection(const Rule& rule, const SRNode& state,
+                                      const std::string& text, StructureIds* structures) {
+  if (tooFewChildren(rule, state.token->getSize())) return "[HAS TOO FEW CHILDREN]";
+  if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
+  const bool duplicate = structures ? !structures_.insert(structures->of(*state.token)).second
+                                    : !renderings_.insert(text).second;
+  if (duplicate) return "[IS DUPLICATE]";
+  if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
+  if (state.wrapped && rewrapsItself(state)) return kRewraps;
+  return nullptr;
+}
+
+}  // namespace synthor

@@ -1,0 +1,105 @@
+"""Corpora: parse_corpus against --corpus, order, streaming, inputs and their errors."""
+
+import io
+import itertools
+
+import pytest
+
+import synthor
+from conftest import example
+
+SENTENCES = [example(name) for name in ["dog.txt", "ambiguous.txt", "partial.txt", "adverbial.txt"]]
+MALFORMED = 'The "the" ART @>N\nold "old" ADJ\ndog "dog" N @SUBJ\n'
+
+
+def corpus_text():
+    """Comments, an empty sentence's worth of blank lines, a malformed line, trailing comments."""
+    parts = []
+    for number, sentence in enumerate(SENTENCES * 3 + [MALFORMED], 1):
+        parts.append("# sent_id = %d\n%s\n   \n" % (number, sentence))
+    return "".join(parts) + "# the end\n"
+
+
+def corpus_output(parses, trailing):
+    return "".join(p.corpus_text() for p in parses) + trailing
+
+
+@pytest.mark.parametrize("jobs", [1, 2, 3])
+def test_a_corpus_file_gives_what_minus_minus_corpus_writes(grammar, grammar_path, run, jobs):
+    text = corpus_text()
+    printed = run("--corpus", "--jobs=2", str(grammar_path), stdin=text.encode(), status=(3,))
+    parses = list(grammar.parse_corpus(io.StringIO(text), jobs=jobs))
+    assert [p.sentence for p in parses] == list(range(1, 14))
+    assert parses[0].comments == "# sent_id = 1\n"
+    assert [w.line for w in parses[-1].warnings] == [2]
+    assert corpus_output(parses, "# the end\n").encode() == printed
+
+
+def test_binary_files_and_sentence_strings_are_read_alike(grammar):
+    text = corpus_text()
+    from_text = [p.corpus_text() for p in grammar.parse_corpus(io.StringIO(text))]
+    from_bytes = [p.corpus_text() for p in grammar.parse_corpus(io.BytesIO(text.encode()))]
+    from_strings = [p.corpus_text() for p in grammar.parse_corpus(
+        "# sent_id = %d\n%s" % (n, s) for n, s in enumerate(SENTENCES * 3 + [MALFORMED], 1))]
+    assert from_bytes == from_text
+    # Strings written one after another with an empty line between them: lines shift, as the
+    # blank lines in the file are not there.
+    assert [p.split("\n", 2)[2] for p in from_strings] == [p.split("\n", 2)[2] for p in from_text]
+
+
+def test_the_json_format_is_json_lines_as_in_corpus_mode(grammar, grammar_path, run):
+    text = corpus_text()
+    printed = run("--corpus", "--format=json", str(grammar_path), stdin=text.encode(), status=(3,))
+    parses = grammar.parse_corpus(io.StringIO(text), jobs=2)
+    assert "".join(p.corpus_text("json") for p in parses).encode() == printed
+
+
+def test_an_endless_input_streams(grammar):
+    pulled = itertools.count()
+
+    def endless():
+        for _ in pulled:
+            yield SENTENCES[0]
+
+    results = grammar.parse_corpus(endless(), jobs=2)
+    first = list(itertools.islice(results, 50))
+    assert [p.sentence for p in first] == list(range(1, 51))
+    assert all(p.count == 1 for p in first)
+    assert next(pulled) < 50 + 4 * 2 + 2  # only a window of sentences is read ahead
+    results.close()
+
+
+def test_an_abandoned_sentence_does_not_stop_the_corpus(grammar):
+    sentences = [SENTENCES[0], SENTENCES[1] * 200, SENTENCES[0]]
+    parses = list(grammar.parse_corpus(sentences, jobs=2, max_memory=4 << 20))
+    assert [p.abandoned is not None for p in parses] == [False, True, False]
+    assert "memory budget" in parses[1].abandoned and parses[1].trees == []
+
+
+def test_a_closed_file_raises(grammar):
+    file = io.StringIO(corpus_text())
+    file.close()
+    with pytest.raises(ValueError):
+        list(grammar.parse_corpus(file))
+
+
+@pytest.mark.parametrize("sentences, kwargs, error", [
+    ("dog dog", {}, TypeError),
+    (42, {}, TypeError),
+    ([b"dog"], {}, TypeError),
+    ([SENTENCES[0], None], {}, TypeError),
+    ([], {"jobs": 0}, ValueError),
+    ([], {"jobs": "2"}, ValueError),
+    ([], {"max_memory": "1G"}, TypeError),
+])
+def test_bad_arguments_raise(grammar, sentences, kwargs, error):
+    with pytest.raises(error):
+        list(grammar.parse_corpus(sentences, **kwargs))
+
+
+def test_read_corpus_splits_and_keeps_the_trailing_comments():
+    reader = synthor.read_corpus(io.StringIO(corpus_text()))
+    sentences = list(reader)
+    assert len(sentences) == 13
+    assert sentences[1] == synthor.Sentence(2, sentences[1].line, "# sent_id = 2\n", SENTENCES[1])
+    assert reader.trailing_comments == "# the end\n"

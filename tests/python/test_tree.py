@@ -1,0 +1,94 @@
+"""Trees: read-only views that agree with the program's JSON and Penn output, and NLTK."""
+
+import json
+import pathlib
+
+import pytest
+
+from conftest import ROOT, example
+
+CASES = ROOT / "tests" / "cases"
+
+
+def walk(tree):
+    """Every node, depth first, without recursion."""
+    stack = [tree]
+    while stack:
+        node = stack.pop()
+        yield node
+        stack.extend(reversed(node.children))
+
+
+def test_tree_views_match_the_json_format(grammar, grammar_path, run):
+    text = example("ambiguous.txt")
+    document = json.loads(run("--format=json", str(grammar_path), stdin=text.encode()))
+    trees = grammar.parse(text).trees
+    assert [tree.to_dict() for tree in trees] == document["trees"]
+    for tree, expected in zip(trees, document["trees"]):
+        stack = [(tree, expected)]
+        while stack:
+            node, want = stack.pop()
+            assert (node.function, node.form, node.function2, node.form2) == (
+                want["function"], want["form"], want["function2"], want["form2"])
+            assert (node.start, node.end) == (want["start"], want["end"])
+            assert node.is_word == ("children" not in want)
+            if node.is_word and "readings" not in want:
+                assert (node.word_form, node.base_form) == (want["wordForm"], want["baseForm"])
+            assert [r["function"] for r in node.readings] == [
+                r["function"] for r in want.get("readings", [])]
+            stack.extend(zip(node.children, want.get("children", [])))
+
+
+def test_a_word_has_its_forms_and_spans_one_word(grammar):
+    words = [n for n in walk(grammar.parse(example("dog.txt")).trees[0]) if n.is_word]
+    assert [(w.word_form, w.base_form, w.start, w.end) for w in words] == [
+        ("The", "the", 0, 1), ("old", "old", 1, 2), ("dog", "dog", 2, 3),
+        ("chased", "chase", 3, 4), ("the", "the", 4, 5), ("cat", "cat", 5, 6)]
+    assert words[0].tags["function"] == ">N" and words[0].label == ">N:ART"
+    assert all(w.children == () for w in words)
+
+
+def test_trees_are_read_only_and_outlive_their_parse(grammar):
+    tree = grammar.parse(example("dog.txt")).trees[0]
+    for name in ["function", "form", "children", "word_form", "start", "is_word"]:
+        with pytest.raises(AttributeError):
+            setattr(tree, name, None)
+    assert tree.children[0].label == "SUBJ:np"
+
+
+def penn_cases():
+    """The end-to-end cases of the Penn format: their grammar, input and expected lines."""
+    for folder in sorted(CASES.glob("format_penn_*")):
+        if (folder / "grammar").exists() and (folder / "stdin").is_file():
+            yield pytest.param(folder, id=folder.name)
+
+
+@pytest.mark.parametrize("folder", list(penn_cases()))
+def test_to_nltk_reads_back_as_the_penn_format(folder):
+    nltk = pytest.importorskip("nltk")
+    import synthor
+
+    grammar = synthor.Grammar.from_file(folder / "grammar")
+    parse = grammar.parse((folder / "stdin").read_text(encoding="utf-8", errors="surrogateescape"))
+    lines = (folder / "stdout").read_text(encoding="utf-8", errors="surrogateescape").splitlines()
+    assert [tree.penn() for tree in parse.trees] == lines
+    assert [tree.to_nltk() for tree in parse.trees] == [nltk.Tree.fromstring(l) for l in lines]
+
+
+def test_to_nltk_of_examples_matches_the_program(grammar, grammar_path, run):
+    nltk = pytest.importorskip("nltk")
+    for name in ["dog.txt", "ambiguous.txt", "partial.txt", "adverbial.txt"]:
+        text = example(name)
+        lines = run("--format=penn", str(grammar_path), stdin=text.encode()).decode().splitlines()
+        trees = grammar.parse(text).trees
+        assert [t.to_nltk() for t in trees] == [nltk.Tree.fromstring(l) for l in lines], name
+    partial = grammar.parse(example("partial.txt")).trees[0].to_nltk()
+    assert partial.label() == "PARTIAL-TREE"
+
+
+def test_a_tree_draws_itself(grammar, grammar_path, run):
+    tree = grammar.parse(example("dog.txt")).trees[0]
+    assert tree._repr_svg_() == tree.svg()
+    assert tree.svg().encode() == run("--format=svg", str(grammar_path),
+                                      stdin=example("dog.txt").encode())
+    assert tree.text("text", ascii=True).startswith("A1\n")
