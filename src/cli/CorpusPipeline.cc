@@ -1,5 +1,10 @@
 #include "cli/CorpusPipeline.h"
 
+#include <algorithm>
+#include <chrono>
+#include <new>
+#include <system_error>
+
 namespace synthor::cli {
 
 namespace {
@@ -8,6 +13,8 @@ namespace {
 constexpr std::size_t kInFlightPerWorker = 4;
 // Long enough that handing runs over costs little beside parsing them.
 constexpr std::size_t kRunLength = 16;
+// A sentence that takes longer than this is heavy: handing it over alone costs nothing beside it.
+constexpr std::chrono::milliseconds kHeavySentence{2};
 
 }  // namespace
 
@@ -17,8 +24,39 @@ CorpusPipeline::CorpusPipeline(unsigned workers, Parse parse, Deliver deliver, I
       idle_(std::move(idle)),
       mostInFlight_(kInFlightPerWorker * workers) {
   if (workers < 2) return;
-  workers_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  startWorkers(workers);
+  if (!refusal_.empty()) {
+    // The threads took what the system had left: keep half of them, so that the parses have
+    // room too.
+    mostStarted_ = workers_.size();
+    const std::size_t keep = mostStarted_ / 2;
+    stopWorkers();
+    startWorkers(keep);
+  }
+  mostInFlight_ = kInFlightPerWorker * std::max<std::size_t>(workers_.size(), 1);
+}
+
+void CorpusPipeline::startWorkers(std::size_t count) {
+  try {
+    workers_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+  } catch (const std::system_error& refused) {
+    if (refusal_.empty()) refusal_ = refused.what();
+  } catch (const std::bad_alloc& refused) {
+    if (refusal_.empty()) refusal_ = refused.what();
+  }
+}
+
+void CorpusPipeline::stopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+  }
+  jobReady_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+  std::lock_guard<std::mutex> lock(mutex_);
+  closed_ = false;
 }
 
 CorpusPipeline::~CorpusPipeline() { finish(); }
@@ -31,7 +69,8 @@ bool CorpusPipeline::submit(CorpusSentence sentence) {
     return !failed_;
   }
   run_.push_back(std::move(sentence));
-  return run_.size() < kRunLength || enqueue();
+  const std::size_t runLength = heavy_.load(std::memory_order_relaxed) ? 1 : kRunLength;
+  return run_.size() < runLength || enqueue();
 }
 
 void CorpusPipeline::awaitInput() {
@@ -58,13 +97,7 @@ bool CorpusPipeline::enqueue() {
 
 bool CorpusPipeline::finish() {
   if (!workers_.empty() && !run_.empty()) enqueue();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closed_ = true;
-  }
-  jobReady_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  workers_.clear();
+  stopWorkers();
   return !failed_;
 }
 
@@ -73,7 +106,12 @@ void CorpusPipeline::work() {
   while (takeJob(job)) {
     Outcomes outcomes;
     outcomes.reserve(job.second.size());
-    for (CorpusSentence& sentence : job.second) outcomes.push_back(parse_(sentence));
+    for (CorpusSentence& sentence : job.second) {
+      const auto started = std::chrono::steady_clock::now();
+      outcomes.push_back(parse_(sentence));
+      const bool heavy = std::chrono::steady_clock::now() - started > kHeavySentence;
+      heavy_.store(heavy, std::memory_order_relaxed);
+    }
     deliverInOrder(job.first, std::move(outcomes));
   }
 }

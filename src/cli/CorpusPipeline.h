@@ -1,15 +1,18 @@
 // The sentences of a corpus parsed on worker threads and handed over in input order, with only
 // a few of them in flight at a time, so that memory stays bounded on a corpus of any size.
 // Workers take short runs of sentences, so that the threads meet once a run, not once a
-// sentence; each parses its sentences one after the other.
+// sentence; each parses its sentences one after the other. Heavy sentences (and the first ones,
+// until one is seen to be light) go out one at a time, so that every worker has one.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,7 +31,9 @@ class CorpusPipeline {
   // output can be flushed while the input is slow to come.
   using Idle = std::function<void()>;
 
-  // With one worker, each sentence is parsed and delivered at once on the calling thread.
+  // With one worker, each sentence is parsed and delivered at once on the calling thread. When
+  // the system refuses to start all the threads asked for, the pipeline goes on with those it
+  // has (refusal() says why), or with none, on the calling thread.
   CorpusPipeline(unsigned workers, Parse parse, Deliver deliver, Idle idle);
   ~CorpusPipeline();
   CorpusPipeline(const CorpusPipeline&) = delete;
@@ -43,11 +48,22 @@ class CorpusPipeline {
   // Waits until every sentence submitted is delivered; false when delivery failed.
   bool finish();
 
+  // The worker threads running (0 when the calling thread parses), and why there are fewer than
+  // were asked for, or "" when there are not.
+  std::size_t threads() const { return workers_.size(); }
+  const std::string& refusal() const { return refusal_; }
+  // After a refusal: how many threads the system did start.
+  std::size_t mostStarted() const { return mostStarted_; }
+
  private:
   using Run = std::vector<CorpusSentence>;
   using Outcomes = std::vector<SentenceOutcome>;
   using Job = std::pair<std::size_t, Run>;
 
+  // Starts up to `count` workers, as many as the system lets it.
+  void startWorkers(std::size_t count);
+  // Lets the workers finish what was handed over, and waits for them to end.
+  void stopWorkers();
   bool enqueue();
   void work();
   bool takeJob(Job& job);
@@ -56,7 +72,11 @@ class CorpusPipeline {
   Parse parse_;
   Deliver deliver_;
   Idle idle_;
-  const std::size_t mostInFlight_;
+  std::size_t mostInFlight_ = 0;
+  std::string refusal_;
+  std::size_t mostStarted_ = 0;
+  // The last sentence parsed took long: runs are one sentence long.
+  std::atomic<bool> heavy_{true};
 
   Run run_;  // the sentences submitted since the last run went out
 

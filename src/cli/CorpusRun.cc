@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -82,9 +83,15 @@ class CorpusRun {
 
 int CorpusRun::run() {
   InputSplitter splitter(options_.reader.format);
+  const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
-      workerCount(options_), [this](CorpusSentence& sentence) { return parse(sentence); },
+      workers, [this](CorpusSentence& sentence) { return parse(sentence); },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
+  if (!pipeline.refusal().empty()) {
+    errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
+            << " threads (" << pipeline.refusal() << "); the run goes on with "
+            << std::max<std::size_t>(pipeline.threads(), 1) << "\n";
+  }
   std::vector<char> buffer(kReadSize);
   CorpusSentence sentence;
   bool writing = true;
