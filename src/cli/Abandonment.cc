@@ -55,4 +55,23 @@ std::string describeAbandonment(const Abandonment& abandonment) {
   return text.str();
 }
 
+AbandonedNote abandonedNote(const Abandonment& abandonment) {
+  AbandonedNote note;
+  note.word = abandonment.word;
+  note.words = abandonment.words;
+  switch (abandonment.reason) {
+    case Abandonment::Reason::kMemoryBudget:
+      note.ranOut = "memory budget";
+      break;
+    case Abandonment::Reason::kTimeBudget:
+      note.ranOut = "time budget";
+      break;
+    case Abandonment::Reason::kOutOfMemory:
+      note.ranOut = "memory";
+      break;
+  }
+  note.message = describeAbandonment(abandonment);
+  return note;
+}
+
 }  // namespace synthor::cli
