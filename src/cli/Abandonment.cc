@@ -25,7 +25,7 @@ std::string describeBytes(std::size_t bytes) {
   } else {
     text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / size;
   }
-  text << " " << kUnits[unit];
+  text << " " << (bytes == 1 ? "byte" : kUnits[unit]);
   return text.str();
 }
 
