@@ -78,10 +78,10 @@ ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENod
 // The exact engine's node owns a copy of the matched token, which goes with the node. The fast
 // engine's points at the matched reading or constituent itself, which lives as long as the
 // sentence; a symbol without rewriters would copy it unchanged, so it is shared instead (and
-// counted as made). Matched readings are never sets of readings, whose copies would be plain.
-Token* RENode::child() const {
+// charged as made). Matched readings are never sets of readings, whose copies would be plain.
+Token* RENode::child(Ledger& ledger) const {
   if (!ownsToken && !symbol->rewrites()) {
-    arena.countUnmade(1);
+    ledger.tokensNotMade(1);
     return const_cast<Token*>(token);
   }
   Token* copy = rewrite(*symbol, *token, arena);
@@ -89,10 +89,11 @@ Token* RENode::child() const {
   return copy;
 }
 
-SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path) const {
+SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path,
+                       Ledger& ledger) const {
   auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
-  for (const RENode* node : path) children->push_back(node->child());
+  for (const RENode* node : path) children->push_back(node->child(ledger));
   Token* constituent = arena.make<TokenGroup>(
       Children(std::move(children)), std::move(head.function), std::move(head.form),
       std::move(head.function2), std::move(head.form2), "", "");

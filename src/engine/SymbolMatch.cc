@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/Statistics.h"
+#include "engine/Ledger.h"
 #include "grammar/Symbol.h"
 #include "tokens/TokenArena.h"
 
@@ -48,16 +48,15 @@ const std::string& rewritten(const std::string& rewriter, const std::string& val
 // Calls `visit` with each reading of `token` that matches `symbol`, counting the tests as
 // Token::appendMatches calls: one per reading, one more for an ambiguous word.
 template <typename Visit>
-void forEachMatchingReading(const Token& token, const Symbol& symbol, Statistics& statistics,
-                            Visit visit) {
-  ++statistics.appendMatchesInvoked;
+void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& ledger, Visit visit) {
+  ledger.readingTest();
   const std::vector<Token*>* readings = token.readings();
   if (!readings) {
     if (readingMatches(token, symbol)) visit(token);
     return;
   }
   for (const Token* reading : *readings) {
-    ++statistics.appendMatchesInvoked;
+    ledger.readingTest();
     if (readingMatches(*reading, symbol)) visit(*reading);
   }
 }
@@ -74,14 +73,14 @@ bool tokenMatches(const Token& token, const Symbol& symbol) {
 }
 
 void appendMatches(const Token& token, const Symbol& symbol, std::vector<Token*>& out,
-                   TokenArena& arena, Statistics& statistics) {
-  forEachMatchingReading(token, symbol, statistics,
+                   TokenArena& arena, Ledger& ledger) {
+  forEachMatchingReading(token, symbol, ledger,
                          [&](const Token& reading) { out.push_back(reading.clone(arena)); });
 }
 
 void appendMatchingReadings(const Token& token, const Symbol& symbol,
-                            std::vector<const Token*>& out, Statistics& statistics) {
-  forEachMatchingReading(token, symbol, statistics,
+                            std::vector<const Token*>& out, Ledger& ledger) {
+  forEachMatchingReading(token, symbol, ledger,
                          [&](const Token& reading) { out.push_back(&reading); });
 }
 
