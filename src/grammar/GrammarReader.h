@@ -23,8 +23,8 @@ struct TagPair {
 class GrammarReader {
  public:
   struct Options {
-    bool listDefinitions = false;  // write each compiled rule and synonym (debug level bit 1)
-    bool traceReductions = false;  // write each reduction with its line (-r)
+    bool listDefinitions = false;      // write each compiled rule and synonym (debug level bit 1)
+    bool traceReductions = false;      // write each reduction with its line (-r)
     std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
   };
 
