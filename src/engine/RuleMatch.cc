@@ -96,7 +96,7 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
     const Token& matched = *node->getToken();
     const std::uint32_t matchedId = structures.of(matched);  // numbers its children too
     const Symbol& symbol = *node->getMatchingSymbol();
-    if (!symbol.rewrites()) {  // the child is the matched token or its like
+    if (!symbol.test.rewrites) {  // the child is the matched token or its like
       childStructures.push_back(matchedId);
       continue;
     }

@@ -46,7 +46,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
   while (!pending.empty()) {
     const SRNode* state = pending.back();
     pending.pop_back();
-    if (state->token->isPunctuation() && !symbol->isPunctuation()) {
+    if (state->token->isPunctuation() && !symbol->test.punctuation) {
       if (const std::vector<SRNode*>* after = state->next->states) {
         pending.insert(pending.end(), after->rbegin(), after->rend());
       }
