@@ -2,7 +2,7 @@
 
 import json
 
-from ._synthor import Tree, Parse
+from ._synthor import Grammar, MalformedLine, Parse, Tree
 
 
 def to_nltk(self):
@@ -46,3 +46,22 @@ def _parse_svg(self):
 
 Parse.__repr__ = _parse_repr
 Parse._repr_svg_ = _parse_svg
+
+
+# Trees, parses and warnings come only from parsing: an object made by __new__ alone would have
+# nothing behind it. All of them are read-only, so a copy is the object itself.
+def _not_made_here(cls, *args, **kwargs):
+    """Refuses: these objects come from parsing."""
+    raise TypeError("synthor.%s objects come from parsing; they cannot be made" % cls.__name__)
+
+
+def _itself(self, *memo):
+    """The object itself: it is read-only."""
+    return self
+
+
+for _cls in (Tree, Parse, MalformedLine):
+    _cls.__new__ = staticmethod(_not_made_here)
+for _cls in (Grammar, Tree, Parse, MalformedLine):
+    _cls.__copy__ = _itself
+    _cls.__deepcopy__ = _itself
