@@ -9,9 +9,10 @@ Python package `python/synthor`. The corpus is bench/gen_corpus.py --seed 1 with
 (default 3) interleaved, each mode going first in turn, and reports the medians:
 
   cli      synthor --corpus --jobs=J, trees written to a file
-  objects  grammar.parse_corpus(file, jobs=J), every tree turned into nested Python lists
-           (label, then the children; a word is label, word form and base form)
-  text     grammar.parse_corpus(file, jobs=J), each sentence's corpus_text() written to a file
+  trees    grammar.parse_corpus(file, jobs=J), each sentence's trees taken as Tree objects
+           (views whose nodes become Python objects as they are read)
+  dicts    the same, every tree made into dicts and lists at once (Tree.to_dict())
+  text     the same, each sentence's corpus_text() written to a file
 
 and for J = 2, unless --no-dask, the Dask recipe (examples/python/dask_corpus.py) on a local
 cluster of two worker processes, started once beforehand and warmed up by one untimed run.
@@ -50,21 +51,6 @@ def arguments():
     return args
 
 
-def as_objects(tree):
-    """The tree as nested lists, built with a stack: [label, child, ...] or a word's triple."""
-    root = []
-    stack = [(tree, root)]
-    while stack:
-        node, into = stack.pop()
-        if node.is_word:
-            into.append((node.label, node.word_form, node.base_form))
-            continue
-        made = [node.label]
-        into.append(made)
-        stack.extend((child, made) for child in reversed(node.children))
-    return root[0]
-
-
 def run_cli(program, grammar, corpus, jobs, out):
     with open(corpus, "rb") as source, open(out, "wb") as sink:
         started = time.perf_counter()
@@ -77,12 +63,19 @@ def run_cli(program, grammar, corpus, jobs, out):
     return wall
 
 
-def run_objects(grammar, corpus, jobs, out):
+def run_trees(grammar, corpus, jobs, out):
     started = time.perf_counter()
-    kept = 0
     with open(corpus, "rb") as source:
         for parse in grammar.parse_corpus(source, jobs=jobs):
-            kept += len([as_objects(tree) for tree in parse.trees])
+            parse.trees
+    return time.perf_counter() - started
+
+
+def run_dicts(grammar, corpus, jobs, out):
+    started = time.perf_counter()
+    with open(corpus, "rb") as source:
+        for parse in grammar.parse_corpus(source, jobs=jobs):
+            [tree.to_dict() for tree in parse.trees]
     return time.perf_counter() - started
 
 
@@ -152,7 +145,8 @@ def main():
 
     modes = {
         "cli": lambda g, c, j, o: run_cli(program, grammar_file, c, j, o),
-        "objects": run_objects,
+        "trees": run_trees,
+        "dicts": run_dicts,
         "text": run_text,
     }
     close_dask = None
@@ -186,7 +180,8 @@ def main():
         for name in names:
             wall = statistics.median(walls[name])
             label = {"cli": "synthor --corpus --jobs=%d" % jobs,
-                     "objects": "parse_corpus(jobs=%d), objects" % jobs,
+                     "trees": "parse_corpus(jobs=%d), .trees" % jobs,
+                     "dicts": "parse_corpus(jobs=%d), to_dict()" % jobs,
                      "text": "parse_corpus(jobs=%d), corpus_text" % jobs,
                      "dask": "Dask, 2 local workers"}[name]
             print("%-34s %7.2f s %12.0f %8.2fx" % (label, wall, args.sentences / wall, cli / wall))

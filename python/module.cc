@@ -4,6 +4,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -163,15 +164,62 @@ py::dict statisticsOf(const sy::Parse& parse) {
   return counters;
 }
 
-py::dict readingDict(const sy::Reading& reading) {
+// The names of a reading's six strings: in Python's manner, and as the JSON format has them.
+// Each call that makes dicts makes its names once, as Python strings.
+using StringNames = std::array<py::str, 6>;
+
+StringNames pythonNames() {
+  return {"function", "form", "function2", "form2", "word_form", "base_form"};
+}
+
+StringNames jsonNames() {
+  return {"function", "form", "function2", "form2", "wordForm", "baseForm"};
+}
+
+py::dict readingDict(const sy::Reading& reading, const StringNames& names) {
+  const std::array<const std::string*, 6> strings = {&reading.function,  &reading.form,
+                                                     &reading.function2, &reading.form2,
+                                                     &reading.wordForm,  &reading.baseForm};
   py::dict tags;
-  tags["function"] = textOf(reading.function);
-  tags["form"] = textOf(reading.form);
-  tags["function2"] = textOf(reading.function2);
-  tags["form2"] = textOf(reading.form2);
-  tags["word_form"] = textOf(reading.wordForm);
-  tags["base_form"] = textOf(reading.baseForm);
+  for (std::size_t i = 0; i < names.size(); ++i) tags[names[i]] = textOf(*strings[i]);
   return tags;
+}
+
+sy::Reading stringsOf(const sy::Tree& tree) {
+  return {tree.function(), tree.form(),     tree.function2(),
+          tree.form2(),    tree.wordForm(), tree.baseForm()};
+}
+
+// A tree as the JSON format writes it, made of dicts and lists at once, with a stack of the
+// nodes still to make, each with the list its dict goes into.
+py::dict treeDict(const sy::Tree& root) {
+  const StringNames names = jsonNames();
+  const py::str start("start"), end("end"), readingsName("readings"), childrenName("children");
+  py::list top;
+  std::vector<std::pair<sy::Tree, py::list>> pending;
+  pending.emplace_back(root, top);
+  while (!pending.empty()) {
+    auto [node, into] = std::move(pending.back());
+    pending.pop_back();
+    py::dict made = readingDict(stringsOf(node), names);
+    made[start] = node.start();
+    made[end] = node.end();
+    if (!node.readings().empty()) {
+      py::list readings;
+      for (const sy::Reading& reading : node.readings())
+        readings.append(readingDict(reading, names));
+      made[readingsName] = readings;
+    }
+    if (!node.isWord()) {
+      py::list children;
+      made[childrenName] = children;
+      const std::vector<sy::Tree> below = node.children();
+      for (auto child = below.rbegin(); child != below.rend(); ++child)
+        pending.emplace_back(*child, children);
+    }
+    into.append(made);
+  }
+  return top[0];
 }
 
 std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
@@ -205,24 +253,26 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly("start", &sy::Tree::start, "The first word spanned, from 0.")
       .def_property_readonly("end", &sy::Tree::end, "One past the last word spanned.")
       .def_property_readonly(
-          "tags",
-          [](const sy::Tree& tree) {
-            return readingDict({tree.function(), tree.form(), tree.function2(), tree.form2(),
-                                tree.wordForm(), tree.baseForm()});
-          },
+          "tags", [](const sy::Tree& tree) { return readingDict(stringsOf(tree), pythonNames()); },
           "The node's six strings as a dict.")
       .def_property_readonly(
           "readings",
           [](const sy::Tree& tree) {
+            const StringNames names = pythonNames();
             py::list readings;
             for (const sy::Reading& reading : tree.readings())
-              readings.append(readingDict(reading));
+              readings.append(readingDict(reading, names));
             return readings;
           },
           "An ambiguous word's readings, each a dict of its tags; [] otherwise.")
       .def_property_readonly(
           "children", [](const sy::Tree& tree) { return py::tuple(py::cast(tree.children())); },
           "The child nodes, left to right (a tuple; () for a word).")
+      .def("to_dict", &treeDict,
+           R"(This tree in the shape of the JSON format's trees: dicts of the six strings,
+``start`` and ``end``, ``children`` for a constituent and ``readings`` for an
+ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
+(where the JSON format writes U+FFFD).)")
       .def(
           "text",
           [](const sy::Tree& tree, const std::string& format, bool ascii, int width) {

@@ -54,7 +54,7 @@ class SentenceAbandoned(Error):
 
 
 from ._synthor import Grammar, MalformedLine, Parse, Tree, default_max_memory  # noqa: E402
-from . import _trees  # noqa: E402,F401  (adds to_nltk, to_dict and the pictures to Tree)
+from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
 
 

@@ -1,6 +1,4 @@
-"""What a Tree offers beyond its C++ view: NLTK trees, dicts and notebook pictures."""
-
-import json
+"""What a Tree offers beyond its C++ view: NLTK trees and notebook pictures."""
 
 from ._synthor import Grammar, MalformedLine, Parse, Tree
 
@@ -15,12 +13,6 @@ def to_nltk(self):
     return nltk.Tree.fromstring(self.penn())
 
 
-def to_dict(self):
-    """This tree in the shape of the JSON format's trees: the six strings, ``start`` and
-    ``end``, and ``children`` for a constituent or ``readings`` for an ambiguous word."""
-    return json.loads(self.text("json"))["trees"][0]
-
-
 def _repr_svg_(self):
     return self.svg()
 
@@ -30,7 +22,6 @@ def _repr(self):
 
 
 Tree.to_nltk = to_nltk
-Tree.to_dict = to_dict
 Tree._repr_svg_ = _repr_svg_
 Tree.__repr__ = _repr
 
