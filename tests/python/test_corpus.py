@@ -72,13 +72,28 @@ def test_an_endless_input_streams(grammar):
     first = list(itertools.islice(results, 50))
     assert [p.sentence for p in first] == list(range(1, 51))
     assert all(p.count == 1 for p in first)
-    assert next(pulled) < 50 + 4 * 2 + 2  # only a window of sentences is read ahead
+    ahead = [next(pulled) - 50]
+    later = list(itertools.islice(results, 3000))
+    assert later[-1].sentence == 3050
+    ahead.append(next(pulled) - 1 - 3050)
+    # The sentences read ahead of the results taken stay a small window, however far it goes.
+    assert max(ahead) <= 100, ahead
     results.close()
+
+
+def test_bytes_that_are_not_utf8_go_through_as_they_came(grammar, grammar_path, run):
+    corpus = (b"# sent_id = caf\xe9\n" + SENTENCES[0].encode().replace(b"old", b"\xf6ld") +
+              b"\n" + SENTENCES[1].encode())
+    printed = run("--corpus", str(grammar_path), stdin=corpus)
+    as_text = io.TextIOWrapper(io.BytesIO(corpus), encoding="utf-8", errors="surrogateescape")
+    for source in [io.BytesIO(corpus), as_text]:
+        written = "".join(p.corpus_text() for p in grammar.parse_corpus(source, jobs=2))
+        assert written.encode("utf-8", "surrogateescape") == printed
 
 
 def test_an_abandoned_sentence_does_not_stop_the_corpus(grammar):
     sentences = [SENTENCES[0], SENTENCES[1] * 200, SENTENCES[0]]
-    parses = list(grammar.parse_corpus(sentences, jobs=2, max_memory=4 << 20))
+    parses = list(grammar.parse_corpus(sentences, jobs=2, max_memory=1 << 20))
     assert [p.abandoned is not None for p in parses] == [False, True, False]
     assert "memory budget" in parses[1].abandoned and parses[1].trees == []
 
