@@ -1,10 +1,12 @@
 #include "cli/CorpusRun.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,7 +18,10 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
 #include "cli/ProgressLine.h"
+#include "cli/StandardStreams.h"
+#include "cli/StopSignals.h"
 #include "cli/TreeWriting.h"
+#include "cli/WholeBlocks.h"
 #include "input/InputSplitter.h"
 #include "output/Json.h"
 
@@ -45,10 +50,20 @@ std::uint64_t inputSize() {
   return at >= 0 && at < status.st_size ? static_cast<std::uint64_t>(status.st_size - at) : 0;
 }
 
-// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), or -1
-// with errno set.
-ssize_t readSome(std::vector<char>& buffer) {
+constexpr ssize_t kStopped = -2;
+
+// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), -1
+// with errno set, or kStopped once a signal asked the run to stop. While it waits for input, it
+// waits for the signal's wake-up too.
+ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
   for (;;) {
+    if (stop.requested()) return kStopped;
+    if (stop.wakeDescriptor() >= 0) {
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {stop.wakeDescriptor(), POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0 && errno != EINTR) return -1;
+      if (stop.requested()) return kStopped;
+      if (waits[0].revents == 0) continue;
+    }
     const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
     if (got >= 0 || errno != EINTR) return got;
   }
@@ -57,7 +72,12 @@ ssize_t readSome(std::vector<char>& buffer) {
 class CorpusRun {
  public:
   CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
-      : options_(options), grammar_(grammar), out_(out), errors_(errors) {
+      : options_(options),
+        grammar_(grammar),
+        out_(out),
+        errors_(errors),
+        outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
+        blocks_(STDOUT_FILENO) {
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
@@ -74,6 +94,8 @@ class CorpusRun {
   void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
   int status() const;
+  int stopped();
+  int writeFailed();
 
   const Options& options_;
   const Grammar& grammar_;
@@ -81,6 +103,9 @@ class CorpusRun {
   std::ostream& errors_;
   CorpusStatistics statistics_;
   std::unique_ptr<ProgressLine> progress_;
+  DescriptorBuffer* outBuffer_;  // null when the output is not standard output
+  WholeBlocks blocks_;
+  StopSignals stop_;
 };
 
 int CorpusRun::run() {
@@ -94,27 +119,53 @@ int CorpusRun::run() {
             << " threads (" << pipeline.refusal() << "); the run goes on with "
             << std::max<std::size_t>(pipeline.threads(), 1) << "\n";
   }
+  if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
   CorpusSentence sentence;
   bool writing = true;
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || (got = readSome(buffer)) <= 0) break;
+    if (!writing || (got = readSome(buffer, stop_)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
   }
-  const int readError = writing && got < 0 ? errno : 0;
-  if (writing && !readError) {
+  const int readError = writing && got == -1 ? errno : 0;
+  if (writing && !readError && got != kStopped) {
     splitter.finish();
     while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
-  if (!writing) return kReadError;
+  if (!writing && !stop_.requested()) return writeFailed();
+  if (stop_.requested()) return stopped();
   writeEnd(splitter.trailingComments());
-  return streamGood() ? status() : kReadError;
+  return streamGood() ? status() : writeFailed();
+}
+
+// A signal asked to stop: the sentences written so far are whole, and the others were dropped.
+int CorpusRun::stopped() {
+  out_.flush();
+  if (outBuffer_ && outBuffer_->error()) return writeFailed();
+  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return 128 + stop_.signal();
+}
+
+// A write to standard output failed: what it holds whole is named, and a torn block after it is
+// cut off a regular file.
+int CorpusRun::writeFailed() {
+  if (!outBuffer_ || !outBuffer_->error()) return kReadError;
+  blocks_.taken(outBuffer_->written());
+  errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
+  outBuffer_->markReported();
+  if (!blocks_.cutTornBlock()) {
+    errors_ << "synthor: cannot cut the torn last block off the output: " << std::strerror(errno)
+            << "\n";
+  }
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return kReadError;
 }
 
 // After the last sentence: the comments no sentence followed, and the statistics. JSON Lines
@@ -137,6 +188,7 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
 }
 
 SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+  if (stop_.requested()) return SentenceOutcome();  // it will not be written
   try {
     return parseCorpusSentence(grammar_, options_, sentence);
   } catch (const std::bad_alloc&) {
@@ -148,6 +200,7 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
 // output is JSON Lines: the sentence's line alone, which names the sentence itself; CoNLL-U
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
+  if (stop_.requested()) return false;  // drop it: the run stops after the last one written
   const bool ownComments = writesOwnComments(options_.treeOutput.format);
   if (!ownComments) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
@@ -156,6 +209,10 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
   out_ << outcome.output << (ownComments ? "" : "\n");
+  if (outBuffer_) {
+    blocks_.blockPut(outcome.number, outcome.lastLine, outBuffer_->put());
+    blocks_.taken(outBuffer_->written());
+  }
   statistics_.add(outcome);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();

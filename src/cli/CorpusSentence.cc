@@ -42,6 +42,7 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   SentenceOutcome outcome;
   outcome.number = sentence.number;
   outcome.firstLine = sentence.firstLine;
+  outcome.lastLine = sentence.lastLine;
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
   return outcome;

@@ -16,6 +16,7 @@ namespace synthor::cli {
 struct SentenceOutcome {
   std::size_t number = 0;
   std::size_t firstLine = 0;
+  std::size_t lastLine = 0;
   std::uint64_t endOffset = 0;  // where the sentence ends in the input
   std::string comments;         // the comment lines before the sentence
   std::string output;           // what a run on this sentence alone prints once the grammar is read

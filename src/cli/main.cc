@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
 
   int status = run(argc, argv, out, errors);
   out.flush();
-  if (int error = outBuffer.error() ? outBuffer.error() : errorBuffer.error()) {
+  if (outBuffer.error() && outBuffer.reported()) {
+    status = kReadError;
+  } else if (int error = outBuffer.error() ? outBuffer.error() : errorBuffer.error()) {
     errors << "synthor: write error: " << std::strerror(error) << "\n";
     status = kReadError;
   }
