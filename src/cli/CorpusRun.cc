@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
+#include "cli/OutputTarget.h"
 #include "cli/ProgressLine.h"
 #include "cli/StandardStreams.h"
 #include "cli/StopSignals.h"
@@ -71,13 +73,16 @@ ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
 
 class CorpusRun {
  public:
-  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
+  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors,
+            std::size_t resumeFrom)
       : options_(options),
         grammar_(grammar),
         out_(out),
         errors_(errors),
         outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
-        blocks_(STDOUT_FILENO) {
+        blocks_(STDOUT_FILENO),
+        resumeFrom_(resumeFrom) {
+    if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
@@ -88,8 +93,12 @@ class CorpusRun {
   int run();
 
  private:
+  bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
+  bool wanted(CorpusSentence& sentence);
   SentenceOutcome parse(const CorpusSentence& sentence) const;
   bool write(SentenceOutcome& outcome);
+  bool writeFile(const SentenceOutcome& outcome);
+  const WrittenSentence& lastWritten() const;
   void writeMessages(const std::string& messages);
   void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
@@ -106,6 +115,9 @@ class CorpusRun {
   DescriptorBuffer* outBuffer_;  // null when the output is not standard output
   WholeBlocks blocks_;
   StopSignals stop_;
+  const std::size_t resumeFrom_;          // the sentences before it are in the output already
+  std::unique_ptr<SentenceFiles> files_;  // with --output-dir
+  WrittenSentence lastFile_;              // the last sentence written to its own file
 };
 
 int CorpusRun::run() {
@@ -121,19 +133,18 @@ int CorpusRun::run() {
   }
   if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
-  CorpusSentence sentence;
   bool writing = true;
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
     if (!writing || (got = readSome(buffer, stop_)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
   }
   const int readError = writing && got == -1 ? errno : 0;
   if (writing && !readError && got != kStopped) {
     splitter.finish();
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
@@ -144,19 +155,64 @@ int CorpusRun::run() {
   return streamGood() ? status() : writeFailed();
 }
 
+// Hands the sentences the splitter has over to the pipeline; false once writing failed.
+bool CorpusRun::submitReady(InputSplitter& splitter, CorpusPipeline& pipeline) {
+  CorpusSentence sentence;
+  while (splitter.next(sentence)) {
+    if (wanted(sentence) && !pipeline.submit(std::move(sentence))) return false;
+  }
+  return true;
+}
+
+// Whether the sentence is to be parsed: a resumed run skips those the output holds already.
+// Every sentence gets its file name, so that the names are those of a run from the start.
+bool CorpusRun::wanted(CorpusSentence& sentence) {
+  if (files_) sentence.file = files_->pathFor(sentence.number, sentence.comments);
+  if (sentence.number < resumeFrom_) return false;
+  return !(files_ && options_.resume && files_->exists(sentence.file));
+}
+
+const WrittenSentence& CorpusRun::lastWritten() const {
+  return files_ ? lastFile_ : blocks_.lastWhole();
+}
+
+// The sentence as a document of its own: what its block in one stream holds, without the empty
+// line that ends it; a picture alone.
+bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
+  std::ostringstream document;
+  const TreeFormat format = options_.treeOutput.format;
+  if (!writesOwnComments(format) && format != TreeFormat::kSvg) {
+    document << outcome.comments << "# sentence " << outcome.number << ", line "
+             << outcome.firstLine << "\n";
+    writeNoteLines(document, outcome.notes);
+  }
+  document << outcome.output;
+  const std::string failure = files_->write(outcome.file, document.str());
+  if (!failure.empty()) {
+    out_.flush();
+    errors_ << "synthor: cannot write " << outcome.file << ": " << failure << "\n";
+    return false;
+  }
+  lastFile_ = {outcome.number, outcome.lastLine, 0};
+  return true;
+}
+
 // A signal asked to stop: the sentences written so far are whole, and the others were dropped.
 int CorpusRun::stopped() {
   out_.flush();
   if (outBuffer_ && outBuffer_->error()) return writeFailed();
   if (outBuffer_) blocks_.taken(outBuffer_->written());
-  writeStoppedAt(errors_, blocks_.lastWhole());
+  writeStoppedAt(errors_, lastWritten());
   return 128 + stop_.signal();
 }
 
 // A write to standard output failed: what it holds whole is named, and a torn block after it is
 // cut off a regular file.
 int CorpusRun::writeFailed() {
-  if (!outBuffer_ || !outBuffer_->error()) return kReadError;
+  if (!outBuffer_ || !outBuffer_->error()) {
+    if (files_) writeStoppedAt(errors_, lastWritten());
+    return kReadError;
+  }
   blocks_.taken(outBuffer_->written());
   errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
   outBuffer_->markReported();
@@ -201,6 +257,13 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
   if (stop_.requested()) return false;  // drop it: the run stops after the last one written
+  if (files_) {
+    if (!outcome.messages.empty()) writeMessages(outcome.messages);
+    if (!writeFile(outcome)) return false;
+    statistics_.add(outcome);
+    if (progress_) progress_->sentenceDone(outcome.endOffset);
+    return streamGood();
+  }
   const bool ownComments = writesOwnComments(options_.treeOutput.format);
   if (!ownComments) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
@@ -239,9 +302,11 @@ int CorpusRun::status() const {
 }  // namespace
 
 int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
+  std::size_t resumeFrom = 1;
+  if (int status = prepareOutput(options, errors, resumeFrom)) return status;
   LoadedGrammar loaded = loadGrammar(options, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors).run();
+  return CorpusRun(options, *loaded.grammar, out, errors, resumeFrom).run();
 }
 
 }  // namespace synthor::cli

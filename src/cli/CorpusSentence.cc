@@ -45,6 +45,7 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   outcome.lastLine = sentence.lastLine;
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
+  outcome.file = sentence.file;
   return outcome;
 }
 

@@ -16,6 +16,7 @@ struct CorpusSentence {
   std::string comments;         // the comment lines before it, each with its line end
   std::string text;             // its word lines, exactly as read
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
+  std::string file;             // set by the caller: its own output file, if it has one
 };
 
 // Lines of blanks, tabs and carriage returns only count as empty. A comment keeps its text
