@@ -17,7 +17,7 @@ struct FormatPair {
 constexpr FormatPair kFormats[] = {
     {Format::standard, TreeFormat::kDefault}, {Format::penn, TreeFormat::kPenn},
     {Format::json, TreeFormat::kJson},        {Format::svg, TreeFormat::kSvg},
-    {Format::text, TreeFormat::kText},
+    {Format::text, TreeFormat::kText},        {Format::conllu, TreeFormat::kConllu},
 };
 
 TreeOutput treeOutputFor(const WriteOptions& options) {
@@ -27,6 +27,9 @@ TreeOutput treeOutputFor(const WriteOptions& options) {
   }
   output.ascii = options.ascii;
   output.width = options.width;
+  output.conllu.heads = options.heads;
+  // CoNLL-U shows a sentence's first tree, and every tree shown when their number is set.
+  output.conllu.everyTree = options.maxTrees.has_value();
   return output;
 }
 
@@ -45,7 +48,8 @@ void writeSelection(std::ostream& out, const Parse::Impl& impl, const TreeSelect
   std::size_t leftOut = 0;
   const TreeSelection shown = firstTrees(selection, *options.maxTrees, leftOut);
   writeSentenceTrees(out, output, impl.sentence->words(), shown, named);
-  const bool commentLines = options.format != Format::json && options.format != Format::svg;
+  const bool commentLines = options.format != Format::json && options.format != Format::svg &&
+                            options.format != Format::conllu;
   if (leftOut > 0 && commentLines) out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
 }
 
@@ -89,12 +93,13 @@ std::string Tree::text(const WriteOptions& options) const {
 }
 
 void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options) {
-  if (options.format != Format::json) {
+  const bool namesItself = options.format == Format::json || options.format == Format::conllu;
+  if (!namesItself) {
     out << parse.comments() << "# sentence " << parse.sentenceNumber() << ", line "
         << parse.firstLine() << "\n";
   }
   parse.write(out, options);
-  if (options.format != Format::json) out << "\n";
+  if (!namesItself) out << "\n";
 }
 
 }  // namespace synthor::api
