@@ -43,15 +43,22 @@ def test_binary_files_and_sentence_strings_are_read_alike(grammar):
         "# sent_id = %d\n%s" % (n, s) for n, s in enumerate(SENTENCES * 3 + [MALFORMED], 1))]
     assert from_bytes == from_text
     # Strings written one after another with an empty line between them: lines shift, as the
-    # blank lines in the file are not there.
-    assert [p.split("\n", 2)[2] for p in from_strings] == [p.split("\n", 2)[2] for p in from_text]
+    # blank lines in the file are not there; the header and the note lines of malformed lines
+    # name them.
+    def unnumbered(text):
+        lines = text.split("\n")[2:]
+        return [line for line in lines if not line.startswith("# malformed line ")]
+
+    assert [unnumbered(p) for p in from_strings] == [unnumbered(p) for p in from_text]
 
 
 def test_the_json_format_is_json_lines_as_in_corpus_mode(grammar, grammar_path, run):
     text = corpus_text()
     printed = run("--corpus", "--format=json", str(grammar_path), stdin=text.encode(), status=(3,))
     parses = grammar.parse_corpus(io.StringIO(text), jobs=2)
-    assert "".join(p.corpus_text("json") for p in parses).encode() == printed
+    # The comments after the last sentence are a JSON document of their own.
+    trailing = '{"comments":["# the end"]}\n'
+    assert "".join(p.corpus_text("json") for p in parses).encode() + trailing.encode() == printed
 
 
 def test_an_endless_input_streams(grammar):
