@@ -533,6 +533,17 @@ PYBIND11_MODULE(_synthor, m) {
   bindParse(m);
   bindGrammar(m);
   bindCorpusParser(m);
+  m.def(
+      "corpus_end",
+      [](const py::str& trailingComments, const std::string& format) {
+        std::ostringstream out;
+        sy::writeCorpusEnd(out, bytesOf(trailingComments),
+                           writeOptions(format, false, 80, py::none(), py::none()));
+        return textOf(out.str());
+      },
+      py::arg("trailing_comments"), py::arg("format") = "default",
+      "What synthor --corpus writes after the last sentence: the comment lines that no\n"
+      "sentence followed (read_corpus's trailing_comments), as the format carries them.");
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "A quarter of the machine's memory: the budget of a parse without max_memory.");
   m.attr("__name__") = "synthor._synthor";

@@ -53,7 +53,7 @@ class SentenceAbandoned(Error):
         return self.message
 
 
-from ._synthor import Grammar, MalformedLine, Parse, Tree, default_max_memory  # noqa: E402
+from ._synthor import Grammar, MalformedLine, Parse, Tree, corpus_end, default_max_memory  # noqa: E402
 from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
 
@@ -109,6 +109,7 @@ __all__ = [
     "SentenceAbandoned",
     "Sentence",
     "Tree",
+    "corpus_end",
     "default_max_memory",
     "read_corpus",
 ]

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "api/ParseResult.h"
+#include "output/Json.h"
 #include "output/TreeFormat.h"
 #include "output/TreeOutput.h"
 
@@ -131,6 +132,18 @@ void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptio
   }
   parse.write(out, options);
   if (!namesItself) out << "\n";
+}
+
+void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
+                    const WriteOptions& options) {
+  if (trailingComments.empty()) return;
+  if (options.format == Format::json) {
+    writeJsonTrailingComments(out, trailingComments);
+    return;
+  }
+  out << trailingComments;
+  if (trailingComments.back() != '\n') out << "\n";
+  if (options.format == Format::conllu) out << "\n";  // the comments end a block of their own
 }
 
 }  // namespace synthor::api

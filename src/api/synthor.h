@@ -331,4 +331,9 @@ class CorpusParser {
 // CoNLL-U, which name the sentence themselves, the sentence's line or block alone.
 void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options = {});
 
+// What --corpus writes after the last sentence: the comment lines no sentence followed
+// (CorpusSplitter::trailingComments), as the format carries them.
+void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
+                    const WriteOptions& options = {});
+
 }  // namespace synthor::api

@@ -67,8 +67,7 @@ def test_the_module_writes_what_the_program_writes(folder, corpus, reading, writ
         reader = synthor.read_corpus(io.BytesIO(stdin), reading.get("input", "line"))
         parses = grammar.parse_corpus(list(reader), jobs=2, **reading)
         written = "".join(p.corpus_text(**writing) for p in parses)
-        if writing.get("format") not in ("json", "conllu"):
-            written += reader.trailing_comments
+        written += synthor.corpus_end(reader.trailing_comments, writing.get("format", "default"))
     else:
         text = stdin.decode("utf-8", "surrogateescape")
         written = grammar.parse(text, **reading).text(**writing)
