@@ -74,13 +74,14 @@ ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
 class CorpusRun {
  public:
   CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors,
-            std::size_t resumeFrom)
+            const StopSignals& stop, std::size_t resumeFrom)
       : options_(options),
         grammar_(grammar),
         out_(out),
         errors_(errors),
         outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
         blocks_(STDOUT_FILENO),
+        stop_(stop),
         resumeFrom_(resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
     statistics_.totals.rules = grammar.rules().size();
@@ -114,7 +115,7 @@ class CorpusRun {
   std::unique_ptr<ProgressLine> progress_;
   DescriptorBuffer* outBuffer_;  // null when the output is not standard output
   WholeBlocks blocks_;
-  StopSignals stop_;
+  const StopSignals& stop_;
   const std::size_t resumeFrom_;          // the sentences before it are in the output already
   std::unique_ptr<SentenceFiles> files_;  // with --output-dir
   WrittenSentence lastFile_;              // the last sentence written to its own file
@@ -302,11 +303,12 @@ int CorpusRun::status() const {
 }  // namespace
 
 int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
+  const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
   std::size_t resumeFrom = 1;
   if (int status = prepareOutput(options, errors, resumeFrom)) return status;
   LoadedGrammar loaded = loadGrammar(options, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors, resumeFrom).run();
+  return CorpusRun(options, *loaded.grammar, out, errors, stop, resumeFrom).run();
 }
 
 }  // namespace synthor::cli

@@ -101,9 +101,12 @@ signals() {
     kill -s TERM "$pid" 2>/dev/null
     wait "$pid"
     status=$?
-    # A run that ended before the signal came is no failure of the program.
+    # A run that ended before the signal came is no failure of the program, and neither is one
+    # that the signal ended before the program set its handlers up (nothing written then).
     ((status == 143 || status == 3)) || fail "SIGTERM after ${delay}s: status $status"
-    ((status == 143)) && check_stopped "SIGTERM after ${delay}s" out err
+    if ((status == 143)) && [[ -s err || -s out ]]; then
+      check_stopped "SIGTERM after ${delay}s" out err
+    fi
   done
 }
 
