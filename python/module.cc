@@ -354,5 +354,5 @@ PYBIND11_MODULE(_synthor, m) {
   bindGrammar(m);
   bindCorpusParser(m);
   m.def("default_max_memory", &sy::defaultMaxMemory,
-        "A quarter of the machine's memory: the budget of a parse without max_memory.");
+        "Half the memory the process may use: the budget of a parse without max_memory.");
 }

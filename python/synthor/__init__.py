@@ -76,7 +76,7 @@ def _parse(self, sentence, *, max_memory=None, max_time=None):
     file with errors="surrogateescape"); they go back out the same way.
 
     Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
-    by default it may use a quarter of the machine's memory and any time. A parse that
+    by default it may use half the memory the process may use and any time. A parse that
     runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
     """
     return self._parse(_sentence_text(sentence), max_memory, max_time)

@@ -23,6 +23,14 @@ namespace synthor::cli {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
+// The part of the budget kept for the text read and the output that waits to be written, and the
+// part of that one sentence's output may hold before it must be written as it is made. The rest
+// is the parses': one parse alone may use all of it, so a sentence parses the same whatever the
+// number of jobs.
+constexpr std::size_t kWaitingShare = 8;
+constexpr std::size_t kHeldOutputShare = 16;
+// Without a budget (--max-memory=0), the most output one sentence holds.
+constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
 bool writesOwnComments(TreeFormat format) {
@@ -54,8 +62,14 @@ ssize_t readSome(std::vector<char>& buffer) {
 
 class CorpusRun {
  public:
-  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
-      : options_(options), grammar_(grammar), out_(out), errors_(errors) {
+  CorpusRun(const Options& options, const Grammar& grammar, MemoryPool& pool,
+            std::size_t waitingRoom, std::ostream& out, std::ostream& errors)
+      : options_(options),
+        grammar_(grammar),
+        pool_(pool),
+        waiting_(waitingRoom),
+        out_(out),
+        errors_(errors) {
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
@@ -66,8 +80,14 @@ class CorpusRun {
   int run();
 
  private:
-  SentenceOutcome parse(const CorpusSentence& sentence) const;
+  SentenceOutcome parse(const CorpusSentence& sentence, bool due);
   bool write(SentenceOutcome& outcome);
+  void writeHeader(const SentenceOutcome& outcome);
+  std::ostream* writeDirectly(SentenceOutcome& outcome, const std::string& held);
+  // Holds `bytes` more of the text read, waiting for output to be written while it does not fit;
+  // false when it cannot fit at all.
+  bool holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline);
+  bool takeText(std::size_t bytes, CorpusPipeline& pipeline);
   void writeMessages(const std::string& messages);
   void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
@@ -75,6 +95,8 @@ class CorpusRun {
 
   const Options& options_;
   const Grammar& grammar_;
+  MemoryPool& pool_;
+  MemoryPool waiting_;  // the text read and the output that waits, within the run's pool
   std::ostream& out_;
   std::ostream& errors_;
   CorpusStatistics statistics_;
@@ -85,7 +107,7 @@ int CorpusRun::run() {
   InputSplitter splitter(options_.reader.format);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
-      workers, [this](CorpusSentence& sentence) { return parse(sentence); },
+      workers, [this](CorpusSentence& sentence, bool due) { return parse(sentence, due); },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
   if (!pipeline.refusal().empty()) {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
@@ -94,23 +116,36 @@ int CorpusRun::run() {
   }
   std::vector<char> buffer(kReadSize);
   CorpusSentence sentence;
-  bool writing = true;
+  PoolShare splitting(&waiting_);  // the lines the splitter holds until their sentence ends
+  bool writing = true, fits = true;
+  auto submitReady = [&] {
+    while (writing && fits && splitter.next(sentence)) {
+      fits = takeText(bytesHeld(sentence), pipeline);
+      if (fits) writing = pipeline.submit(std::move(sentence));
+    }
+  };
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || (got = readSome(buffer)) <= 0) break;
+    if (!writing || !fits || (got = readSome(buffer)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    submitReady();
+    fits = fits && holdText(splitting, splitter.bytesHeld(), pipeline);
   }
-  const int readError = writing && got < 0 ? errno : 0;
-  if (writing && !readError) {
+  const int readError = writing && fits && got < 0 ? errno : 0;
+  if (writing && fits && !readError) {
     splitter.finish();
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    submitReady();
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
   if (!writing) return kReadError;
+  if (!fits) {
+    writeEnd("");
+    return readPastBudget("a sentence of standard input", pool_.limit(), out_, errors_,
+                          "the grammar and the parses");
+  }
   writeEnd(splitter.trailingComments());
   return streamGood() ? status() : kReadError;
 }
@@ -125,28 +160,74 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
   out_.flush();
 }
 
-SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+bool CorpusRun::takeText(std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!waiting_.take(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
+  }
+  return true;
+}
+
+bool CorpusRun::holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!share.cover(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
+  }
+  return true;
+}
+
+// A sentence whose turn has come writes its output as it is made once it is large; otherwise
+// the output waits in memory, and a sentence short of memory is parsed again when its turn comes.
+SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due) {
+  SentenceMemory memory;
+  memory.parses = &pool_;
+  memory.waiting = &waiting_;
+  memory.mostHeld =
+      waiting_.limit() ? std::max<std::size_t>(waiting_.limit() / kHeldOutputShare, 1) : kMostHeld;
+  if (due) {
+    memory.writeDirectly = [this](SentenceOutcome& outcome, const std::string& held) {
+      return writeDirectly(outcome, held);
+    };
+  }
   try {
-    return parseCorpusSentence(grammar_, options_, sentence);
+    return parseCorpusSentence(grammar_, options_, sentence, memory);
   } catch (const std::bad_alloc&) {
     return abandonedSentence(sentence, "out of memory");
   }
+}
+
+std::ostream* CorpusRun::writeDirectly(SentenceOutcome& outcome, const std::string& held) {
+  writeHeader(outcome);
+  outcome.messages.clear();
+  out_ << held;
+  return &out_;
 }
 
 // The comments, the header, the messages, then the sentence's output and an empty line. JSON
 // output is JSON Lines: the sentence's line alone, which names the sentence itself; CoNLL-U
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
-  const bool ownComments = writesOwnComments(options_.treeOutput.format);
-  if (!ownComments) {
+  const std::size_t text = outcome.textBytes;
+  if (outcome.retry != Retry::kNone) {
+    const CorpusSentence source = std::move(outcome.source);
+    outcome = parse(source, true);
+  }
+  if (!outcome.written) writeHeader(outcome);
+  if (outcome.written && !outcome.messages.empty()) writeMessages(outcome.messages);
+  out_ << outcome.output << (writesOwnComments(options_.treeOutput.format) ? "" : "\n");
+  outcome.output.clear();
+  outcome.held.release();
+  waiting_.give(text);
+  statistics_.add(outcome);
+  if (progress_) progress_->sentenceDone(outcome.endOffset);
+  return streamGood();
+}
+
+// The comments and the header, then the messages.
+void CorpusRun::writeHeader(const SentenceOutcome& outcome) {
+  if (!writesOwnComments(options_.treeOutput.format)) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << (ownComments ? "" : "\n");
-  statistics_.add(outcome);
-  if (progress_) progress_->sentenceDone(outcome.endOffset);
-  return streamGood();
 }
 
 // Standard output goes first, so that the messages land after the header when both streams
@@ -169,10 +250,16 @@ int CorpusRun::status() const {
 
 }  // namespace
 
-int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
-  LoadedGrammar loaded = loadGrammar(options, out, errors);
+int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::ostream& errors) {
+  LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors).run();
+  // The room for text and waiting output is taken from the run's memory once, at the start.
+  const std::size_t waitingRoom = pool.limit() / kWaitingShare;
+  PoolShare waiting(&pool);
+  if (!waiting.cover(waitingRoom)) {
+    return readPastBudget("the compiled grammar", pool.limit(), out, errors);
+  }
+  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors).run();
 }
 
 }  // namespace synthor::cli

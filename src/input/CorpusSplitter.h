@@ -17,6 +17,11 @@ struct CorpusSentence {
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
 };
 
+// The memory a sentence's text and comments hold.
+inline std::size_t bytesHeld(const CorpusSentence& sentence) {
+  return sentence.text.capacity() + sentence.comments.capacity();
+}
+
 // Lines of blanks only count as empty. Before a sentence's first word line, a line that begins
 // with "# " and has no double quote right after that blank is a comment, so that ids like
 // "# sent_id = 12" travel with their sentence; within a sentence every line is a word line.
@@ -31,6 +36,8 @@ class CorpusSplitter {
   bool next(CorpusSentence& sentence);
   // After finish(): the comment lines that no sentence followed.
   const std::string& trailingComments() const { return current_.comments; }
+  // The bytes it holds of lines and sentences not handed out yet.
+  std::size_t bytesHeld() const;
 
  private:
   void takeLine(std::string_view line);
