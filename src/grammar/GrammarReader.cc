@@ -10,7 +10,11 @@ GrammarReader::GrammarReader(Grammar& grammar, const Options& options, std::ostr
                              std::ostream& errors)
     : grammar_(grammar), options_(options), out_(out), errors_(errors) {}
 
-bool GrammarReader::read(std::string_view text) { return parseGrammarText(*this, text); }
+bool GrammarReader::read(std::string_view text) {
+  if (!parseGrammarText(*this, text)) return false;
+  grammar_.compile();
+  return true;
+}
 
 std::string* GrammarReader::newText(const char* text, std::size_t length) {
   texts_.emplace_back(text, length);
