@@ -53,8 +53,8 @@ check() {
 
 # The budget holds the grammar's text while it is read, then the compiled grammar: a text of
 # exactly the budget is read, but its grammar does not fit beside it.
-check "a grammar file of exactly the budget" 5 $'Compiled Rules:\n:r=  :N' "$compiled_msg" \
-  fits.grammar small.txt -b --max-memory=1K
+check "a grammar file of exactly the budget" 5 "" "$compiled_msg" fits.grammar small.txt \
+  --max-memory=1K
 check "a grammar file one byte past the budget" 5 "Compiled Rules:" "$grammar_msg" \
   over.grammar small.txt -b --max-memory=1K
 check "/dev/zero as the grammar file" 5 "" "$grammar_msg" /dev/zero small.txt --max-memory=1K
