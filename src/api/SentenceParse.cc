@@ -17,6 +17,7 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   readerOptions.traceReductions = options.traceReductions;
   readerOptions.mostListed = options.mostListed;
   readerOptions.listingTooLong = options.listingTooLong;
+  readerOptions.mistakes = options.mistakes;
   GrammarReader reader(*grammar, readerOptions, out, errors);
   if (!reader.read(text)) return nullptr;
   return grammar;

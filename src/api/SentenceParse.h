@@ -38,8 +38,9 @@ class ParseGraph;
 class Token;
 
 struct GrammarOptions {
-  int debugLevel = 0;            // bit 1 lists each compiled rule and synonym
-  bool traceReductions = false;  // write each reduction of the grammar reader, with its line
+  int debugLevel = 0;                // bit 1 lists each compiled rule and synonym
+  bool traceReductions = false;      // write each reduction of the grammar reader, with its line
+  std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
   // The longest listing of one rule at debug level 1 (0: no limit); a longer one ends the
   // reading with a call of listingTooLong, and readGrammar returns null.
   std::size_t mostListed = 0;

@@ -57,9 +57,12 @@ int readWithin(std::FILE* file, MemoryPool& pool, std::string& text, PoolShare& 
 LoadedGrammar loadGrammar(const Options& options, MemoryPool& pool, std::ostream& out,
                           std::ostream& errors) {
   LoadedGrammar loaded;
+  // A corpus run's output is trees, mostly sent to a file: its mistakes go where they are seen.
+  std::ostream& mistakes = options.corpus ? errors : out;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.grammarFile.c_str(), "rb"));
   if (!file) {
-    out << "Could not open file " << options.grammarFile << "\n";
+    out.flush();
+    mistakes << "Could not open file " << options.grammarFile << "\n";
     loaded.status = kGrammarError;
     return loaded;
   }
@@ -75,6 +78,7 @@ LoadedGrammar loadGrammar(const Options& options, MemoryPool& pool, std::ostream
   GrammarOptions grammarOptions;
   grammarOptions.debugLevel = options.debugLevel;
   grammarOptions.traceReductions = options.traceReductions;
+  if (options.corpus) grammarOptions.mistakes = &errors;
   // A rule's listing is made in memory, in a buffer that grows by doubling: it may be half as
   // long as what the budget leaves.
   if (pool.limit())
@@ -92,7 +96,8 @@ LoadedGrammar loadGrammar(const Options& options, MemoryPool& pool, std::ostream
     return loaded;
   }
   if (!loaded.grammar) {
-    out << "Failed to parse rules!\n";
+    out.flush();
+    mistakes << "Failed to parse rules!\n";
     loaded.status = kGrammarError;
     return loaded;
   }

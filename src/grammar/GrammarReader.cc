@@ -78,7 +78,11 @@ void GrammarReader::syntaxError(const char* message) {
   } else if (std::strcmp(message, "memory exhausted") == 0) {
     message = "parser stack overflow";
   }
-  out_ << message << " in line " << line_ << "\n";
+  std::ostream& to = options_.mistakes ? *options_.mistakes : out_;
+  out_.flush();
+  to << message << " in line " << line_;
+  if (carriageReturnLine_ == line_) to << ": carriage return inside the line";
+  to << "\n";
 }
 
 }  // namespace synthor

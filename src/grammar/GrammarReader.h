@@ -25,8 +25,9 @@ struct TagPair {
 class GrammarReader {
  public:
   struct Options {
-    bool listDefinitions = false;  // write each compiled rule and synonym (debug level bit 1)
-    bool traceReductions = false;  // write each reduction with its line (-r)
+    bool listDefinitions = false;      // write each compiled rule and synonym (debug level bit 1)
+    bool traceReductions = false;      // write each reduction with its line (-r)
+    std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
     // The longest listing of one rule (0: no limit). A longer one ends the reading: the grammar
     // reports it through `listingTooLong`, with the rule's line, instead of a syntax error.
     std::size_t mostListed = 0;
@@ -44,6 +45,9 @@ class GrammarReader {
   Grammar& grammar() { return grammar_; }
   int line() const { return line_; }
   void nextLine() { ++line_; }
+  // The scanner met a carriage return that does not end a line: the syntax error it causes
+  // names it.
+  void strayCarriageReturn() { carriageReturnLine_ = line_; }
   // Strings and pairs live as long as the reader, so that nothing the parser drops must be freed.
   std::string* newText(const char* text, std::size_t length);
   TagPair* newPair(TagField* first, TagField* second);
@@ -67,6 +71,7 @@ class GrammarReader {
   std::ostream& out_;
   std::ostream& errors_;
   int line_ = 1;
+  int carriageReturnLine_ = 0;  // the line of the last stray carriage return
   std::deque<std::string> texts_;
   std::deque<TagPair> pairs_;
 };
