@@ -44,8 +44,10 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   SentenceOutcome outcome;
   outcome.number = sentence.number;
   outcome.firstLine = sentence.firstLine;
+  outcome.lastLine = sentence.lastLine;
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
+  outcome.file = sentence.file;
   outcome.textBytes = bytesHeld(sentence);
   return outcome;
 }
