@@ -1,12 +1,15 @@
 #include "cli/CorpusRun.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +18,12 @@
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
+#include "cli/OutputTarget.h"
 #include "cli/ProgressLine.h"
+#include "cli/StandardStreams.h"
+#include "cli/StopSignals.h"
 #include "cli/TreeWriting.h"
+#include "cli/WholeBlocks.h"
 #include "input/InputSplitter.h"
 #include "output/Json.h"
 
@@ -45,10 +52,20 @@ std::uint64_t inputSize() {
   return at >= 0 && at < status.st_size ? static_cast<std::uint64_t>(status.st_size - at) : 0;
 }
 
-// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), or -1
-// with errno set.
-ssize_t readSome(std::vector<char>& buffer) {
+constexpr ssize_t kStopped = -2;
+
+// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), -1
+// with errno set, or kStopped once a signal asked the run to stop. While it waits for input, it
+// waits for the signal's wake-up too.
+ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
   for (;;) {
+    if (stop.requested()) return kStopped;
+    if (stop.wakeDescriptor() >= 0) {
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {stop.wakeDescriptor(), POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0 && errno != EINTR) return -1;
+      if (stop.requested()) return kStopped;
+      if (waits[0].revents == 0) continue;
+    }
     const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
     if (got >= 0 || errno != EINTR) return got;
   }
@@ -56,8 +73,17 @@ ssize_t readSome(std::vector<char>& buffer) {
 
 class CorpusRun {
  public:
-  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
-      : options_(options), grammar_(grammar), out_(out), errors_(errors) {
+  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors,
+            const StopSignals& stop, std::size_t resumeFrom)
+      : options_(options),
+        grammar_(grammar),
+        out_(out),
+        errors_(errors),
+        outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
+        blocks_(STDOUT_FILENO),
+        stop_(stop),
+        resumeFrom_(resumeFrom) {
+    if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
@@ -68,12 +94,18 @@ class CorpusRun {
   int run();
 
  private:
+  bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
+  bool wanted(CorpusSentence& sentence);
   SentenceOutcome parse(const CorpusSentence& sentence) const;
   bool write(SentenceOutcome& outcome);
+  bool writeFile(const SentenceOutcome& outcome);
+  const WrittenSentence& lastWritten() const;
   void writeMessages(const std::string& messages);
   void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
   int status() const;
+  int stopped();
+  int writeFailed();
 
   const Options& options_;
   const Grammar& grammar_;
@@ -81,6 +113,12 @@ class CorpusRun {
   std::ostream& errors_;
   CorpusStatistics statistics_;
   std::unique_ptr<ProgressLine> progress_;
+  DescriptorBuffer* outBuffer_;  // null when the output is not standard output
+  WholeBlocks blocks_;
+  const StopSignals& stop_;
+  const std::size_t resumeFrom_;          // the sentences before it are in the output already
+  std::unique_ptr<SentenceFiles> files_;  // with --output-dir
+  WrittenSentence lastFile_;              // the last sentence written to its own file
 };
 
 int CorpusRun::run() {
@@ -94,27 +132,97 @@ int CorpusRun::run() {
             << " threads (" << pipeline.refusal() << "); the run goes on with "
             << std::max<std::size_t>(pipeline.threads(), 1) << "\n";
   }
+  if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
-  CorpusSentence sentence;
   bool writing = true;
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || (got = readSome(buffer)) <= 0) break;
+    if (!writing || (got = readSome(buffer, stop_)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
   }
-  const int readError = writing && got < 0 ? errno : 0;
-  if (writing && !readError) {
+  const int readError = writing && got == -1 ? errno : 0;
+  if (writing && !readError && got != kStopped) {
     splitter.finish();
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
-  if (!writing) return kReadError;
+  if (!writing && !stop_.requested()) return writeFailed();
+  if (stop_.requested()) return stopped();
   writeEnd(splitter.trailingComments());
-  return streamGood() ? status() : kReadError;
+  return streamGood() ? status() : writeFailed();
+}
+
+// Hands the sentences the splitter has over to the pipeline; false once writing failed.
+bool CorpusRun::submitReady(InputSplitter& splitter, CorpusPipeline& pipeline) {
+  CorpusSentence sentence;
+  while (splitter.next(sentence)) {
+    if (wanted(sentence) && !pipeline.submit(std::move(sentence))) return false;
+  }
+  return true;
+}
+
+// Whether the sentence is to be parsed: a resumed run skips those the output holds already.
+// Every sentence gets its file name, so that the names are those of a run from the start.
+bool CorpusRun::wanted(CorpusSentence& sentence) {
+  if (files_) sentence.file = files_->pathFor(sentence.number, sentence.comments);
+  if (sentence.number < resumeFrom_) return false;
+  return !(files_ && options_.resume && files_->exists(sentence.file));
+}
+
+const WrittenSentence& CorpusRun::lastWritten() const {
+  return files_ ? lastFile_ : blocks_.lastWhole();
+}
+
+// The sentence as a document of its own: what its block in one stream holds, without the empty
+// line that ends it; a picture alone.
+bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
+  std::ostringstream document;
+  const TreeFormat format = options_.treeOutput.format;
+  if (!writesOwnComments(format) && format != TreeFormat::kSvg) {
+    document << outcome.comments << "# sentence " << outcome.number << ", line "
+             << outcome.firstLine << "\n";
+    writeNoteLines(document, outcome.notes);
+  }
+  document << outcome.output;
+  const std::string failure = files_->write(outcome.file, document.str());
+  if (!failure.empty()) {
+    out_.flush();
+    errors_ << "synthor: cannot write " << outcome.file << ": " << failure << "\n";
+    return false;
+  }
+  lastFile_ = {outcome.number, outcome.lastLine, 0};
+  return true;
+}
+
+// A signal asked to stop: the sentences written so far are whole, and the others were dropped.
+int CorpusRun::stopped() {
+  out_.flush();
+  if (outBuffer_ && outBuffer_->error()) return writeFailed();
+  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  writeStoppedAt(errors_, lastWritten());
+  return 128 + stop_.signal();
+}
+
+// A write to standard output failed: what it holds whole is named, and a torn block after it is
+// cut off a regular file.
+int CorpusRun::writeFailed() {
+  if (!outBuffer_ || !outBuffer_->error()) {
+    if (files_) writeStoppedAt(errors_, lastWritten());
+    return kReadError;
+  }
+  blocks_.taken(outBuffer_->written());
+  errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
+  outBuffer_->markReported();
+  if (!blocks_.cutTornBlock()) {
+    errors_ << "synthor: cannot cut the torn last block off the output: " << std::strerror(errno)
+            << "\n";
+  }
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return kReadError;
 }
 
 // After the last sentence: the comments no sentence followed, and the statistics. JSON Lines
@@ -137,6 +245,7 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
 }
 
 SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+  if (stop_.requested()) return SentenceOutcome();  // it will not be written
   try {
     return parseCorpusSentence(grammar_, options_, sentence);
   } catch (const std::bad_alloc&) {
@@ -148,6 +257,14 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
 // output is JSON Lines: the sentence's line alone, which names the sentence itself; CoNLL-U
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
+  if (stop_.requested()) return false;  // drop it: the run stops after the last one written
+  if (files_) {
+    if (!outcome.messages.empty()) writeMessages(outcome.messages);
+    if (!writeFile(outcome)) return false;
+    statistics_.add(outcome);
+    if (progress_) progress_->sentenceDone(outcome.endOffset);
+    return streamGood();
+  }
   const bool ownComments = writesOwnComments(options_.treeOutput.format);
   if (!ownComments) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
@@ -156,6 +273,10 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
   out_ << outcome.output << (ownComments ? "" : "\n");
+  if (outBuffer_) {
+    blocks_.blockPut(outcome.number, outcome.lastLine, outBuffer_->put());
+    blocks_.taken(outBuffer_->written());
+  }
   statistics_.add(outcome);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();
@@ -182,9 +303,12 @@ int CorpusRun::status() const {
 }  // namespace
 
 int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
+  const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
+  std::size_t resumeFrom = 1;
+  if (int status = prepareOutput(options, errors, resumeFrom)) return status;
   LoadedGrammar loaded = loadGrammar(options, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors).run();
+  return CorpusRun(options, *loaded.grammar, out, errors, stop, resumeFrom).run();
 }
 
 }  // namespace synthor::cli

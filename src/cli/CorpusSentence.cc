@@ -42,8 +42,10 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   SentenceOutcome outcome;
   outcome.number = sentence.number;
   outcome.firstLine = sentence.firstLine;
+  outcome.lastLine = sentence.lastLine;
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
+  outcome.file = sentence.file;
   return outcome;
 }
 

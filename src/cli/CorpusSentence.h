@@ -16,8 +16,10 @@ namespace synthor::cli {
 struct SentenceOutcome {
   std::size_t number = 0;
   std::size_t firstLine = 0;
+  std::size_t lastLine = 0;
   std::uint64_t endOffset = 0;  // where the sentence ends in the input
   std::string comments;         // the comment lines before the sentence
+  std::string file;             // its own output file, with --output-dir
   std::string output;           // what a run on this sentence alone prints once the grammar is read
   std::string messages;         // "synthor: sentence N, line L: ..." for each malformed line
   SentenceNotes notes;          // its malformed lines and abandonment, for its record

@@ -49,6 +49,15 @@ bool applyFormat(Options& options, std::string_view value, std::string& error) {
   return true;
 }
 
+bool setPath(std::string_view value, std::string& path, std::string& error) {
+  if (value.empty()) {
+    error = "needs a file name";
+    return false;
+  }
+  path = std::string(value);
+  return true;
+}
+
 bool applyAscii(Options& options, std::string_view, std::string&) {
   options.treeOutput.ascii = true;
   return true;
@@ -88,6 +97,14 @@ const std::vector<LongOption>& longOptions() {
        }},
       {"count", nullptr, "Print only the number of complete trees.",
        [](Options& o, std::string_view, std::string&) { return o.countTrees = true; }},
+      {"output", "FILE", "With --corpus: write to FILE instead of standard output.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.outputFile, e); }},
+      {"output-dir", "DIR", "With --corpus: write each sentence to a file of its own in DIR.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.outputDir, e); }},
+      {"resume", nullptr, "Continue the --output or --output-dir of a run that was stopped.",
+       [](Options& o, std::string_view, std::string&) { return o.resume = true; }},
+      {"overwrite", nullptr, "Replace the files that --output-dir finds.",
+       [](Options& o, std::string_view, std::string&) { return o.overwrite = true; }},
   };
   return options;
 }

@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
+#include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
 
@@ -28,6 +29,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
     return kReadError;
   }
+  if (!line.options.corpus) {
+    std::size_t ignored = 0;  // without --corpus, only the check that no corpus option is given
+    if (int status = prepareOutput(line.options, errors, ignored)) return status;
+  }
   try {
     return line.options.corpus ? runCorpus(line.options, out, errors)
                                : runSentence(line.options, out, errors);
@@ -49,7 +54,9 @@ int main(int argc, char** argv) {
 
   int status = run(argc, argv, out, errors);
   out.flush();
-  if (int error = outBuffer.error() ? outBuffer.error() : errorBuffer.error()) {
+  if (outBuffer.error() && outBuffer.reported()) {
+    status = kReadError;
+  } else if (int error = outBuffer.error() ? outBuffer.error() : errorBuffer.error()) {
     errors << "synthor: write error: " << std::strerror(error) << "\n";
     status = kReadError;
   }

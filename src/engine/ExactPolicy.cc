@@ -34,7 +34,7 @@ void ExactPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>
     }
     std::vector<const RENode*> path;
     branch->path(path);
-    built.push_back(branch->reduce(ConstituentHead(rule, path), path, context.ledger));
+    built.push_back(branch->reduce(ConstituentHead(rule, path), path, context));
   }
 }
 

@@ -115,11 +115,11 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   branch.path(scratch.path);
   if (PassAcceptance::tooFewChildren(rule, path.size())) return nullptr;
   ConstituentHead head(rule, path);
-  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path, context.ledger);
+  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path, context);
   const std::uint32_t structure =
       structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
   if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
-  SRNode* state = branch.reduce(std::move(head), path, context.ledger);
+  SRNode* state = branch.reduce(std::move(head), path, context);
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure;
   for (std::size_t i = 0; i < path.size(); ++i) {

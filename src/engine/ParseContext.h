@@ -13,6 +13,7 @@
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
+#include "engine/StatePool.h"
 #include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
@@ -58,6 +59,7 @@ struct ParseContext {
     std::string key;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
+  StatePool states;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
   std::uint64_t nodesFreed = 0;

@@ -39,6 +39,7 @@ void CohortSplitter::takeLine(std::string_view line) {
              kind == CohortLineKind::kReading) {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;
+    current_.lastLine = lines_;
     current_.endOffset = bytes_;
   } else if (text[0] == '#') {
     current_.comments.append(text).append("\n");

@@ -55,6 +55,7 @@ void CorpusSplitter::takeLine(std::string_view line) {
   } else {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;
+    current_.lastLine = lines_;
     current_.endOffset = bytes_;
   }
 }

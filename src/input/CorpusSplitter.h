@@ -12,9 +12,11 @@ namespace synthor {
 struct CorpusSentence {
   std::size_t number = 0;       // in the corpus, counting from 1
   std::size_t firstLine = 0;    // the input line of its first word line, counting from 1
+  std::size_t lastLine = 0;     // the input line of its last line
   std::string comments;         // the comment lines before it, each with its line end
   std::string text;             // its word lines, exactly as read
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
+  std::string file;             // set by the caller: its own output file, if it has one
 };
 
 // Lines of blanks, tabs and carriage returns only count as empty. A comment keeps its text
