@@ -40,7 +40,9 @@ fail() {
        END { print ""; print "# the end" }' >corpus.txt
 sentences=$("$program" --corpus "$grammar" <corpus.txt 2>/dev/null | grep -c "^# sentence ")
 run() { "$program" --corpus --jobs=2 "$@" "$grammar" <corpus.txt; }
-abandoned() { "$program" --corpus --jobs=2 --max-memory=4K "$@" "$grammar" <corpus.txt; }
+# A budget that holds the grammar and a sentence's words, and little more: every parse is
+# abandoned. One thread: with more, the parses in flight share the budget.
+abandoned() { "$program" --corpus --jobs=1 --max-memory=64K "$@" "$grammar" <corpus.txt; }
 
 jq_check() {
   command -v jq >/dev/null || { echo "SKIP: jq is not installed"; exit 77; }
@@ -69,9 +71,9 @@ jq_check() {
   jq -r 'select(has("sentence")) | if .complete then (.trees | length) else 0 end' out.json >want.counts
   cmp -s counts want.counts || fail "--count differs from the JSON records"
   # Abandoned sentences are records too.
-  abandoned --format=json >abandoned.json 2>/dev/null
+  abandoned --format=json >abandoned.json 2>abandoned.err
   [[ $(jq -s '[.[] | select(.abandoned.ranOut == "memory budget" and .trees == [] and (.complete | not))] | length' abandoned.json) -eq $sentences ]] ||
-    fail "abandoned sentences lack their records"
+    fail "abandoned sentences lack their records: $(jq -s -c '[.[] | .abandoned.ranOut] | group_by(.) | map([.[0], length])' abandoned.json) $(grep -v "abandoned at" abandoned.err | head -2)"
 }
 
 nltk_check() {
