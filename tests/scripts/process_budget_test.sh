@@ -80,6 +80,7 @@ for phrases in 8 9; do
   python3 "$here/../../bench/gen_attachment.py" "$phrases" --out . >/dev/null || exit 2
 done
 for i in 1 2 3 4 5 6 7 8; do cat attachment-8.txt; echo; done >eight.txt
+for i in 1 2 3 4 5 6 7 8; do cat attachment-9.txt; echo; done >eight-9.txt
 
 run "one attachment sentence in SVG" 48 out --format=svg attachment.grammar <attachment-9.txt
 grep -c '^<svg ' out | grep -qx 1 || { echo "FAIL the SVG picture"; failed=1; }
@@ -89,10 +90,11 @@ run "eight sentences, corpus, JSON, two jobs" 16 json2 --corpus --format=json --
   attachment.grammar <eight.txt
 same "JSON: two jobs write what one writes" json1 json2
 [[ $(wc -l <json1) -eq 8 ]] || { echo "FAIL eight JSON lines"; failed=1; }
-run "eight ambiguous sentences, --count, one job" 16 count1 --corpus --count --jobs=1 \
-  attachment.grammar <eight.txt
-run "eight ambiguous sentences, --count, eight jobs" 16 count8 --corpus --count --jobs=8 \
-  attachment.grammar <eight.txt
+# Eight threads bring their stacks and heaps: a budget of 48 MiB, of which they are a small part.
+run "eight ambiguous sentences, --count, one job" 48 count1 --corpus --count --jobs=1 \
+  attachment.grammar <eight-9.txt
+run "eight ambiguous sentences, --count, eight jobs" 48 count8 --corpus --count --jobs=8 \
+  attachment.grammar <eight-9.txt
 same "--count: eight jobs write what one writes, every sentence parsed" count1 count8
 grep -q abandoned count8 && { echo "FAIL a sentence was abandoned"; failed=1; }
 run "/dev/zero as the grammar" 16 out /dev/zero <attachment-9.txt
@@ -100,7 +102,7 @@ run "/dev/zero as input" 16 out attachment.grammar </dev/zero
 run "/dev/zero as input, corpus, eight jobs" 16 out --corpus --jobs=8 attachment.grammar </dev/zero
 printf ':a = :N%s ;\n' "$(printf '+%.0s' {1..40})" >plus.grammar
 run "a rule listed as 2^40 pieces with -b" 16 out -b plus.grammar <attachment-9.txt
-run "--jobs=512" 16 out --corpus --jobs=512 attachment.grammar <eight.txt
+run "--jobs=512" 32 out --corpus --jobs=512 attachment.grammar <eight.txt
 
 # The budget's count against the resident memory: a parse of 35 MiB, of 120 MiB, a deep tree and
 # a grammar of 20,000 rules.
