@@ -88,6 +88,8 @@ const std::vector<LongOption>& longOptions() {
        }},
       {"count", nullptr, "Print only the number of complete trees.",
        [](Options& o, std::string_view, std::string&) { return o.countTrees = true; }},
+      {"check", nullptr, "Check the grammar file: each error and warning with line and column.",
+       [](Options& o, std::string_view, std::string&) { return o.checkGrammar = true; }},
   };
   return options;
 }

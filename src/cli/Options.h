@@ -26,6 +26,7 @@ struct Options {
   BudgetLimits budget{defaultMemoryBudget(), 0};
   std::optional<std::size_t> maxTrees;  // --max-trees
   bool countTrees = false;              // --count
+  bool checkGrammar = false;            // --check: report the grammar's errors and warnings only
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
   // which the tests use to run every case under both. Not an option: both print the same bytes.
   Engine engine = Engine::automatic;

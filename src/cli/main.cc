@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
+#include "cli/GrammarCheckRun.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
 
@@ -23,6 +24,7 @@ synthor::Engine engineFromEnvironment() {
 int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   CommandLine line = readCommandLine(argc, argv, out, errors);
   if (line.exitStatus) return *line.exitStatus;
+  if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";

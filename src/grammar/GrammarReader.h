@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "grammar/Grammar.h"
+#include "grammar/ReadFindings.h"
+#include "grammar/SourceSpan.h"
 
 namespace synthor {
 
@@ -25,6 +27,9 @@ class GrammarReader {
   struct Options {
     bool listDefinitions = false;  // write each compiled rule and synonym (debug level bit 1)
     bool traceReductions = false;  // write each reduction with its line (-r)
+    // Set for a checking read: every error is noted here instead of written, the read goes on
+    // after it, and where each definition and symbol stands is noted as well.
+    ReadFindings* findings = nullptr;
   };
 
   // Listings, traces and syntax errors go to `out`; the empty-symbol message to `errors`.
@@ -36,20 +41,30 @@ class GrammarReader {
 
   // --- For the scanner and the parser's actions ---
   Grammar& grammar() { return grammar_; }
+  bool checking() const { return options_.findings != nullptr; }
   int line() const { return line_; }
   void nextLine() { ++line_; }
+  // Gives `span` the place of the next `length` bytes of the text, and moves past them.
+  void locate(SourceSpan& span, const char* text, std::size_t length);
+  // Gives `span` the (empty) place of the end of the text.
+  void locateEnd(SourceSpan& span) const;
+  // Notes where a symbol stands, when checking.
+  void place(const Symbol* symbol, const SourceSpan& span);
   // Strings and pairs live as long as the reader, so that nothing the parser drops must be freed.
   std::string* newText(const char* text, std::size_t length);
   TagPair* newPair(TagField* first, TagField* second);
   TagSet* newTagSet(const std::string* tag) { return grammar_.newTagSet(TagSet{*tag}); }
 
   void trace(const std::string& text);
-  void addRule(Symbol* lhs, RegExpr* body, char kind);
-  void addSynonym(Symbol* a, Symbol* b);
+  void addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
+  void addSynonym(Symbol* a, Symbol* b, const SourceSpan& span);
   // A body symbol that accepts any token without a rewriter is almost always a missing ";";
-  // reports it and returns true.
-  bool rejectEmpty(const Symbol* symbol);
+  // reports it and returns true. A checking read notes it instead, with the place of the token
+  // after it, and recovers.
+  bool rejectEmpty(const Symbol* symbol, const SourceSpan& next);
   void syntaxError(const char* message);
+  // For a checking read: the token at `at` is not allowed; `expected` names what would be.
+  void unexpectedToken(const SourceSpan& at, std::vector<std::string> expected);
 
  private:
   void list(const std::string& text);
@@ -59,6 +74,8 @@ class GrammarReader {
   std::ostream& out_;
   std::ostream& errors_;
   int line_ = 1;
+  SourceSpan position_;  // where the scanner stands (an empty span)
+  SourceSpan lastToken_;
   std::deque<std::string> texts_;
   std::deque<TagPair> pairs_;
 };
