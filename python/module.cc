@@ -4,12 +4,16 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "api/synthor.h"
 
@@ -40,6 +44,21 @@ py::str textMember(const View& view) {
   return textOf((view.*member)());
 }
 
+// pybind11 gives an object made by __new__ without __init__ fresh storage with nothing built in
+// it; a grammar is checked before use, as its methods take it from Python (Tree, Parse and
+// MalformedLine have no __new__ at all: see synthor/_trees.py).
+const sy::Grammar& grammarOf(const py::handle& self) {
+  if (!py::isinstance<sy::Grammar>(self)) {
+    throw py::type_error("expected a synthor.Grammar, not " +
+                         py::str(self.get_type().attr("__name__")).cast<std::string>());
+  }
+  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
+  if (!instance->get_value_and_holder().holder_constructed()) {
+    throw py::type_error("this Grammar was made without __init__: use Grammar(text)");
+  }
+  return self.cast<const sy::Grammar&>();
+}
+
 // The exceptions are Python classes (synthor/__init__.py), raised here with their arguments.
 [[noreturn]] void raise(const char* name, const py::tuple& args) {
   py::object type = py::module_::import("synthor").attr(name);
@@ -48,14 +67,24 @@ py::str textMember(const View& view) {
   throw py::error_already_set();
 }
 
-std::optional<std::size_t> memoryLimit(const py::object& value) {
+// A whole number from 0 (or 1) up, or nothing for None; `what` names it in the errors.
+std::optional<std::size_t> count(const py::object& value, const char* what, std::size_t least) {
   if (value.is_none()) return std::nullopt;
   if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value)) {
-    throw py::type_error("max_memory must be a number of bytes (an int) or None");
+    throw py::type_error(std::string(what) + " must be an int or None, not " +
+                         py::str(value.get_type().attr("__name__")).cast<std::string>());
   }
-  const long long bytes = value.cast<long long>();
-  if (bytes <= 0) throw py::value_error("max_memory must be positive");
-  return static_cast<std::size_t>(bytes);
+  int overflow = 0;
+  const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow < 0 || (overflow == 0 && number < static_cast<long long>(least))) {
+    throw py::value_error(std::string(what) + " must be at least " + std::to_string(least));
+  }
+  if (overflow > 0) throw py::value_error(std::string(what) + " is too large");
+  return static_cast<std::size_t>(number);
+}
+
+std::optional<std::size_t> memoryLimit(const py::object& value) {
+  return count(value, "max_memory (bytes)", 1);
 }
 
 double timeLimit(const py::object& value) {
@@ -88,7 +117,7 @@ sy::WriteOptions writeOptions(const std::string& format, bool ascii, int width,
   sy::WriteOptions options(*named);
   options.ascii = ascii;
   options.width = width;
-  if (!maxTrees.is_none()) options.maxTrees = maxTrees.cast<std::size_t>();
+  options.maxTrees = count(maxTrees, "max_trees", 0);
   return options;
 }
 
@@ -135,15 +164,62 @@ py::dict statisticsOf(const sy::Parse& parse) {
   return counters;
 }
 
-py::dict readingDict(const sy::Reading& reading) {
+// The names of a reading's six strings: in Python's manner, and as the JSON format has them.
+// Each call that makes dicts makes its names once, as Python strings.
+using StringNames = std::array<py::str, 6>;
+
+StringNames pythonNames() {
+  return {"function", "form", "function2", "form2", "word_form", "base_form"};
+}
+
+StringNames jsonNames() {
+  return {"function", "form", "function2", "form2", "wordForm", "baseForm"};
+}
+
+py::dict readingDict(const sy::Reading& reading, const StringNames& names) {
+  const std::array<const std::string*, 6> strings = {&reading.function,  &reading.form,
+                                                     &reading.function2, &reading.form2,
+                                                     &reading.wordForm,  &reading.baseForm};
   py::dict tags;
-  tags["function"] = textOf(reading.function);
-  tags["form"] = textOf(reading.form);
-  tags["function2"] = textOf(reading.function2);
-  tags["form2"] = textOf(reading.form2);
-  tags["word_form"] = textOf(reading.wordForm);
-  tags["base_form"] = textOf(reading.baseForm);
+  for (std::size_t i = 0; i < names.size(); ++i) tags[names[i]] = textOf(*strings[i]);
   return tags;
+}
+
+sy::Reading stringsOf(const sy::Tree& tree) {
+  return {tree.function(), tree.form(),     tree.function2(),
+          tree.form2(),    tree.wordForm(), tree.baseForm()};
+}
+
+// A tree as the JSON format writes it, made of dicts and lists at once, with a stack of the
+// nodes still to make, each with the list its dict goes into.
+py::dict treeDict(const sy::Tree& root) {
+  const StringNames names = jsonNames();
+  const py::str start("start"), end("end"), readingsName("readings"), childrenName("children");
+  py::list top;
+  std::vector<std::pair<sy::Tree, py::list>> pending;
+  pending.emplace_back(root, top);
+  while (!pending.empty()) {
+    auto [node, into] = std::move(pending.back());
+    pending.pop_back();
+    py::dict made = readingDict(stringsOf(node), names);
+    made[start] = node.start();
+    made[end] = node.end();
+    if (!node.readings().empty()) {
+      py::list readings;
+      for (const sy::Reading& reading : node.readings())
+        readings.append(readingDict(reading, names));
+      made[readingsName] = readings;
+    }
+    if (!node.isWord()) {
+      py::list children;
+      made[childrenName] = children;
+      const std::vector<sy::Tree> below = node.children();
+      for (auto child = below.rbegin(); child != below.rend(); ++child)
+        pending.emplace_back(*child, children);
+    }
+    into.append(made);
+  }
+  return top[0];
 }
 
 std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
@@ -177,24 +253,26 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly("start", &sy::Tree::start, "The first word spanned, from 0.")
       .def_property_readonly("end", &sy::Tree::end, "One past the last word spanned.")
       .def_property_readonly(
-          "tags",
-          [](const sy::Tree& tree) {
-            return readingDict({tree.function(), tree.form(), tree.function2(), tree.form2(),
-                                tree.wordForm(), tree.baseForm()});
-          },
+          "tags", [](const sy::Tree& tree) { return readingDict(stringsOf(tree), pythonNames()); },
           "The node's six strings as a dict.")
       .def_property_readonly(
           "readings",
           [](const sy::Tree& tree) {
+            const StringNames names = pythonNames();
             py::list readings;
             for (const sy::Reading& reading : tree.readings())
-              readings.append(readingDict(reading));
+              readings.append(readingDict(reading, names));
             return readings;
           },
           "An ambiguous word's readings, each a dict of its tags; [] otherwise.")
       .def_property_readonly(
           "children", [](const sy::Tree& tree) { return py::tuple(py::cast(tree.children())); },
           "The child nodes, left to right (a tuple; () for a word).")
+      .def("to_dict", &treeDict,
+           R"(This tree in the shape of the JSON format's trees: dicts of the six strings,
+``start`` and ``end``, ``children`` for a constituent and ``readings`` for an
+ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
+(where the JSON format writes U+FFFD).)")
       .def(
           "text",
           [](const sy::Tree& tree, const std::string& format, bool ascii, int width) {
@@ -224,7 +302,7 @@ void bindParse(py::module_& m) {
           "message", [](const sy::MalformedLine& malformed) { return textOf(malformed.message); })
       .def("__repr__", [](const sy::MalformedLine& malformed) {
         return "MalformedLine(line=" + std::to_string(malformed.line) +
-               ", message=" + py::repr(py::str(malformed.message)).cast<std::string>() + ")";
+               ", message=" + py::repr(textOf(malformed.message)).cast<std::string>() + ")";
       });
 
   py::class_<sy::Parse>(m, "Parse", R"(The outcome of parsing one sentence.
@@ -293,52 +371,93 @@ void bindGrammar(py::module_& m) {
 ``Grammar(text)`` compiles the text of a grammar file; ``Grammar.from_file(path)``
 reads one. A grammar error raises GrammarError. A grammar is immutable: share one
 between threads freely.)")
-      .def(py::init(&compileGrammar), py::arg("text"))
-      .def_property_readonly("rules", &sy::Grammar::rules, "The number of rules.")
-      .def_property_readonly("synonyms", &sy::Grammar::synonyms,
-                             "The number of synonym definitions.")
+      .def(py::init(&compileGrammar), py::arg("text"),
+           "Compile the text of a grammar file; a grammar error raises GrammarError.")
+      .def_property_readonly(
+          "rules", [](const py::handle& self) { return grammarOf(self).rules(); },
+          "The number of rules.")
+      .def_property_readonly(
+          "synonyms", [](const py::handle& self) { return grammarOf(self).synonyms(); },
+          "The number of synonym definitions.")
       .def(
           "_parse",
-          [](const sy::Grammar& grammar, const py::str& text, const py::object& maxMemory,
+          [](const py::handle& self, const py::str& text, const py::object& maxMemory,
              const py::object& maxTime) {
-            return parseSentence(grammar, bytesOf(text), parseOptions(maxMemory, maxTime));
+            return parseSentence(grammarOf(self), bytesOf(text), parseOptions(maxMemory, maxTime));
           },
           py::arg("text"), py::arg("max_memory"), py::arg("max_time"));
 }
 
-// The corpus parser's queue: submitting never blocks, taking waits without the lock.
+// A corpus parse driven from Python: sentences go in one by one, results come out in batches
+// (one wake-up of the interpreter's thread a batch). close() lets the workers go without the
+// interpreter's lock, as a long sentence may still be in hand.
+struct CorpusRun {
+  std::unique_ptr<sy::CorpusParser> parser;
+
+  sy::CorpusParser& open() {
+    if (!parser) throw py::value_error("this corpus parse is closed");
+    return *parser;
+  }
+
+  // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen.
+  std::vector<sy::Parse> takeReady(std::size_t atLeast) {
+    sy::CorpusParser& running = open();
+    for (;;) {
+      std::vector<sy::Parse> ready;
+      {
+        py::gil_scoped_release unlocked;
+        ready = running.takeReady(atLeast, std::chrono::milliseconds(100));
+      }
+      if (!ready.empty() || running.inFlight() == 0) return ready;
+      if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+  }
+
+  void close() {
+    std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
+    py::gil_scoped_release unlocked;
+    closing.reset();
+  }
+};
+
+// Corpus text from Python: bytes as they are, text as UTF-8 with its escaped bytes restored.
+std::string corpusBytes(const py::handle& piece) {
+  if (py::isinstance<py::bytes>(piece)) return piece.cast<std::string>();
+  if (py::isinstance<py::str>(piece)) return bytesOf(py::reinterpret_borrow<py::str>(piece));
+  throw py::type_error("corpus text must be str or bytes, not " +
+                       py::str(piece.get_type().attr("__name__")).cast<std::string>());
+}
+
 void bindCorpusParser(py::module_& m) {
-  py::class_<sy::CorpusParser>(m, "_CorpusParser")
-      .def(py::init([](const sy::Grammar& grammar, unsigned jobs, const py::object& maxMemory,
+  py::class_<CorpusRun>(m, "_CorpusParser")
+      .def(py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
                        const py::object& maxTime) {
-             return std::make_unique<sy::CorpusParser>(grammar, parseOptions(maxMemory, maxTime),
-                                                       jobs);
+             return CorpusRun{std::make_unique<sy::CorpusParser>(
+                 grammarOf(grammar), parseOptions(maxMemory, maxTime), jobs)};
            }),
            py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"))
       .def("submit",
-           [](sy::CorpusParser& parser, std::size_t number, std::size_t line, std::string comments,
-              std::string text) {
-             parser.submit({number, line, std::move(comments), std::move(text)});
+           [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
+              const py::str& text) {
+             run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
            })
-      .def("take",
-           [](sy::CorpusParser& parser) {
-             py::gil_scoped_release unlocked;
-             return parser.take();
-           })
-      .def_property_readonly("in_flight", &sy::CorpusParser::inFlight)
-      .def_property_readonly("jobs", &sy::CorpusParser::jobs);
+      .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
+      .def("close", &CorpusRun::close)
+      .def_property_readonly("in_flight",
+                             [](CorpusRun& run) { return run.parser ? run.parser->inFlight() : 0; })
+      .def_property_readonly("jobs", [](CorpusRun& run) { return run.open().jobs(); });
 
   py::class_<sy::CorpusSplitter>(m, "_CorpusSplitter")
       .def(py::init<>())
-      .def("feed",
-           [](sy::CorpusSplitter& splitter, const std::string& bytes) { splitter.feed(bytes); })
-      .def("finish", &sy::CorpusSplitter::finish)
+      .def("feed", [](sy::CorpusSplitter& splitter,
+                      const py::handle& piece) { splitter.feed(corpusBytes(piece)); })
+      .def("finish", [](sy::CorpusSplitter& splitter) { splitter.finish(); })
       .def("next",
            [](sy::CorpusSplitter& splitter) -> py::object {
              std::optional<sy::CorpusSentence> sentence = splitter.next();
              if (!sentence) return py::none();
-             return py::make_tuple(sentence->number, sentence->line, py::str(sentence->comments),
-                                   py::str(sentence->text));
+             return py::make_tuple(sentence->number, sentence->line, textOf(sentence->comments),
+                                   textOf(sentence->text));
            })
       .def_property_readonly("trailing_comments", [](const sy::CorpusSplitter& splitter) {
         return textOf(splitter.trailingComments());
@@ -349,10 +468,13 @@ void bindCorpusParser(py::module_& m) {
 
 PYBIND11_MODULE(_synthor, m) {
   m.doc() = "The compiled part of the synthor package; import synthor instead.";
+  // The classes belong to the package, which is where help() and the signatures place them.
+  m.attr("__name__") = "synthor";
   bindTree(m);
   bindParse(m);
   bindGrammar(m);
   bindCorpusParser(m);
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "A quarter of the machine's memory: the budget of a parse without max_memory.");
+  m.attr("__name__") = "synthor._synthor";
 }

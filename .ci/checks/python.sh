@@ -33,8 +33,11 @@ cmake -S . -B build-sanitize -DSYNTHOR_SANITIZE=ON -DSYNTHOR_WERROR=ON >/dev/nul
 cmake --build build-sanitize -j"$jobs" --target synthor synthor_python
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-sanitize/CMakeCache.txt)
 asan=$("${compiler:-c++}" -print-file-name=libasan.so)
-# The interpreter itself is not built for leak checking: leaks are checked by the C++ tests.
-sanitized=(LD_PRELOAD="$asan" ASAN_OPTIONS=detect_leaks=0:halt_on_error=1
+# The C++ runtime is preloaded after the sanitizer's, which otherwise finds no __cxa_throw to
+# hand on to and aborts at the module's first exception. The interpreter itself is not built
+# for leak checking: leaks are checked by the C++ tests.
+cxx_runtime=$("${compiler:-c++}" -print-file-name=libstdc++.so)
+sanitized=(LD_PRELOAD="$asan:$cxx_runtime" ASAN_OPTIONS=detect_leaks=0:halt_on_error=1
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 SYNTHOR_SANITIZED=1)
 if ! env "${sanitized[@]}" PYTHONPATH=build-sanitize/python "$python" -c "import synthor" 2>/dev/null; then
   echo "python: the sanitized module does not load with $asan preloaded; its run is skipped"

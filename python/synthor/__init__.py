@@ -54,7 +54,7 @@ class SentenceAbandoned(Error):
 
 
 from ._synthor import Grammar, MalformedLine, Parse, Tree, default_max_memory  # noqa: E402
-from . import _trees  # noqa: E402,F401  (adds to_nltk, to_dict and the pictures to Tree)
+from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
 
 
@@ -69,29 +69,30 @@ def _sentence_text(sentence):
     )
 
 
-def _parse(self, sentence, *, max_memory=None, max_time=None):
+def parse(self, sentence, *, max_memory=None, max_time=None):
     """Parse one sentence: its analysed word lines, as one str or a list of lines.
-
-    Bytes that are not UTF-8 may come as Python's "surrogateescape" makes them (read the
-    file with errors="surrogateescape"); they go back out the same way.
 
     Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
     by default it may use a quarter of the machine's memory and any time. A parse that
     runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
+
+    Bytes that are not UTF-8 may come as Python's "surrogateescape" makes them (read the
+    file with errors="surrogateescape"); they go back out the same way.
     """
     return self._parse(_sentence_text(sentence), max_memory, max_time)
 
 
-def _from_file(cls, path):
+def from_file(cls, path):
     """Compile the grammar file at ``path`` (OSError when it cannot be read)."""
     with open(_os.fspath(path), encoding="utf-8", errors="surrogateescape", newline="") as file:
         text = file.read()
     return cls(text)
 
 
-Grammar.parse = _parse
-Grammar.from_file = classmethod(_from_file)
+Grammar.parse = parse
+Grammar.from_file = classmethod(from_file)
 Grammar.parse_corpus = parse_corpus
+del parse, from_file
 
 __all__ = [
     "Error",

@@ -53,17 +53,11 @@ def _pieces_of(source):
             piece = read(_CHUNK)  # a closed file raises ValueError here
             if not piece:
                 return
-            if isinstance(piece, bytes):
-                piece = piece.decode("utf-8", "surrogateescape")
-            yield _text(piece)
+            yield piece  # str from a text file, bytes from a binary one
     for piece in source:
-        yield _text(piece)
-
-
-def _text(piece):
-    if not isinstance(piece, str):
-        raise TypeError("corpus text must be str, not " + type(piece).__name__)
-    return piece
+        if not isinstance(piece, str):
+            raise TypeError("corpus text must be str, not " + type(piece).__name__)
+        yield piece
 
 
 def _sentences(sentences):
@@ -96,10 +90,13 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
 
     ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
     (sentences separated by empty lines, "# " comment lines before them), or an iterable
-    of sentence strings or Sentences. Reading and parsing stream: only a few sentences per
-    thread are in flight, however long the input. ``jobs`` threads parse (default: one a
-    core). An abandoned sentence does not raise: its Parse has ``abandoned`` set and no
-    trees. Each Parse carries its sentence's ``sentence`` number, ``line`` and ``comments``.
+    of sentence strings or Sentences. Reading and parsing stream: at most 16 sentences per
+    thread are in flight, however long the input, and results come in batches of at least
+    half that many (so a slow source's results wait until the batch is read). ``jobs``
+    threads parse (default: one a core), with the interpreter's lock released.
+
+    An abandoned sentence does not raise: its Parse has ``abandoned`` set and no trees.
+    Each Parse carries its sentence's ``sentence`` number, ``line`` and ``comments``.
     """
     if jobs is not None and (not isinstance(jobs, int) or isinstance(jobs, bool) or not 1 <= jobs <= 1024):
         raise ValueError("jobs must be a whole number from 1 to 1024, or None")
@@ -111,10 +108,15 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
 
 
 def _parse_corpus(parser, sentences):
-    window = 4 * parser.jobs
-    for sentence in sentences:
-        parser.submit(sentence.number, sentence.line, sentence.comments, sentence.text)
-        while parser.in_flight >= window:
-            yield parser.take()
-    while parser.in_flight:
-        yield parser.take()
+    # A window of sentences in flight; once it is full, results are taken half a window at a
+    # time, so that the C++ threads wake this one once a batch, not once a sentence.
+    window = 16 * parser.jobs
+    try:
+        for sentence in sentences:
+            parser.submit(sentence.number, sentence.line, sentence.comments, sentence.text)
+            if parser.in_flight >= window:
+                yield from parser.take_ready(window // 2)
+        while parser.in_flight:
+            yield from parser.take_ready(parser.in_flight)
+    finally:
+        parser.close()

@@ -1,8 +1,6 @@
-"""What a Tree offers beyond its C++ view: NLTK trees, dicts and notebook pictures."""
+"""What a Tree offers beyond its C++ view: NLTK trees and notebook pictures."""
 
-import json
-
-from ._synthor import Tree, Parse
+from ._synthor import Grammar, MalformedLine, Parse, Tree
 
 
 def to_nltk(self):
@@ -15,12 +13,6 @@ def to_nltk(self):
     return nltk.Tree.fromstring(self.penn())
 
 
-def to_dict(self):
-    """This tree in the shape of the JSON format's trees: the six strings, ``start`` and
-    ``end``, and ``children`` for a constituent or ``readings`` for an ambiguous word."""
-    return json.loads(self.text("json"))["trees"][0]
-
-
 def _repr_svg_(self):
     return self.svg()
 
@@ -30,7 +22,6 @@ def _repr(self):
 
 
 Tree.to_nltk = to_nltk
-Tree.to_dict = to_dict
 Tree._repr_svg_ = _repr_svg_
 Tree.__repr__ = _repr
 
@@ -46,3 +37,22 @@ def _parse_svg(self):
 
 Parse.__repr__ = _parse_repr
 Parse._repr_svg_ = _parse_svg
+
+
+# Trees, parses and warnings come only from parsing: an object made by __new__ alone would have
+# nothing behind it. All of them are read-only, so a copy is the object itself.
+def _not_made_here(cls, *args, **kwargs):
+    """Refuses: these objects come from parsing."""
+    raise TypeError("synthor.%s objects come from parsing; they cannot be made" % cls.__name__)
+
+
+def _itself(self, *memo):
+    """The object itself: it is read-only."""
+    return self
+
+
+for _cls in (Tree, Parse, MalformedLine):
+    _cls.__new__ = staticmethod(_not_made_here)
+for _cls in (Grammar, Tree, Parse, MalformedLine):
+    _cls.__copy__ = _itself
+    _cls.__deepcopy__ = _itself

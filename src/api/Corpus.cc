@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -57,8 +58,29 @@ struct CorpusParser::Impl {
       std::shared_ptr<const Parse::Impl> result = runParse(grammar, std::move(sentence), options);
       lock.lock();
       done.emplace(place, std::move(result));
-      resultReady.notify_all();
+      while (done.count(readyUpTo) > 0) ++readyUpTo;
+      if (readyUpTo >= wakeAt) resultReady.notify_all();
     }
+  }
+
+  // Waits until the results of every place before `upTo` are in, or until `deadline`.
+  void awaitResults(std::unique_lock<std::mutex>& lock, std::size_t upTo,
+                    std::chrono::steady_clock::time_point deadline) {
+    wakeAt = upTo;
+    resultReady.wait_until(lock, deadline, [&] { return readyUpTo >= upTo; });
+  }
+
+  void awaitResults(std::unique_lock<std::mutex>& lock, std::size_t upTo) {
+    wakeAt = upTo;
+    resultReady.wait(lock, [&] { return readyUpTo >= upTo; });
+  }
+
+  Parse handOut() {
+    auto found = done.find(taken);
+    Parse parse(std::move(found->second));
+    done.erase(found);
+    ++taken;
+    return parse;
   }
 
   const std::shared_ptr<const Grammar::Impl> grammar;
@@ -70,6 +92,8 @@ struct CorpusParser::Impl {
   std::map<std::size_t, std::shared_ptr<const Parse::Impl>> done;
   std::size_t submitted = 0;
   std::size_t taken = 0;
+  std::size_t readyUpTo = 0;  // every place before it has its result in `done`, or was taken
+  std::size_t wakeAt = 0;     // the taker waits for readyUpTo to reach this
   bool stopping = false;
   std::vector<std::thread> workers;
 };
@@ -102,13 +126,22 @@ void CorpusParser::submit(CorpusSentence sentence) {
 std::optional<Parse> CorpusParser::take() {
   std::unique_lock<std::mutex> lock(impl_->mutex);
   if (impl_->taken == impl_->submitted) return std::nullopt;
-  const std::size_t place = impl_->taken;
-  impl_->resultReady.wait(lock, [&] { return impl_->done.count(place) > 0; });
-  auto found = impl_->done.find(place);
-  Parse parse(std::move(found->second));
-  impl_->done.erase(found);
-  ++impl_->taken;
-  return parse;
+  impl_->awaitResults(lock, impl_->taken + 1);
+  return impl_->handOut();
+}
+
+std::vector<Parse> CorpusParser::takeReady(std::size_t atLeast,
+                                           std::chrono::milliseconds patience) {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  const std::size_t wanted =
+      std::min(std::max<std::size_t>(atLeast, 1), impl_->submitted - impl_->taken);
+  // A year stands for ever, and keeps the deadline within the clock's range.
+  patience = std::min<std::chrono::milliseconds>(patience, std::chrono::hours(24 * 365));
+  impl_->awaitResults(lock, impl_->taken + wanted, std::chrono::steady_clock::now() + patience);
+  std::vector<Parse> ready;
+  ready.reserve(impl_->readyUpTo - impl_->taken);
+  while (impl_->taken < impl_->readyUpTo) ready.push_back(impl_->handOut());
+  return ready;
 }
 
 std::size_t CorpusParser::inFlight() const {

@@ -30,21 +30,50 @@ TreeOutput treeOutputFor(const WriteOptions& options) {
   return output;
 }
 
+// The malformed lines (numbered in the whole input when the sentence is a corpus's) and the
+// abandonment, as the records note them.
+SentenceNotes notesOf(const std::vector<MalformedLine>& malformed,
+                      const std::optional<Abandonment>& abandonment, std::size_t number,
+                      std::size_t firstLine) {
+  SentenceNotes notes;
+  const std::size_t before = number > 0 && firstLine > 0 ? firstLine - 1 : 0;
+  for (const MalformedLine& line : malformed) {
+    notes.malformed.push_back({before + line.line, line.message});
+  }
+  if (abandonment) {
+    const Abandonment& given = *abandonment;
+    const char* ranOut = given.reason == Abandonment::Reason::memoryBudget ? "memory budget"
+                         : given.reason == Abandonment::Reason::timeBudget ? "time budget"
+                                                                           : "memory";
+    notes.abandoned = AbandonedNote{given.word, given.words, ranOut, given.message};
+  }
+  return notes;
+}
+
 // As the command line writes a sentence's trees: --max-trees keeps the first few and says, in
 // the formats that have comment lines, how many it left out.
 void writeSelection(std::ostream& out, const Parse::Impl& impl, const TreeSelection& selection,
                     const WriteOptions& options) {
-  if (!impl.parsed) return;
   const CorpusPlace place{impl.number, impl.firstLine, impl.comments};
   const CorpusPlace* named = impl.number > 0 ? &place : nullptr;
   const TreeOutput output = treeOutputFor(options);
+  const SentenceNotes notes =
+      notesOf(impl.malformed, impl.abandonment, impl.number, impl.firstLine);
+  if (!impl.parsed) {
+    // An abandoned sentence's record, in the formats whose documents carry it.
+    const bool documents = options.format == Format::json || options.format == Format::svg;
+    if (impl.abandonment && documents && impl.sentence) {
+      writeSentenceTrees(out, output, impl.sentence->words(), TreeSelection(), named, &notes);
+    }
+    return;
+  }
   if (!options.maxTrees) {
-    writeSentenceTrees(out, output, impl.sentence->words(), selection, named);
+    writeSentenceTrees(out, output, impl.sentence->words(), selection, named, &notes);
     return;
   }
   std::size_t leftOut = 0;
   const TreeSelection shown = firstTrees(selection, *options.maxTrees, leftOut);
-  writeSentenceTrees(out, output, impl.sentence->words(), shown, named);
+  writeSentenceTrees(out, output, impl.sentence->words(), shown, named, &notes);
   const bool commentLines = options.format != Format::json && options.format != Format::svg;
   if (leftOut > 0 && commentLines) out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
 }
@@ -92,6 +121,8 @@ void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptio
   if (options.format != Format::json) {
     out << parse.comments() << "# sentence " << parse.sentenceNumber() << ", line "
         << parse.firstLine() << "\n";
+    writeNoteLines(out, notesOf(parse.malformedLines(), parse.abandonment(), parse.sentenceNumber(),
+                                parse.firstLine()));
   }
   parse.write(out, options);
   if (options.format != Format::json) out << "\n";

@@ -17,6 +17,7 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   GrammarReader::Options readerOptions;
   readerOptions.listDefinitions = Trace(options.debugLevel, out).on(kDebugRun);
   readerOptions.traceReductions = options.traceReductions;
+  readerOptions.mistakes = options.mistakes;
   GrammarReader reader(*grammar, readerOptions, out, errors);
   if (!reader.read(text)) return nullptr;
   return grammar;

@@ -37,8 +37,9 @@ class ParseGraph;
 class Token;
 
 struct GrammarOptions {
-  int debugLevel = 0;            // bit 1 lists each compiled rule and synonym
-  bool traceReductions = false;  // write each reduction of the grammar reader, with its line
+  int debugLevel = 0;                // bit 1 lists each compiled rule and synonym
+  bool traceReductions = false;      // write each reduction of the grammar reader, with its line
+  std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
 };
 
 // Reads a grammar from its text. Listings, traces and syntax errors go to `out`, the

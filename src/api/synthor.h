@@ -14,6 +14,7 @@
 // through this header.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -293,6 +294,11 @@ class CorpusParser {
   // The result of the earliest sentence not yet taken, waiting for it; nothing when none is
   // in flight.
   std::optional<Parse> take();
+  // The results of the earliest sentences not yet taken, in order: waits until the first
+  // `atLeast` of them (all in flight, when fewer) are ready or `patience` has passed, then hands
+  // out every result that is ready in order, which may be none when the time ran out. Taking
+  // results in batches wakes the caller once a batch instead of once a sentence.
+  std::vector<Parse> takeReady(std::size_t atLeast, std::chrono::milliseconds patience);
   std::size_t inFlight() const;
   unsigned jobs() const;
 

@@ -25,7 +25,7 @@ std::string describeBytes(std::size_t bytes) {
   } else {
     text << std::fixed << std::setprecision(1) << static_cast<double>(bytes) / size;
   }
-  text << " " << kUnits[unit];
+  text << " " << (bytes == 1 ? "byte" : kUnits[unit]);
   return text.str();
 }
 
@@ -53,6 +53,25 @@ std::string describeAbandonment(const Abandonment& abandonment) {
       break;
   }
   return text.str();
+}
+
+AbandonedNote abandonedNote(const Abandonment& abandonment) {
+  AbandonedNote note;
+  note.word = abandonment.word;
+  note.words = abandonment.words;
+  switch (abandonment.reason) {
+    case Abandonment::Reason::kMemoryBudget:
+      note.ranOut = "memory budget";
+      break;
+    case Abandonment::Reason::kTimeBudget:
+      note.ranOut = "time budget";
+      break;
+    case Abandonment::Reason::kOutOfMemory:
+      note.ranOut = "memory";
+      break;
+  }
+  note.message = describeAbandonment(abandonment);
+  return note;
 }
 
 }  // namespace synthor::cli

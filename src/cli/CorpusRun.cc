@@ -16,7 +16,9 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
 #include "cli/ProgressLine.h"
+#include "cli/TreeWriting.h"
 #include "input/InputSplitter.h"
+#include "output/Json.h"
 
 namespace synthor::cli {
 
@@ -115,13 +117,22 @@ int CorpusRun::run() {
   return streamGood() ? status() : kReadError;
 }
 
-// After the last sentence: the comments no sentence followed, and the statistics.
+// After the last sentence: the comments no sentence followed, and the statistics. JSON Lines
+// get the comments as a document of their own, CoNLL-U as a block of comment lines; the
+// statistics go to standard error when they would spoil the documents on standard output.
 void CorpusRun::writeEnd(const std::string& trailingComments) {
-  if (!writesOwnComments(options_.treeOutput.format) && !trailingComments.empty()) {
+  const TreeFormat format = options_.treeOutput.format;
+  if (format == TreeFormat::kJson && !trailingComments.empty()) {
+    writeJsonTrailingComments(out_, trailingComments);
+  } else if (!trailingComments.empty()) {
     out_ << trailingComments;
     if (trailingComments.back() != '\n') out_ << "\n";
+    if (format == TreeFormat::kConllu) out_ << "\n";
   }
-  if (options_.statistics) writeCorpusStatistics(out_, statistics_);
+  out_.flush();
+  if (options_.statistics) {
+    writeCorpusStatistics(writesDocuments(format) ? errors_ : out_, statistics_);
+  }
   out_.flush();
 }
 
@@ -129,7 +140,7 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
   try {
     return parseCorpusSentence(grammar_, options_, sentence);
   } catch (const std::bad_alloc&) {
-    return abandonedSentence(sentence, "out of memory");
+    return outOfMemorySentence(sentence, options_);
   }
 }
 
@@ -141,6 +152,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   if (!ownComments) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
+    writeNoteLines(out_, outcome.notes);
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
   out_ << outcome.output << (ownComments ? "" : "\n");

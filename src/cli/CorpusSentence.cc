@@ -10,9 +10,15 @@ namespace synthor::cli {
 
 namespace {
 
-void reportAtLine(SentenceOutcome& outcome, const char* message, std::size_t line) {
+void reportAtLine(SentenceOutcome& outcome, const std::string& message, std::size_t line) {
   outcome.messages += "synthor: sentence " + std::to_string(outcome.number) + ", line " +
                       std::to_string(outcome.firstLine + line - 1) + ": " + message + "\n";
+}
+
+void abandon(SentenceOutcome& outcome, AbandonedNote note) {
+  outcome.abandoned = true;
+  reportAtLine(outcome, note.message, 1);
+  outcome.notes.abandoned = std::move(note);
 }
 
 // Other messages of the parse name the sentence, one line at a time: "synthor: word 2 ..."
@@ -43,10 +49,13 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
 
 }  // namespace
 
-SentenceOutcome abandonedSentence(const CorpusSentence& sentence, const char* reason) {
+SentenceOutcome outOfMemorySentence(const CorpusSentence& sentence, const Options& options) {
   SentenceOutcome outcome = outcomeOf(sentence);
-  outcome.abandoned = true;
-  reportAtLine(outcome, reason, 1);
+  abandon(outcome, {0, 0, "memory", "abandoned: out of memory"});
+  std::ostringstream out;
+  const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
+  writeAbandonedRecord(out, options, {}, &place, outcome.notes);
+  outcome.output = out.str();
   return outcome;
 }
 
@@ -64,22 +73,24 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   SentenceParse parse(grammar, parseOptions, out, errors);
   parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
     reportAtLine(outcome, message, line);
+    outcome.notes.malformed.push_back({outcome.firstLine + line - 1, message});
   });
   outcome.inputTokens = parse.inputTokens();
   outcome.malformedLines = parse.malformedLines();
+  const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
   if (options.parse && !parse.parse()) {
-    outcome.abandoned = true;
-    reportAtLine(outcome, describeAbandonment(*parse.abandonment()).c_str(), 1);
+    abandon(outcome, abandonedNote(*parse.abandonment()));
+    writeAbandonedRecord(out, options, parse.words(), &place, outcome.notes);
   } else if (options.parse) {
     outcome.parsed = true;
     // Without trees to print, the counters are taken before the selection, as a run on the
     // sentence alone takes them: the partial trees it would make are not counted.
     if (!options.printTrees) outcome.counters = parse.statistics();
     TreeSelection selection = parse.selectTrees();
-    outcome.complete = selection.complete;
-    if (options.printTrees) {
-      const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
-      outcome.treesPrinted = writeTrees(out, errors, options, parse.words(), selection, &place);
+    outcome.complete = selection.complete && outcome.notes.malformed.empty();
+    if (options.printTrees || options.countTrees) {
+      outcome.treesPrinted =
+          writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
     }
   }
   if (!options.parse || options.printTrees) outcome.counters = parse.statistics();

@@ -9,6 +9,7 @@
 #include "cli/Options.h"
 #include "grammar/Grammar.h"
 #include "input/CorpusSplitter.h"
+#include "output/SentenceNotes.h"
 
 namespace synthor::cli {
 
@@ -19,12 +20,13 @@ struct SentenceOutcome {
   std::string comments;         // the comment lines before the sentence
   std::string output;           // what a run on this sentence alone prints once the grammar is read
   std::string messages;         // "synthor: sentence N, line L: ..." for each malformed line
+  SentenceNotes notes;          // its malformed lines and abandonment, for its record
   std::size_t inputTokens = 0;
   std::size_t treesPrinted = 0;
   std::size_t malformedLines = 0;
   Statistics counters;
   bool parsed = false;    // not with -b
-  bool complete = false;  // the parse found a complete tree
+  bool complete = false;  // a complete tree covers every word: no line was malformed
   bool abandoned = false;
 };
 
@@ -32,7 +34,8 @@ struct SentenceOutcome {
 SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
                                     const CorpusSentence& sentence);
 
-// A sentence given up (memory ran out): its outcome has only `reason` as its message.
-SentenceOutcome abandonedSentence(const CorpusSentence& sentence, const char* reason);
+// A sentence given up because memory ran out outside its parse: its outcome has only that as its
+// message, and a record without words.
+SentenceOutcome outOfMemorySentence(const CorpusSentence& sentence, const Options& options);
 
 }  // namespace synthor::cli

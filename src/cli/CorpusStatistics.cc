@@ -7,11 +7,14 @@ void CorpusStatistics::add(const SentenceOutcome& outcome) {
   totals.inputTokens += outcome.inputTokens;
   totals.outputTrees += outcome.treesPrinted;
   totals.counters += outcome.counters;
-  if (outcome.malformedLines > 0) ++malformed;
-  if (outcome.abandoned) ++abandoned;
-  if (!outcome.parsed) return;
-  ++parsed;
-  ++(outcome.complete ? complete : partialOnly);
+  if (outcome.parsed) ++parsed;
+  if (outcome.abandoned) {
+    ++abandoned;
+  } else if (outcome.malformedLines > 0) {
+    ++malformed;
+  } else if (outcome.parsed) {
+    ++(outcome.complete ? complete : partialOnly);
+  }
 }
 
 void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics) {

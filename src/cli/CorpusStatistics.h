@@ -14,6 +14,8 @@ struct CorpusStatistics {
   RunFigures totals;  // rules and synonyms once, the rest summed
   std::size_t sentences = 0;
   std::size_t parsed = 0;
+  // Each sentence counts in at most one of the four below: an abandoned one there, else one
+  // with malformed lines there (no tree of it covers its words), else by its trees.
   std::size_t complete = 0;     // parsed, with complete trees
   std::size_t partialOnly = 0;  // parsed, with no complete tree
   std::size_t malformed = 0;    // with malformed lines

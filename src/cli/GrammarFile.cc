@@ -40,9 +40,12 @@ int readNotDone(const char* what, int result, std::size_t limit, std::ostream& o
 
 LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostream& errors) {
   LoadedGrammar loaded;
+  // A corpus run's output is trees, mostly sent to a file: its mistakes go where they are seen.
+  std::ostream& mistakes = options.corpus ? errors : out;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.grammarFile.c_str(), "rb"));
   if (!file) {
-    out << "Could not open file " << options.grammarFile << "\n";
+    out.flush();
+    mistakes << "Could not open file " << options.grammarFile << "\n";
     loaded.status = kGrammarError;
     return loaded;
   }
@@ -58,9 +61,11 @@ LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostrea
   GrammarOptions grammarOptions;
   grammarOptions.debugLevel = options.debugLevel;
   grammarOptions.traceReductions = options.traceReductions;
+  if (options.corpus) grammarOptions.mistakes = &errors;
   loaded.grammar = readGrammar(text, grammarOptions, out, errors);
   if (!loaded.grammar) {
-    out << "Failed to parse rules!\n";
+    out.flush();
+    mistakes << "Failed to parse rules!\n";
     loaded.status = kGrammarError;
   }
   return loaded;

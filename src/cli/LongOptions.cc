@@ -105,7 +105,8 @@ void writeLongOptionHelp(std::ostream& out) {
   for (const LongOption& option : longOptions()) {
     std::string synopsis = std::string("--") + option.name;
     if (option.valueName) synopsis += std::string("=") + option.valueName;
-    out << "  " << std::left << std::setw(22) << synopsis << option.help << "\n";
+    out << "  " << std::left << std::setw(22) << synopsis << (synopsis.size() < 22 ? "" : "  ")
+        << option.help << "\n";
   }
 }
 

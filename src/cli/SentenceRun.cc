@@ -32,15 +32,23 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;
   SentenceParse sentence(*grammar, parseOptions, out, errors);
-  sentence.read(words);
+  SentenceNotes notes;
+  sentence.read(words, [&](const char* message, std::size_t line) {
+    out.flush();
+    errors << message << "\n";
+    notes.malformed.push_back({line, message});
+  });
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
   std::size_t printed = 0;
   if (options.parse && !sentence.parse()) {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
     status = worseStatus(status, kAbandoned);
-  } else if (options.parse && options.printTrees) {
-    printed = writeTrees(out, errors, options, sentence.words(), sentence.selectTrees());
+    notes.abandoned = abandonedNote(*sentence.abandonment());
+    writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
+  } else if (options.parse && (options.printTrees || options.countTrees)) {
+    printed =
+        writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes);
   }
 
   if (options.statistics) {
@@ -50,7 +58,9 @@ int runSentence(const Options& options, std::ostream& out, std::ostream& errors)
     figures.inputTokens = sentence.inputTokens();
     figures.outputTrees = printed;
     figures.counters = sentence.statistics();
-    writeStatistics(out, figures);
+    // A statistics block would spoil a JSON, SVG or CoNLL-U document.
+    if (writesDocuments(options.treeOutput.format)) out.flush();
+    writeStatistics(writesDocuments(options.treeOutput.format) ? errors : out, figures);
   }
   return status;
 }

@@ -13,9 +13,21 @@ namespace synthor::cli {
 // trees beyond --max-trees are counted on a line after the last tree that begins with "#", as no
 // tree line can; in the JSON and SVG formats, where such a line would spoil the document, the
 // count goes to `errors` instead.
-// `place` is the sentence's place in a corpus, as writeSentenceTrees takes it.
+// `place` is the sentence's place in a corpus and `notes` what went wrong with it, as
+// writeSentenceTrees takes them. --count counts no tree of a sentence with malformed lines, as
+// no tree covers all its words.
 std::size_t writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                        const std::vector<Token*>& words, const TreeSelection& selection,
-                       const CorpusPlace* place = nullptr);
+                       const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
+
+// A sentence that has no trees to write because its parse was abandoned: its record, in the
+// formats whose documents carry the notes (JSON, SVG, CoNLL-U); nothing in the others.
+void writeAbandonedRecord(std::ostream& out, const Options& options,
+                          const std::vector<Token*>& words, const CorpusPlace* place,
+                          const SentenceNotes& notes);
+
+// The formats whose output is a document of their own, which a statistics block or a comment
+// line would spoil: JSON, SVG and CoNLL-U.
+bool writesDocuments(TreeFormat format);
 
 }  // namespace synthor::cli

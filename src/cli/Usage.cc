@@ -36,6 +36,9 @@ void writeHelp(std::ostream& out) {
   writeUsage(out);
   out << "\nLong options:\n";
   writeLongOptionHelp(out);
+  out << "\nThe options -C, -I, -S, -T and -x are accepted and ignored. -d0 adds nothing to the\n"
+         "debug level; a bare -d means level 1. Only the letter after a - counts, and only the\n"
+         "one character after -d.\n";
 }
 
 void writeVersion(std::ostream& out) {

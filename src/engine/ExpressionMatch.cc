@@ -26,7 +26,7 @@ namespace {
 bool enter(const RegExpr& expr, const char* kind, MatchTree* tree) {
   ParseContext& context = tree->context();
   context.checkBudget(1 + tree->size());
-  ++context.statistics.regexMatchInvoked;
+  context.ledger.expressionMatch();
   if (context.debugging(kDebugMatch)) {
     context.out() << kind << "(" << expr.toString() << ")::match " << tree->toString() << " {\n";
   }
@@ -119,7 +119,7 @@ class Matcher {
       case RegExpr::Kind::optional:
         return stepOptional(static_cast<const OptionalExpr&>(*expr));
       case RegExpr::Kind::other:
-        ++frames_.back().tree->context().statistics.regexMatchInvoked;
+        frames_.back().tree->context().ledger.expressionMatch();
         return pop();
     }
   }

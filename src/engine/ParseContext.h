@@ -9,6 +9,7 @@
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
+#include "engine/Ledger.h"
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
@@ -30,16 +31,12 @@ struct ParseContext {
   bool debugging(int bit) const { return trace.on(bit); }
   std::ostream& out() const { return trace.out(); }
 
-  // The counters, with the tokens the arena has made so far.
-  Statistics counters() const {
-    Statistics result = statistics;
-    result.tokensCreated = arena.created();
-    return result;
-  }
+  // The counters of -s: the ledger's, with the tokens the arena has made so far.
+  Statistics counters() const { return ledger.totals(arena.created()); }
 
   TokenArena arena;
   StructureIds structures;  // the fast engine's duplicate check
-  Statistics statistics;    // every counter but tokensCreated, which the arena keeps
+  Ledger ledger;
   Trace trace;
   std::ostream* errors;
   // The fast engine: equal match branches kept once with their multiplicity, matched tokens

@@ -56,32 +56,47 @@ void RENode::path(std::vector<const RENode*>& nodes) const {
 
 ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENode*>& path) {
   const Symbol& lhs = *rule.lhs;
-  const std::string& lhsFunction = lhs.function->first();
-  const std::string& lhsForm = lhs.form->first();
-  const std::string& lhsFunction2 = lhs.function2->first();
-  const std::string& lhsForm2 = lhs.form2->first();
-  std::string X = lhsFunction, x = lhsForm, Y = lhsFunction2, y = lhsForm2;
+  const std::string* X = &lhs.function->first();
+  const std::string* x = &lhs.form->first();
+  const std::string* Y = &lhs.function2->first();
+  const std::string* y = &lhs.form2->first();
+  const std::string* const lhsTags[] = {X, x, Y, y};
   for (const RENode* node : path) {
-    const Symbol& matching = *node->getMatchingSymbol();
+    const std::array<FieldTest, kTagFields>& fields = node->getMatchingSymbol()->test.fields;
     const Token& matched = *node->getToken();
-    if (matching.function->first() == "X") X = matched.function;
-    if (matching.form->first() == "x") x = matched.form;
-    if (matching.function2->first() == "Y") Y = matched.function2;
-    if (matching.form2->first() == "y") y = matched.form2;
+    if (fields[kFunction].variable == 'X') X = &matched.function;
+    if (fields[kForm].variable == 'x') x = &matched.form;
+    if (fields[kFunction2].variable == 'Y') Y = &matched.function2;
+    if (fields[kForm2].variable == 'y') y = &matched.form2;
   }
-  function = lhsFunction == "X" ? X : lhsFunction == "Y" ? Y : lhsFunction;
-  form = lhsForm == "x" ? x : lhsForm == "y" ? y : lhsForm;
-  function2 = lhsFunction2 == "Y" ? Y : lhsFunction2;
-  form2 = lhsForm2 == "y" ? y : lhsForm2;
+  // The left-hand side's variables take the values; its other tags stand for themselves.
+  auto value = [&](TagFieldIndex field) -> const std::string& {
+    switch (lhs.test.fields[field].variable) {
+      case 'X':
+        return field == kFunction ? *X : *lhsTags[field];
+      case 'x':
+        return field == kForm ? *x : *lhsTags[field];
+      case 'Y':
+        return field == kFunction || field == kFunction2 ? *Y : *lhsTags[field];
+      case 'y':
+        return field == kForm || field == kForm2 ? *y : *lhsTags[field];
+      default:
+        return *lhsTags[field];
+    }
+  };
+  function = value(kFunction);
+  form = value(kForm);
+  function2 = value(kFunction2);
+  form2 = value(kForm2);
 }
 
 // The exact engine's node owns a copy of the matched token, which goes with the node. The fast
 // engine's points at the matched reading or constituent itself, which lives as long as the
 // sentence; a symbol without rewriters would copy it unchanged, so it is shared instead (and
-// counted as made). Matched readings are never sets of readings, whose copies would be plain.
-Token* RENode::child() const {
-  if (!ownsToken && !symbol->rewrites()) {
-    arena.countUnmade(1);
+// charged as made). Matched readings are never sets of readings, whose copies would be plain.
+Token* RENode::child(Ledger& ledger) const {
+  if (!ownsToken && !symbol->test.rewrites) {
+    ledger.tokensNotMade(1);
     return const_cast<Token*>(token);
   }
   Token* copy = rewrite(*symbol, *token, arena);
@@ -89,10 +104,11 @@ Token* RENode::child() const {
   return copy;
 }
 
-SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path) const {
+SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path,
+                       Ledger& ledger) const {
   auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
-  for (const RENode* node : path) children->push_back(node->child());
+  for (const RENode* node : path) children->push_back(node->child(ledger));
   Token* constituent = arena.make<TokenGroup>(
       Children(std::move(children)), std::move(head.function), std::move(head.form),
       std::move(head.function2), std::move(head.form2), "", "");

@@ -8,6 +8,7 @@
 
 namespace synthor {
 
+class Ledger;
 class RENode;
 class Rule;
 class Symbol;
@@ -71,9 +72,10 @@ class RENode {
   // Sets `nodes` to the matched nodes from the root's child down to this node, left to right.
   void path(std::vector<const RENode*>& nodes) const;
   // The constituent's child for the token this node matched.
-  Token* child() const;
+  Token* child(Ledger& ledger) const;
   // A new state holding the constituent with `head` built over `path` (this node's).
-  SRNode* reduce(ConstituentHead head, const std::vector<const RENode*>& path) const;
+  SRNode* reduce(ConstituentHead head, const std::vector<const RENode*>& path,
+                 Ledger& ledger) const;
 
  private:
   // The token copy goes with the node: rewriting has made the constituent's own child from it.

@@ -82,7 +82,7 @@ void reduceEach(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) 
     }
     std::vector<const RENode*> path;
     branch->path(path);
-    built.push_back(branch->reduce(ConstituentHead(rule, path), path));
+    built.push_back(branch->reduce(ConstituentHead(rule, path), path, context.ledger));
   }
 }
 
@@ -96,7 +96,7 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
     const Token& matched = *node->getToken();
     const std::uint32_t matchedId = structures.of(matched);  // numbers its children too
     const Symbol& symbol = *node->getMatchingSymbol();
-    if (!symbol.rewrites()) {  // the child is the matched token or its like
+    if (!symbol.test.rewrites) {  // the child is the matched token or its like
       childStructures.push_back(matchedId);
       continue;
     }
@@ -120,11 +120,11 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   branch.path(scratch.path);
   if (PassAcceptance::tooFewChildren(rule, path.size())) return nullptr;
   ConstituentHead head(rule, path);
-  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path);
+  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path, context.ledger);
   const std::uint32_t structure =
       structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
   if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
-  SRNode* state = branch.reduce(std::move(head), path);
+  SRNode* state = branch.reduce(std::move(head), path, context.ledger);
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -149,7 +149,8 @@ void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
         --unbuilt;
       }
     }
-    context.arena.countUnmade(unbuilt * (branch->getDepth() + 1));
+    // Each would have made a copy of every matched token and the constituent.
+    context.ledger.tokensNotMade(unbuilt * (branch->getDepth() + 1));
   };
   if (tree.size() == 1) {  // most attempts: one branch, one path
     RENode* branch = *tree.begin();
@@ -171,14 +172,13 @@ void reduceEachPathOnce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
 // nothing and follows a course known in advance, whose counts are added here instead.
 bool matchesNothing(const Rule& rule, SRUnion& start, ParseContext& context) {
   const FirstSymbols& first = rule.firstSymbols;
-  std::uint64_t calls = 0;
+  Ledger course;
   for (const FirstSymbols::Try& attempt : first.tries) {
-    std::uint64_t callsPerTry = 0;
-    if (start.anyMatch(attempt.symbol, context, callsPerTry)) return false;
-    calls += attempt.times * callsPerTry;
+    Ledger::Scale scale(course, attempt.times);
+    if (start.anyMatch(attempt.symbol, context, course)) return false;
   }
-  context.statistics.regexMatchInvoked += first.expressionMatches;
-  context.statistics.appendMatchesInvoked += calls;
+  course.expressionMatch(first.expressionMatches);
+  context.ledger.charge(course);
   return true;
 }
 
@@ -187,7 +187,7 @@ bool matchesNothing(const Rule& rule, SRUnion& start, ParseContext& context) {
 std::vector<SRNode*> matchRule(const Rule& rule, std::vector<SRNode*>* frontier,
                                ParseContext& context) {
   context.checkBudget();
-  ++context.statistics.ruleMatchInvoked;
+  context.ledger.ruleAttempt();
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
   std::vector<SRNode*> built;
   SRUnion start(frontier);

@@ -1,6 +1,5 @@
 #include "engine/SRNode.h"
 
-#include "base/Statistics.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "engine/SymbolMatch.h"
@@ -16,26 +15,23 @@ void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
                  const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<Token*> copies;
-  appendMatches(*state.token, *symbol, copies, context.arena, context.statistics);
+  appendMatches(*state.token, *symbol, copies, context.arena, context.ledger);
   for (Token* copy : copies) {
     out.push_back(new (context) RENode(context, state.next, *branch, symbol, &state, copy));
   }
 }
 
 // The fast engine: a node over every matching reading itself. The branch stands for as many
-// branches of the exact engine as its multiplicity, and each of them would have counted the
-// calls and made the copies.
+// branches of the exact engine as its multiplicity, and each of them would have tested the
+// readings and made the copies.
 void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
                    const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
-  const std::uint64_t callsBefore = context.statistics.appendMatchesInvoked;
-  appendMatchingReadings(*state.token, *symbol, readings, context.statistics);
-  const std::uint64_t multiplicity = tree->multiplicity(*branch);
-  context.statistics.appendMatchesInvoked +=
-      (multiplicity - 1) * (context.statistics.appendMatchesInvoked - callsBefore);
-  context.arena.countUnmade(multiplicity * readings.size());
+  Ledger::Scale scale(context.ledger, tree->multiplicity(*branch));
+  appendMatchingReadings(*state.token, *symbol, readings, context.ledger);
+  context.ledger.tokensNotMade(readings.size());
   for (const Token* reading : readings) {
     out.push_back(new (context)
                       RENode(context, state.next, *branch, symbol, &state, reading, false));
@@ -50,7 +46,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
   while (!pending.empty()) {
     const SRNode* state = pending.back();
     pending.pop_back();
-    if (state->token->isPunctuation() && !symbol->isPunctuation()) {
+    if (state->token->isPunctuation() && !symbol->test.punctuation) {
       if (const std::vector<SRNode*>* after = state->next->states) {
         pending.insert(pending.end(), after->rbegin(), after->rend());
       }
@@ -99,17 +95,15 @@ void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Sym
   matchStates(pending, tree, branch, symbol, out);
 }
 
-bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, std::uint64_t& calls) const {
+bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const {
   if (!states) return false;
   std::vector<const SRNode*>& pending = context.scratch.states;
   pending.assign(states->rbegin(), states->rend());
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
-  Statistics counted;
   forEachCandidate(pending, symbol, [&](const SRNode& state) {
-    if (readings.empty()) appendMatchingReadings(*state.token, *symbol, readings, counted);
+    if (readings.empty()) appendMatchingReadings(*state.token, *symbol, readings, ledger);
   });
-  calls = counted.appendMatchesInvoked;
   return !readings.empty();
 }
 

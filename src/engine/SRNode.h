@@ -8,6 +8,7 @@
 
 namespace synthor {
 
+class Ledger;
 class RENode;
 class Symbol;
 class Token;
@@ -38,9 +39,9 @@ struct SRUnion {
 
   void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
                      std::vector<RENode*>& out) const;
-  // True when a state matches `symbol`, as appendMatches would find it. When none does, `calls`
-  // is set to the Token::appendMatches calls that appendMatches counts.
-  bool anyMatch(const Symbol* symbol, ParseContext& context, std::uint64_t& calls) const;
+  // True when a state matches `symbol`, as appendMatches would find it. When none does,
+  // `ledger` has counted the reading tests that appendMatches counts.
+  bool anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const;
 
   std::vector<SRNode*>* states;
 };

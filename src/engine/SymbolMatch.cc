@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "base/Statistics.h"
+#include "engine/Ledger.h"
 #include "grammar/Symbol.h"
+#include "grammar/TagTable.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
@@ -11,53 +12,56 @@ namespace synthor {
 namespace {
 
 const std::string kNoTag;
-const std::string kNil = "nil";
-const std::string kAnyFunction = "X";
-const std::string kAnyForm = "x";
-const std::string kAnyFunction2 = "Y";
-const std::string kAnyForm2 = "y";
 
-// A field passes a value it holds, any value when it holds no tag or its wildcard tag. Most
-// fields hold one tag, which is compared directly: a look-up in the set would compare twice.
-bool passes(const TagField* field, const std::string& value, const std::string* wildcard) {
-  const TagSet& tags = *field->tags;
-  if (tags.empty()) return true;
-  if (tags.size() == 1) {
-    const std::string& only = *tags.begin();
-    return only == value || (wildcard && only == *wildcard);
+// The token's tag numbers in `table`, looked up on the first test and kept with the token.
+const std::array<std::uint32_t, kTagFields>& tagIdsOf(const Token& token, const TagTable& table) {
+  if (token.tagIdsVersion != table.version()) {
+    const TagStrings strings = token.strings();
+    token.tagIds = {table.idOf(strings.function),  table.idOf(strings.form),
+                    table.idOf(strings.function2), table.idOf(strings.form2),
+                    table.idOf(strings.wordForm),  table.idOf(strings.baseForm)};
+    token.tagIdsVersion = table.version();
   }
-  return tags.count(value) != 0 || (wildcard && tags.count(*wildcard) != 0);
+  return token.tagIds;
 }
 
 bool readingMatches(const Token& reading, const Symbol& symbol) {
-  return passes(symbol.function, reading.function, &kAnyFunction) &&
-         passes(symbol.form, reading.form, &kAnyForm) &&
-         passes(symbol.function2, reading.function2, &kAnyFunction2) &&
-         passes(symbol.form2, reading.form2, &kAnyForm2) &&
-         passes(symbol.wordForms, reading.wordForm, nullptr) &&
-         passes(symbol.baseForms, reading.baseForm, nullptr);
+  const SymbolTest& test = symbol.test;
+  const std::array<std::uint32_t, kTagFields>& ids = tagIdsOf(reading, *test.table);
+  for (unsigned field = 0; field < kTagFields; ++field) {
+    if (!test.fields[field].passes(ids[field])) return false;
+  }
+  return true;
 }
 
-// A rewriter's value for one tag: "" keeps it, "nil" clears it, anything else replaces it.
-const std::string& rewritten(const std::string& rewriter, const std::string& value) {
-  if (rewriter.empty()) return value;
-  if (rewriter == kNil) return kNoTag;
-  return rewriter;
+// A rewriter's value for one tag, of `value` in its own field and `second` in the second pair's.
+const std::string& rewritten(const TagField& field, Rewrite rewrite, const std::string& value,
+                             const std::string& second) {
+  switch (rewrite) {
+    case Rewrite::keep:
+      return value;
+    case Rewrite::clear:
+      return kNoTag;
+    case Rewrite::second:
+      return second;
+    case Rewrite::replace:
+      break;
+  }
+  return field.rewriter;
 }
 
 // Calls `visit` with each reading of `token` that matches `symbol`, counting the tests as
 // Token::appendMatches calls: one per reading, one more for an ambiguous word.
 template <typename Visit>
-void forEachMatchingReading(const Token& token, const Symbol& symbol, Statistics& statistics,
-                            Visit visit) {
-  ++statistics.appendMatchesInvoked;
+void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& ledger, Visit visit) {
+  ledger.readingTest();
   const std::vector<Token*>* readings = token.readings();
   if (!readings) {
     if (readingMatches(token, symbol)) visit(token);
     return;
   }
   for (const Token* reading : *readings) {
-    ++statistics.appendMatchesInvoked;
+    ledger.readingTest();
     if (readingMatches(*reading, symbol)) visit(*reading);
   }
 }
@@ -74,24 +78,23 @@ bool tokenMatches(const Token& token, const Symbol& symbol) {
 }
 
 void appendMatches(const Token& token, const Symbol& symbol, std::vector<Token*>& out,
-                   TokenArena& arena, Statistics& statistics) {
-  forEachMatchingReading(token, symbol, statistics,
+                   TokenArena& arena, Ledger& ledger) {
+  forEachMatchingReading(token, symbol, ledger,
                          [&](const Token& reading) { out.push_back(reading.clone(arena)); });
 }
 
 void appendMatchingReadings(const Token& token, const Symbol& symbol,
-                            std::vector<const Token*>& out, Statistics& statistics) {
-  forEachMatchingReading(token, symbol, statistics,
+                            std::vector<const Token*>& out, Ledger& ledger) {
+  forEachMatchingReading(token, symbol, ledger,
                          [&](const Token& reading) { out.push_back(&reading); });
 }
 
-// The rewriters "Y" and "y" take the second pair's tag.
 TagStrings rewrittenStrings(const Symbol& symbol, const Token& token) {
-  return {symbol.function->rewriter == "Y" ? token.function2
-                                           : rewritten(symbol.function->rewriter, token.function),
-          symbol.form->rewriter == "y" ? token.form2 : rewritten(symbol.form->rewriter, token.form),
-          rewritten(symbol.function2->rewriter, token.function2),
-          rewritten(symbol.form2->rewriter, token.form2),
+  const std::array<FieldTest, kTagFields>& fields = symbol.test.fields;
+  return {rewritten(*symbol.function, fields[kFunction].rewrite, token.function, token.function2),
+          rewritten(*symbol.form, fields[kForm].rewrite, token.form, token.form2),
+          rewritten(*symbol.function2, fields[kFunction2].rewrite, token.function2, kNoTag),
+          rewritten(*symbol.form2, fields[kForm2].rewrite, token.form2, kNoTag),
           token.wordForm,
           token.baseForm};
 }

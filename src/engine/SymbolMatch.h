@@ -9,17 +9,17 @@ namespace synthor {
 
 class Symbol;
 class TokenArena;
-struct Statistics;
+class Ledger;
 
 // An ambiguous word matches when one of its readings does.
 bool tokenMatches(const Token& token, const Symbol& symbol);
 // Appends a copy of every reading of `token` that matches `symbol` to `out`, counting each
 // reading tested (and the word itself when it is ambiguous).
 void appendMatches(const Token& token, const Symbol& symbol, std::vector<Token*>& out,
-                   TokenArena& arena, Statistics& statistics);
+                   TokenArena& arena, Ledger& ledger);
 // Like appendMatches, counting the same, but appends the matching readings themselves.
 void appendMatchingReadings(const Token& token, const Symbol& symbol,
-                            std::vector<const Token*>& out, Statistics& statistics);
+                            std::vector<const Token*>& out, Ledger& ledger);
 // The strings a copy of `token` relabelled by `symbol`'s rewriters gets.
 TagStrings rewrittenStrings(const Symbol& symbol, const Token& token);
 // A copy of `token` relabelled by `symbol`'s rewriters; `token` is unchanged.

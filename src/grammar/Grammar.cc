@@ -1,5 +1,7 @@
 #include "grammar/Grammar.h"
 
+#include "grammar/SymbolCompile.h"
+
 namespace synthor {
 
 TagField* Grammar::newField(TagSet* tags, std::string rewriter) {
@@ -17,6 +19,14 @@ const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind) {
   const Rule* rule = keep(ownedRules_, std::make_unique<Rule>(lhs, body, kind));
   rules_.push_back(rule);
   return rule;
+}
+
+void Grammar::compile() {
+  tagTable_.restart();
+  for (const std::unique_ptr<Symbol>& symbol : symbols_) internTags(*symbol, tagTable_);
+  for (const std::unique_ptr<Symbol>& symbol : symbols_) {
+    symbol->test = compileSymbol(*symbol, tagTable_);
+  }
 }
 
 }  // namespace synthor

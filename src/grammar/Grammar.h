@@ -9,6 +9,7 @@
 #include "grammar/Expression.h"
 #include "grammar/Rule.h"
 #include "grammar/Symbol.h"
+#include "grammar/TagTable.h"
 
 namespace synthor {
 
@@ -25,6 +26,12 @@ class Grammar {
   const std::vector<const Rule*>& rules() const { return rules_; }
   // The synonym definitions in file order; the input reader applies them to every reading.
   const std::vector<const Symbol*>& synonyms() const { return synonyms_; }
+  // Every tag the grammar's symbols test, numbered.
+  const TagTable& tagTable() const { return tagTable_; }
+
+  // Numbers every tag the symbols name and compiles each symbol into its test. The reader
+  // calls it once the grammar is complete; whoever adds symbols afterwards calls it again.
+  void compile();
 
   // --- Building, for the grammar reader ---
   TagSet* newTagSet(TagSet tags = {}) {
@@ -49,6 +56,7 @@ class Grammar {
     return raw;
   }
 
+  TagTable tagTable_;
   std::vector<std::unique_ptr<TagSet>> tagSets_;
   std::vector<std::unique_ptr<TagField>> fields_;
   std::vector<std::unique_ptr<Symbol>> symbols_;

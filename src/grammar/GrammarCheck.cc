@@ -21,6 +21,7 @@ class NullBuffer : public std::streambuf {
 // The token at `place` as the message quotes it.
 std::string found(std::string_view text, const SourceSpan& place) {
   if (place.begin >= text.size()) return "end of file";
+  if (text.substr(place.begin, place.end - place.begin) == "\r") return "a carriage return";
   return "'" + std::string(text.substr(place.begin, place.end - place.begin)) + "'";
 }
 
@@ -59,12 +60,9 @@ bool expects(const std::vector<std::string>& expected, const char* name) {
 }
 
 // A word on the likely cause, for the mistakes that have one.
-std::string hint(std::string_view text, std::string_view token,
+std::string hint(std::string_view token,
                  const std::vector<std::string>& expected) {
-  if (text.find('\r') != std::string_view::npos) {
-    return " (the file has carriage returns, which are part of the tags they touch: save it "
-           "with plain line ends)";
-  }
+  if (token == "\r") return " (a carriage return belongs only at the end of a line)";
   if (token == "|") return " (alternatives are separated by '||')";
   if (token == "\"" || token == "'") {
     return " (a quoted form needs its closing quote on the same line, and cannot be empty)";
@@ -94,7 +92,7 @@ GrammarDiagnostic describe(const ReadFindings::Error& error, std::string_view te
   if (!error.expected.empty()) message += ", expected " + expectedList(error.expected);
   std::string_view raw =
       text.substr(std::min(error.place.begin, text.size()), error.place.end - error.place.begin);
-  return errorAt(error.place, message + hint(text, raw, error.expected));
+  return errorAt(error.place, message + hint(raw, error.expected));
 }
 
 void addWarnings(std::vector<GrammarDiagnostic>& diagnostics,

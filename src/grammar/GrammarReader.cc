@@ -23,7 +23,10 @@ GrammarReader::GrammarReader(Grammar& grammar, const Options& options, std::ostr
     : grammar_(grammar), options_(options), out_(out), errors_(errors) {}
 
 bool GrammarReader::read(std::string_view text) {
-  return parseGrammarText(*this, text) && !(checking() && !options_.findings->errors.empty());
+  if (!parseGrammarText(*this, text)) return false;
+  if (checking() && !options_.findings->errors.empty()) return false;
+  grammar_.compile();
+  return true;
 }
 
 // Columns count characters: the bytes that continue a UTF-8 sequence take no column.
@@ -116,7 +119,11 @@ void GrammarReader::syntaxError(const char* message) {
   } else if (std::strcmp(message, "memory exhausted") == 0) {
     message = "parser stack overflow";
   }
-  out_ << message << " in line " << line_ << "\n";
+  std::ostream& to = options_.mistakes ? *options_.mistakes : out_;
+  out_.flush();
+  to << message << " in line " << line_;
+  if (carriageReturnLine_ == line_) to << ": carriage return inside the line";
+  to << "\n";
 }
 
 }  // namespace synthor

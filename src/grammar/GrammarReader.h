@@ -25,8 +25,9 @@ struct TagPair {
 class GrammarReader {
  public:
   struct Options {
-    bool listDefinitions = false;  // write each compiled rule and synonym (debug level bit 1)
-    bool traceReductions = false;  // write each reduction with its line (-r)
+    bool listDefinitions = false;      // write each compiled rule and synonym (debug level bit 1)
+    bool traceReductions = false;      // write each reduction with its line (-r)
+    std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
     // Set for a checking read: every error is noted here instead of written, the read goes on
     // after it, and where each definition and symbol stands is noted as well.
     ReadFindings* findings = nullptr;
@@ -50,6 +51,9 @@ class GrammarReader {
   void locateEnd(SourceSpan& span) const;
   // Notes where a symbol stands, when checking.
   void place(const Symbol* symbol, const SourceSpan& span);
+  // The scanner met a carriage return that does not end a line: the syntax error it causes
+  // names it.
+  void strayCarriageReturn() { carriageReturnLine_ = line_; }
   // Strings and pairs live as long as the reader, so that nothing the parser drops must be freed.
   std::string* newText(const char* text, std::size_t length);
   TagPair* newPair(TagField* first, TagField* second);
@@ -76,6 +80,7 @@ class GrammarReader {
   int line_ = 1;
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
+  int carriageReturnLine_ = 0;  // the line of the last stray carriage return
   std::deque<std::string> texts_;
   std::deque<TagPair> pairs_;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "grammar/SymbolTest.h"
+
 namespace synthor {
 
 // Tags ordered by unsigned byte value, a string before its own extensions.
@@ -51,6 +53,8 @@ class Symbol {
   TagField* form2;
   TagField* wordForms;
   TagField* baseForms;
+  // What the engine tests tokens with, made by Grammar::compile once the fields are complete.
+  SymbolTest test;
 };
 
 // "" for no tags, the tag alone for one, "{a,b}" for more.

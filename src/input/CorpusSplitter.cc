@@ -9,8 +9,14 @@ namespace synthor {
 namespace {
 
 bool isEmptyLine(std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  return line.find_first_not_of(' ') == std::string_view::npos;
+  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The line with a Windows line end ("\r\n") made a plain one.
+std::string_view withoutCarriageReturn(std::string_view line, std::string& buffer) {
+  if (line.size() < 2 || line.substr(line.size() - 2) != "\r\n") return line;
+  buffer.assign(line.substr(0, line.size() - 2)).push_back('\n');
+  return buffer;
 }
 
 // A word line whose word form is "#" has its base form's quote right after the blank.
@@ -44,7 +50,8 @@ void CorpusSplitter::takeLine(std::string_view line) {
   if (isEmptyLine(line)) {
     endSentence();
   } else if (current_.text.empty() && isComment(line)) {
-    current_.comments += line;
+    std::string buffer;
+    current_.comments += withoutCarriageReturn(line, buffer);
   } else {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;

@@ -17,8 +17,10 @@ struct CorpusSentence {
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
 };
 
-// Lines of blanks only count as empty. Before a sentence's first word line, a line that begins
-// with "# " and has no double quote right after that blank is a comment, so that ids like
+// Lines of blanks, tabs and carriage returns only count as empty. A comment keeps its text
+// without the carriage return of a Windows line end. Before a sentence's first word line, a line
+// that begins with "# " and has no double quote right after that blank is a comment, so that ids
+// like
 // "# sent_id = 12" travel with their sentence; within a sentence every line is a word line.
 class CorpusSplitter {
  public:

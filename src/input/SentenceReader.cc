@@ -22,17 +22,38 @@ class SentenceReader::Input {
  public:
   explicit Input(std::string_view text) : text_(text) {}
 
+  // A carriage return that ends a line (before its newline, or at the end of the text) is read
+  // as part of the line end: one '\n' for both.
   int get() {
     if (pos_ == text_.size()) return kEnd;
-    const char c = text_[pos_++];
+    const std::size_t at = pos_++;
+    char c = text_[at];
+    if (c == '\r' && endsLine(at)) {
+      if (pos_ < text_.size()) ++pos_;
+      c = '\n';
+    }
+    lastWidth_ = pos_ - at;
     if (c == '\n') ++line_;
     return static_cast<unsigned char>(c);
   }
   // Takes back `c`, the character get() returned last.
   void unget(int c) {
     if (c == kEnd) return;
-    --pos_;
+    pos_ -= lastWidth_;
     if (c == '\n') --line_;
+  }
+  // Whether the line that begins here holds a carriage return that does not end it.
+  bool lineHoldsCarriageReturn() const {
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    const std::size_t found = text_.substr(pos_, end - pos_).find('\r');
+    return found != std::string_view::npos && !endsLine(pos_ + found);
+  }
+  // Skips the rest of the line, its line end included.
+  void skipLine() {
+    int c;
+    do c = get();
+    while (c != '\n' && c != kEnd);
   }
 
   // The character that ends the run of blanks ahead; nothing is consumed. The run's end is
@@ -42,7 +63,8 @@ class SentenceReader::Input {
       runStart_ = runEnd_ = pos_;
       while (runEnd_ < text_.size() && text_[runEnd_] == ' ') ++runEnd_;
     }
-    return runEnd_ < text_.size() ? static_cast<unsigned char>(text_[runEnd_]) : kEnd;
+    if (runEnd_ == text_.size()) return kEnd;
+    return endsLine(runEnd_) ? '\n' : static_cast<unsigned char>(text_[runEnd_]);
   }
   void skipBlanks() {
     int c;
@@ -54,8 +76,15 @@ class SentenceReader::Input {
   std::size_t line() const { return line_; }
 
  private:
+  // Whether the character at `at` is a newline, or a carriage return that ends the line.
+  bool endsLine(std::size_t at) const {
+    const char c = text_[at];
+    return c == '\n' || (c == '\r' && (at + 1 == text_.size() || text_[at + 1] == '\n'));
+  }
+
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t lastWidth_ = 1;  // of the character get() returned last
   std::size_t line_ = 1;
   std::size_t runStart_ = 1, runEnd_ = 0;  // an empty run: no position is inside it
 };
@@ -73,6 +102,11 @@ class SentenceReader::LineReader {
     if (!skipEmptyLines()) return nullptr;
     in_.unget(c);
     line = in_.line();
+    if (in_.lineHoldsCarriageReturn()) {
+      in_.skipLine();
+      c = '\n';
+      return error("carriage return inside the line");
+    }
     readWordForm();
     if (c == '$') return readPunctuation();
     if (c == kEnd) return error("unexpected end-of-input");

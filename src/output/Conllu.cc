@@ -1,6 +1,7 @@
 #include "output/Conllu.h"
 
 #include "output/Dependencies.h"
+#include "output/SentenceNotes.h"
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "tokens/SelectedTrees.h"
@@ -80,6 +81,19 @@ void writeComments(std::ostream& out, const std::vector<Token*>& words, const Co
   if (partial) out << "# partial = yes\n";
 }
 
+void writeNotes(std::ostream& out, const SentenceNotes* notes) {
+  if (!notes) return;
+  for (const MalformedNote& note : notes->malformed) {
+    out << "# malformed = line " << note.line << ": " << note.message << "\n";
+  }
+  if (notes->abandoned) {
+    const std::string& message = notes->abandoned->message;
+    const std::string prefix = "abandoned ";
+    out << "# abandoned = "
+        << (message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message) << "\n";
+  }
+}
+
 void writeBlock(std::ostream& out, const std::vector<Token*>& words,
                 const std::vector<DependencyArc>& arcs) {
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -97,10 +111,17 @@ void writeBlock(std::ostream& out, const std::vector<Token*>& words,
 
 void writeConllu(std::ostream& out, const std::vector<Token*>& words,
                  const TreeSelection& selection, const ConlluOptions& options,
-                 const CorpusPlace* place) {
+                 const CorpusPlace* place, const SentenceNotes* notes) {
+  if (selection.trees.empty() && notes && notes->abandoned) {
+    writeComments(out, words, place, 0, false, false);
+    writeNotes(out, notes);
+    out << "\n";
+    return;
+  }
   const std::size_t count = options.everyTree ? selection.trees.size() : 1;
   for (std::size_t i = 0; i < count && i < selection.trees.size(); ++i) {
     writeComments(out, words, place, i, options.everyTree, !selection.complete);
+    writeNotes(out, notes);
     writeBlock(out, words, dependenciesOf(words, *selection.trees[i], options.heads));
   }
 }

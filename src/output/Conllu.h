@@ -9,6 +9,7 @@ namespace synthor {
 
 class Token;
 struct CorpusPlace;
+struct SentenceNotes;
 struct TreeSelection;
 
 struct ConlluOptions {
@@ -22,10 +23,11 @@ struct ConlluOptions {
 // "# sent_id" (the corpus comment's, else the sentence's number), the other comment lines,
 // "# text", then ID, FORM, LEMMA, UPOS "_", XPOS (the form tag), FEATS (the tags a cohort
 // reading keeps, joined by "|", or "_"), HEAD, DEPREL, DEPS "_" and MISC "_". A partial tree's
-// pieces are the children of its root, and its block says "# partial = yes". Nothing for a
-// sentence without trees.
+// pieces are the children of its root, and its block says "# partial = yes". The `notes` become
+// "# malformed = line 12: ..." and "# abandoned = at word 3 of 9: ..." lines; an abandoned
+// sentence is a block of its comment lines alone. Nothing for another sentence without trees.
 void writeConllu(std::ostream& out, const std::vector<Token*>& words,
                  const TreeSelection& selection, const ConlluOptions& options,
-                 const CorpusPlace* place = nullptr);
+                 const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
 
 }  // namespace synthor

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "output/SentenceNotes.h"
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
@@ -121,16 +122,42 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
   for (std::size_t i = 0; i < open.size(); ++i) out << "]}";
 }
 
-void writePlace(std::ostream& out, const CorpusPlace& place) {
-  out << "\"sentence\":" << place.sentence << ",\"line\":" << place.line << ",\"comments\":[";
-  for (std::size_t start = 0; start < place.comments.size();) {
-    std::size_t end = place.comments.find('\n', start);
-    if (end == std::string::npos) end = place.comments.size();
+// Comment lines, each ended by a newline, as an array of strings.
+void writeCommentLines(std::ostream& out, std::string_view comments) {
+  out << "[";
+  for (std::size_t start = 0; start < comments.size();) {
+    std::size_t end = comments.find('\n', start);
+    if (end == std::string::npos) end = comments.size();
     if (start > 0) out << ",";
-    out << jsonString(std::string_view(place.comments).substr(start, end - start));
+    out << jsonString(comments.substr(start, end - start));
     start = end + 1;
   }
-  out << "],";
+  out << "]";
+}
+
+void writePlace(std::ostream& out, const CorpusPlace& place) {
+  out << "\"sentence\":" << place.sentence << ",\"line\":" << place.line << ",\"comments\":";
+  writeCommentLines(out, place.comments);
+  out << ",";
+}
+
+void writeNotes(std::ostream& out, const SentenceNotes* notes) {
+  out << ",\"malformed\":[";
+  const std::size_t malformed = notes ? notes->malformed.size() : 0;
+  for (std::size_t i = 0; i < malformed; ++i) {
+    const MalformedNote& note = notes->malformed[i];
+    out << (i > 0 ? "," : "") << "{\"line\":" << note.line
+        << ",\"message\":" << jsonString(note.message) << "}";
+  }
+  out << "],\"abandoned\":";
+  if (!notes || !notes->abandoned) {
+    out << "null";
+    return;
+  }
+  const AbandonedNote& abandoned = *notes->abandoned;
+  out << "{\"word\":" << abandoned.word << ",\"words\":" << abandoned.words
+      << ",\"ranOut\":" << jsonString(abandoned.ranOut)
+      << ",\"message\":" << jsonString(abandoned.message) << "}";
 }
 
 }  // namespace
@@ -152,7 +179,7 @@ std::string jsonString(std::string_view text) {
 }
 
 void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSelection& selection,
-               const CorpusPlace* place) {
+               const CorpusPlace* place, const SentenceNotes* notes) {
   out << "{";
   if (place) writePlace(out, *place);
   out << "\"words\":[";
@@ -160,12 +187,21 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
     if (i > 0) out << ",";
     writeWord(out, *words[i]);
   }
-  out << "],\"complete\":" << (selection.complete ? "true" : "false") << ",\"trees\":[";
+  const bool complete = selection.complete && (!notes || notes->empty());
+  out << "],\"complete\":" << (complete ? "true" : "false");
+  writeNotes(out, notes);
+  out << ",\"trees\":[";
   for (std::size_t i = 0; i < selection.trees.size(); ++i) {
     if (i > 0) out << ",";
     writeTree(out, words, *selection.trees[i]);
   }
   out << "]}\n";
+}
+
+void writeJsonTrailingComments(std::ostream& out, const std::string& comments) {
+  out << "{\"comments\":";
+  writeCommentLines(out, comments);
+  out << "}\n";
 }
 
 }  // namespace synthor

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "output/SentenceNotes.h"
 #include "output/TreeLayout.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
@@ -24,6 +25,7 @@ constexpr int kRowHeight = 56;  // from one row of boxes to the next
 constexpr int kMargin = 20;
 constexpr int kTitleHeight = 28;  // the "A1" line over each tree
 constexpr int kWordDrop = 34;     // from the bottom row of boxes down to the words
+constexpr int kNoteHeight = 24;   // a line that says what went wrong with the sentence
 
 const char kStyle[] =
     "<style>"
@@ -170,8 +172,12 @@ std::string xmlText(std::string_view text) {
 
 // The document's size comes first, so the trees are laid out twice, once to measure and once to
 // draw, and only one tree's drawing is held at a time.
-void writeSvg(std::ostream& out, const TreeSelection& selection) {
-  std::int64_t width = 0, height = kMargin;
+void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceNotes* notes) {
+  const std::vector<std::string> noteLines = notes ? noteTexts(*notes) : std::vector<std::string>();
+  std::int64_t width = 0, height = kMargin + kNoteHeight * std::int64_t(noteLines.size());
+  for (const std::string& line : noteLines) {
+    width = std::max<std::int64_t>(width, kCharWidth * std::int64_t(displayWidth(line)));
+  }
   for (const Token* tree : selection.trees) {
     const Drawing drawing = drawingOf(*tree);
     width = std::max(width, drawing.layout.width);
@@ -183,6 +189,11 @@ void writeSvg(std::ostream& out, const TreeSelection& selection) {
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
       << kStyle << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   std::int64_t top = kMargin;
+  for (const std::string& line : noteLines) {
+    out << "<text class=\"note\" fill=\"#a00\" x=\"" << kMargin << "\" y=\"" << top + 16 << "\">"
+        << xmlText(line) << "</text>\n";
+    top += kNoteHeight;
+  }
   for (std::size_t i = 0; i < selection.trees.size(); ++i) {
     const Drawing drawing = drawingOf(*selection.trees[i]);
     writeTree(out, drawing, i + 1, !selection.complete, top);

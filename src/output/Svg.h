@@ -8,9 +8,13 @@
 
 namespace synthor {
 
+struct SentenceNotes;
 struct TreeSelection;
 
-void writeSvg(std::ostream& out, const TreeSelection& selection);
+// One standalone SVG document with the trees one under another, after the lines of `notes`
+// (malformed lines, an abandonment) when there are any.
+void writeSvg(std::ostream& out, const TreeSelection& selection,
+              const SentenceNotes* notes = nullptr);
 
 // Text for XML character data and attribute values: markup characters as entities; bytes that
 // are not well-formed UTF-8 and characters XML does not allow become U+FFFD.

@@ -35,7 +35,7 @@ bool treeFormatNamed(std::string_view name, TreeFormat& format) {
 
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place) {
+                        const CorpusPlace* place, const SentenceNotes* notes) {
   switch (output.format) {
     case TreeFormat::kDefault:
       writeDorva(out, selection.trees);
@@ -44,16 +44,16 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       writePenn(out, selection);
       return;
     case TreeFormat::kJson:
-      writeJson(out, words, selection, place);
+      writeJson(out, words, selection, place, notes);
       return;
     case TreeFormat::kSvg:
-      writeSvg(out, selection);
+      writeSvg(out, selection, notes);
       return;
     case TreeFormat::kText:
       writeTextDrawing(out, selection, {output.ascii, output.width});
       return;
     case TreeFormat::kConllu:
-      writeConllu(out, words, selection, output.conllu, place);
+      writeConllu(out, words, selection, output.conllu, place, notes);
       return;
   }
 }

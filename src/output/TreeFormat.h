@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "output/Conllu.h"
+#include "output/SentenceNotes.h"
 
 namespace synthor {
 
@@ -44,9 +45,10 @@ struct CorpusPlace {
 
 // Writes the trees of one sentence. `words` are the sentence's input tokens in order (see
 // SentenceParse::words); only the JSON and CoNLL-U formats read them, and `place` when there is
-// one.
+// one. The JSON, CoNLL-U and SVG documents carry the `notes` themselves; in the other formats
+// the caller writes them as comment lines (writeNoteLines).
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place = nullptr);
+                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
 
 }  // namespace synthor

@@ -2,11 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
+
+#include "tokens/KeyTable.h"
 
 namespace synthor {
 
@@ -20,21 +18,13 @@ class StructureIds {
   std::uint32_t of(const Token& token);
   // The number of a structure key (see Token::structureKey): of every token with that key.
   std::uint32_t ofKey(const std::string& key);
-  // About what the numbers take: the key store, the table's entries and buckets.
-  std::size_t bytesUsed() const;
+  // What the numbers hold from the heap.
+  std::size_t bytesUsed() const { return ids_.bytesHeld(); }
 
  private:
   std::uint32_t intern(const Token& token);
 
-  // Copies a new key into the key store, where it stays put.
-  std::string_view keep(std::string_view key);
-
-  // The keys live in the store, so that a look-up makes no string.
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
-  std::vector<std::unique_ptr<char[]>> store_;
-  char* storeCursor_ = nullptr;
-  std::size_t storeLeft_ = 0;
-  std::size_t storeBytes_ = 0;
+  KeyTable ids_;
   std::string key_;  // reused between calls
 };
 

@@ -1,6 +1,7 @@
 // Tokens: word readings (Token), constituents (TokenGroup) and ambiguous words (TokenSet).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,11 @@ class Token {
   TagStrings strings() const { return {function, form, function2, form2, wordForm, baseForm}; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
+  // The numbers of the six strings in the tag table of the grammar that tests this token, in
+  // the order of strings(), looked up once; `tagIdsVersion` is the version of the table they
+  // come from, 0 before the first look-up. A sentence's tokens are tested by one grammar.
+  mutable std::array<std::uint32_t, 6> tagIds{};
+  mutable std::uint32_t tagIdsVersion = 0;
   // Made for the one constituent that has it as a child, which takes it along when discarded.
   // Other children are tokens the constituent shares: words and other constituents.
   bool madeForParent = false;

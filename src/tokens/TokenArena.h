@@ -45,9 +45,6 @@ class TokenArena {
   // Destroys a token that nothing refers to any more; null is ignored.
   void destroy(Token* token);
 
-  // Counts tokens as made without making them: the fast engine's share of the count for the
-  // copies the exact engine makes and it does not.
-  void countUnmade(std::uint64_t count) { created_ += count; }
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
   // Bytes taken from the heap and not yet given back.

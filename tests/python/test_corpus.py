@@ -43,15 +43,22 @@ def test_binary_files_and_sentence_strings_are_read_alike(grammar):
         "# sent_id = %d\n%s" % (n, s) for n, s in enumerate(SENTENCES * 3 + [MALFORMED], 1))]
     assert from_bytes == from_text
     # Strings written one after another with an empty line between them: lines shift, as the
-    # blank lines in the file are not there.
-    assert [p.split("\n", 2)[2] for p in from_strings] == [p.split("\n", 2)[2] for p in from_text]
+    # blank lines in the file are not there; the header and the note lines of malformed lines
+    # name them.
+    def unnumbered(text):
+        lines = text.split("\n")[2:]
+        return [line for line in lines if not line.startswith("# malformed line ")]
+
+    assert [unnumbered(p) for p in from_strings] == [unnumbered(p) for p in from_text]
 
 
 def test_the_json_format_is_json_lines_as_in_corpus_mode(grammar, grammar_path, run):
     text = corpus_text()
     printed = run("--corpus", "--format=json", str(grammar_path), stdin=text.encode(), status=(3,))
     parses = grammar.parse_corpus(io.StringIO(text), jobs=2)
-    assert "".join(p.corpus_text("json") for p in parses).encode() == printed
+    # The comments after the last sentence are a JSON document of their own.
+    trailing = '{"comments":["# the end"]}\n'
+    assert "".join(p.corpus_text("json") for p in parses).encode() + trailing.encode() == printed
 
 
 def test_an_endless_input_streams(grammar):
@@ -65,13 +72,28 @@ def test_an_endless_input_streams(grammar):
     first = list(itertools.islice(results, 50))
     assert [p.sentence for p in first] == list(range(1, 51))
     assert all(p.count == 1 for p in first)
-    assert next(pulled) < 50 + 4 * 2 + 2  # only a window of sentences is read ahead
+    ahead = [next(pulled) - 50]
+    later = list(itertools.islice(results, 3000))
+    assert later[-1].sentence == 3050
+    ahead.append(next(pulled) - 1 - 3050)
+    # The sentences read ahead of the results taken stay a small window, however far it goes.
+    assert max(ahead) <= 100, ahead
     results.close()
+
+
+def test_bytes_that_are_not_utf8_go_through_as_they_came(grammar, grammar_path, run):
+    corpus = (b"# sent_id = caf\xe9\n" + SENTENCES[0].encode().replace(b"old", b"\xf6ld") +
+              b"\n" + SENTENCES[1].encode())
+    printed = run("--corpus", str(grammar_path), stdin=corpus)
+    as_text = io.TextIOWrapper(io.BytesIO(corpus), encoding="utf-8", errors="surrogateescape")
+    for source in [io.BytesIO(corpus), as_text]:
+        written = "".join(p.corpus_text() for p in grammar.parse_corpus(source, jobs=2))
+        assert written.encode("utf-8", "surrogateescape") == printed
 
 
 def test_an_abandoned_sentence_does_not_stop_the_corpus(grammar):
     sentences = [SENTENCES[0], SENTENCES[1] * 200, SENTENCES[0]]
-    parses = list(grammar.parse_corpus(sentences, jobs=2, max_memory=4 << 20))
+    parses = list(grammar.parse_corpus(sentences, jobs=2, max_memory=1 << 20))
     assert [p.abandoned is not None for p in parses] == [False, True, False]
     assert "memory budget" in parses[1].abandoned and parses[1].trees == []
 

@@ -70,7 +70,7 @@ def test_running_out_of_budget_raises_and_the_grammar_goes_on(grammar):
 def test_a_huge_sentence_under_a_small_budget_is_abandoned_not_crashed(grammar):
     huge = example("ambiguous.txt") * 200
     with pytest.raises(synthor.SentenceAbandoned) as raised:
-        grammar.parse(huge, max_memory=4 << 20)
+        grammar.parse(huge, max_memory=1 << 20)
     assert raised.value.reason == "memory"
 
 
@@ -82,6 +82,8 @@ def test_a_huge_sentence_under_a_small_budget_is_abandoned_not_crashed(grammar):
     ("", {"max_memory": "1M"}, TypeError),
     ("", {"max_memory": 0}, ValueError),
     ("", {"max_memory": -5}, ValueError),
+    ("", {"max_memory": 1 << 70}, ValueError),
+    ("", {"max_memory": 1.5e6}, TypeError),
     ("", {"max_time": "fast"}, TypeError),
     ("", {"max_time": -1.0}, ValueError),
     ("", {"max_time": float("nan")}, ValueError),
@@ -91,6 +93,36 @@ def test_bad_arguments_raise(grammar, sentence, kwargs, error):
         grammar.parse(sentence, **kwargs)
 
 
-def test_format_names_are_checked(grammar):
-    with pytest.raises(ValueError, match="unknown format"):
-        grammar.parse(example("dog.txt")).text("tree")
+@pytest.mark.parametrize("args, kwargs, error", [
+    (("tree",), {}, ValueError),
+    ((None,), {}, TypeError),
+    ((), {"max_trees": -1}, ValueError),
+    ((), {"max_trees": "2"}, TypeError),
+    ((), {"max_trees": 1 << 70}, ValueError),
+])
+def test_writing_options_are_checked(grammar, args, kwargs, error):
+    with pytest.raises(error):
+        grammar.parse(example("dog.txt")).text(*args, **kwargs)
+
+
+@pytest.mark.parametrize("use", [
+    lambda: synthor.Grammar.__new__(synthor.Grammar).rules,
+    lambda: synthor.Grammar.__new__(synthor.Grammar).parse("dog \"dog\" N @SUBJ\n"),
+    lambda: list(synthor.Grammar.__new__(synthor.Grammar).parse_corpus(["x"])),
+    lambda: synthor.Parse.__new__(synthor.Parse).trees,
+    lambda: synthor.Tree.__new__(synthor.Tree).children,
+    lambda: synthor.MalformedLine.__new__(synthor.MalformedLine).line,
+    lambda: synthor.Tree(),
+])
+def test_objects_not_made_by_the_module_raise_instead_of_crashing(use):
+    with pytest.raises(TypeError):
+        use()
+
+
+def test_copies_of_read_only_objects_are_the_objects(grammar):
+    import copy
+
+    parse = grammar.parse(example("dog.txt"))
+    tree = parse.trees[0]
+    for thing in [grammar, parse, tree]:
+        assert copy.copy(thing) is thing and copy.deepcopy(thing) is thing

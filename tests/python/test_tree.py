@@ -19,10 +19,21 @@ def walk(tree):
         stack.extend(reversed(node.children))
 
 
-def test_tree_views_match_the_json_format(grammar, grammar_path, run):
-    text = example("ambiguous.txt")
-    document = json.loads(run("--format=json", str(grammar_path), stdin=text.encode()))
-    trees = grammar.parse(text).trees
+def json_cases():
+    """The end-to-end cases of the JSON format with one sentence of valid UTF-8."""
+    for folder in sorted(CASES.glob("format_json_*")):
+        args = (folder / "args").read_text().split() if (folder / "args").exists() else []
+        if "--corpus" not in args and b"\xef\xbf\xbd" not in (folder / "stdout").read_bytes():
+            yield pytest.param(folder, id=folder.name)
+
+
+@pytest.mark.parametrize("folder", list(json_cases()))
+def test_tree_views_match_the_json_format(folder):
+    import synthor
+
+    grammar = synthor.Grammar.from_file(folder / "grammar")
+    document = json.loads((folder / "stdout").read_text(encoding="utf-8"))
+    trees = grammar.parse((folder / "stdin").read_text(encoding="utf-8")).trees
     assert [tree.to_dict() for tree in trees] == document["trees"]
     for tree, expected in zip(trees, document["trees"]):
         stack = [(tree, expected)]
@@ -37,6 +48,11 @@ def test_tree_views_match_the_json_format(grammar, grammar_path, run):
             assert [r["function"] for r in node.readings] == [
                 r["function"] for r in want.get("readings", [])]
             stack.extend(zip(node.children, want.get("children", [])))
+
+
+def test_to_dict_keeps_bytes_that_are_not_utf8(grammar):
+    tree = grammar.parse('The "the" ART @>N\nd\udcf6g "dog" N @SUBJ\n').trees[0]
+    assert tree.to_dict()["children"][1]["wordForm"] == "d\udcf6g"
 
 
 def test_a_word_has_its_forms_and_spans_one_word(grammar):

@@ -39,12 +39,14 @@ generated_corpus() {
 }
 
 # Splits corpus output into one file a sentence (DIR/1, DIR/2, ...): the lines after each header,
-# up to the next header or the statistics, without the comments the input had before a header.
+# up to the next header or the statistics, without the comments the input had before a header
+# and the note lines after it (a run on a sentence alone has no header to note them under).
 split_blocks() { # output dir
   awk -v dir="$2" '
     /^# sentence [0-9]+, line [0-9]+$/ { if (f) close(f); f = dir "/" ++n; printf "" > f; next }
     /^# statistics$/ { if (f) close(f); f = ""; next }
     /^# sent_id = / { next }
+    /^# (malformed line [0-9]+|abandoned at word [0-9]+ of [0-9]+): / { next }
     f { print > f }' "$1"
 }
 
@@ -167,7 +169,9 @@ parallel_split() {
   local chunks
   chunks=$(grep -c '^# sentence 1, line ' "$work/split.out")
   ((chunks > 1)) || fail "parallel made $chunks chunk(s) of the corpus, not several"
-  cmp -s <(grep -v '^# sentence ' "$work/whole.out") <(grep -v '^# sentence ' "$work/split.out") ||
+  # Headers and the note lines of malformed lines count lines from each piece's start.
+  local numbered='^# (sentence |malformed line )'
+  cmp -s <(grep -Ev "$numbered" "$work/whole.out") <(grep -Ev "$numbered" "$work/split.out") ||
     fail "the split run's trees differ from the whole run's"
 }
 

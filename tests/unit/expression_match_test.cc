@@ -55,9 +55,9 @@ TEST(LiteralMatch, BranchAtEndOfSentenceIsRemovedWithoutAskingAnyState) {
   Bodies b(w);
   Sentence sentence{w.word("a")};
   SequenceExpr twoWords(b.lit("a"), b.lit("a"));
-  const std::uint64_t before = w.context.statistics.appendMatchesInvoked;
+  const std::uint64_t before = w.context.counters().appendMatchesInvoked;
   EXPECT_EQ(matchFromStart(w, twoWords, sentence), Paths{});
-  EXPECT_EQ(w.context.statistics.appendMatchesInvoked - before, 1u);
+  EXPECT_EQ(w.context.counters().appendMatchesInvoked - before, 1u);
 }
 
 TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
@@ -84,9 +84,9 @@ TEST(SequenceMatch, SecondPartRunsEvenOnEmptyTree) {
   Bodies b(w);
   Sentence sentence{w.word("a")};
   SequenceExpr failing(b.lit("z"), b.lit("a"));
-  const std::uint64_t before = w.context.statistics.regexMatchInvoked;
+  const std::uint64_t before = w.context.counters().regexMatchInvoked;
   EXPECT_EQ(matchFromStart(w, failing, sentence), Paths{});
-  EXPECT_EQ(w.context.statistics.regexMatchInvoked - before, 3u);
+  EXPECT_EQ(w.context.counters().regexMatchInvoked - before, 3u);
 }
 
 TEST(AlternationMatch, LeftResultsBeforeRight) {

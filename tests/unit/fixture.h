@@ -43,15 +43,18 @@ struct World {
     return grammar.newField(nullptr, rewriter);
   }
 
+  // The grammar is compiled again after each new symbol, as the reader compiles it once read.
   template <class... Fields>
   Symbol* symbol(Fields... fields) {
-    return grammar.newSymbol(fields...);
+    Symbol* made = grammar.newSymbol(fields...);
+    grammar.compile();
+    return made;
   }
 
   // A symbol that asks for a word form (or "" for any) and a form tag (or "" for any).
   Symbol* wordSymbol(const std::string& word, const std::string& form = "") {
-    return grammar.newSymbol(nullptr, form.empty() ? nullptr : field(form), nullptr, nullptr,
-                             word.empty() ? nullptr : field(word));
+    return symbol(nullptr, form.empty() ? nullptr : field(form), nullptr, nullptr,
+                  word.empty() ? nullptr : field(word));
   }
 
   Token* word(const std::string& text, const std::string& form = "N",

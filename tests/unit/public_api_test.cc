@@ -3,6 +3,8 @@
 // write the same bytes the program does, and report a grammar error as the program prints it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -202,6 +204,28 @@ TEST(PublicApiThreads, CorpusParserKeepsInputOrder) {
     EXPECT_EQ(parse->sentenceNumber(), i);
     EXPECT_EQ(parse->text(sy::Format::penn), i % 2 ? alone : "");
   }
+  EXPECT_FALSE(parser.take());
+}
+
+// Batches come in input order, each as long as asked for or longer, until nothing is in flight.
+TEST(PublicApiThreads, CorpusParserHandsOutBatches) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  sy::CorpusParser parser(grammar, {}, 2);
+  EXPECT_TRUE(parser.takeReady(4, std::chrono::milliseconds(0)).empty());
+  for (std::size_t i = 1; i <= 45; ++i) {
+    sy::CorpusSentence sentence;
+    sentence.number = i;
+    sentence.text = kSentence;
+    parser.submit(std::move(sentence));
+  }
+  std::size_t next = 1;
+  while (parser.inFlight() > 0) {
+    const std::size_t wanted = std::min<std::size_t>(8, parser.inFlight());
+    const std::vector<sy::Parse> batch = parser.takeReady(8, std::chrono::hours(1));
+    ASSERT_GE(batch.size(), wanted);
+    for (const sy::Parse& parse : batch) EXPECT_EQ(parse.sentenceNumber(), next++);
+  }
+  EXPECT_EQ(next, 46u);
   EXPECT_FALSE(parser.take());
 }
 

@@ -1,7 +1,7 @@
 // Token classes: discontinuous pieces, rewriting and symbol tests.
 #include <gtest/gtest.h>
 
-#include "base/Statistics.h"
+#include "engine/Ledger.h"
 #include "engine/SymbolMatch.h"
 #include "fixture.h"
 
@@ -120,10 +120,10 @@ TEST(TokenMatching, FieldsWildcardsAndReadings) {
   EXPECT_TRUE(tokenMatches(dog, *w.symbol(w.rewriterOnly("OBJ")))) << "a rewriter is no tag";
 
   auto* word = w.readings({w.leaf("A", "N", "w"), w.leaf("B", "V", "w"), w.leaf("C", "N", "w")});
-  Statistics counters;
+  Ledger ledger;
   std::vector<Token*> copies;
-  appendMatches(*word, *w.wordSymbol("", "N"), copies, w.context.arena, counters);
-  EXPECT_EQ(counters.appendMatchesInvoked, 4u);
+  appendMatches(*word, *w.wordSymbol("", "N"), copies, w.context.arena, ledger);
+  EXPECT_EQ(ledger.totals(0).appendMatchesInvoked, 4u);
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0]->function, "A");
   EXPECT_EQ(copies[1]->function, "C");

@@ -1,0 +1,69 @@
+#include "grammar/SymbolCompile.h"
+
+#include <algorithm>
+#include <string>
+
+#include "grammar/Symbol.h"
+#include "grammar/TagTable.h"
+
+namespace synthor {
+
+namespace {
+
+std::array<const TagField*, kTagFields> fieldsOf(const Symbol& symbol) {
+  return {symbol.function, symbol.form,      symbol.function2,
+          symbol.form2,    symbol.wordForms, symbol.baseForms};
+}
+
+// The tag that passes any value in each field; the word and base forms have none.
+const char* const kWildcards[kTagFields] = {"X", "x", "Y", "y", nullptr, nullptr};
+// The rewriter that takes the second pair's tag, in the first pair's fields.
+const char* const kSecondPair[kTagFields] = {"Y", "y", nullptr, nullptr, nullptr, nullptr};
+
+Rewrite rewriteOf(const std::string& rewriter, const char* secondPair) {
+  if (secondPair && rewriter == secondPair) return Rewrite::second;
+  if (rewriter.empty()) return Rewrite::keep;
+  if (rewriter == "nil") return Rewrite::clear;
+  return Rewrite::replace;
+}
+
+char variableOf(const std::string& first) {
+  return first.size() == 1 && std::string("XxYy").find(first[0]) != std::string::npos ? first[0]
+                                                                                      : 0;
+}
+
+FieldTest compileField(const TagField& field, const char* wildcard, const char* secondPair,
+                       const TagTable& table) {
+  FieldTest test;
+  const TagSet& tags = *field.tags;
+  test.any = tags.empty() || (wildcard && tags.count(wildcard) != 0);
+  if (!test.any) {
+    for (const std::string& tag : tags) test.ids.push_back(table.idOf(tag));
+    std::sort(test.ids.begin(), test.ids.end());
+  }
+  test.variable = variableOf(field.first());
+  test.rewrite = rewriteOf(field.rewriter, secondPair);
+  return test;
+}
+
+}  // namespace
+
+void internTags(const Symbol& symbol, TagTable& table) {
+  for (const TagField* field : fieldsOf(symbol)) {
+    for (const std::string& tag : *field->tags) table.intern(tag);
+  }
+}
+
+SymbolTest compileSymbol(const Symbol& symbol, const TagTable& table) {
+  SymbolTest test;
+  test.table = &table;
+  const std::array<const TagField*, kTagFields> fields = fieldsOf(symbol);
+  for (unsigned i = 0; i < kTagFields; ++i) {
+    test.fields[i] = compileField(*fields[i], kWildcards[i], kSecondPair[i], table);
+  }
+  test.punctuation = symbol.isPunctuation();
+  test.rewrites = symbol.rewrites();
+  return test;
+}
+
+}  // namespace synthor
