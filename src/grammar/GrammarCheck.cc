@@ -60,8 +60,7 @@ bool expects(const std::vector<std::string>& expected, const char* name) {
 }
 
 // A word on the likely cause, for the mistakes that have one.
-std::string hint(std::string_view token,
-                 const std::vector<std::string>& expected) {
+std::string hint(std::string_view token, const std::vector<std::string>& expected) {
   if (token == "\r") return " (a carriage return belongs only at the end of a line)";
   if (token == "|") return " (alternatives are separated by '||')";
   if (token == "\"" || token == "'") {

@@ -13,9 +13,37 @@ namespace synthor {
 
 bool parseGrammarText(GrammarReader& reader, std::string_view text) {
   Scanner scanner(reader, text);
-  const int result =
-      reader.checking() ? synthorCheckParse(scanner.get(), reader) : yyparse(scanner.get(), reader);
-  return result == 0;
+  return yyparse(scanner.get(), reader) == 0;
+}
+
+std::size_t GrammarReader::skipPast(std::string_view text, const SourceSpan& from) {
+  position_ = from;
+  position_.end = position_.begin;
+  Scanner scanner(*this, text.substr(from.begin));
+  YYSTYPE value;
+  SourceSpan span;
+  for (int token = yylex(&value, &span, scanner.get()); token != 0;
+       token = yylex(&value, &span, scanner.get())) {
+    if (token == ';') return span.end;
+  }
+  return text.size();
+}
+
+// The checking read: a parse from the start; after an error, a new parse after the next ";".
+bool GrammarReader::checkText(std::string_view text) {
+  std::vector<ReadFindings::Error>& errors = options_.findings->errors;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t before = errors.size();
+    Scanner scanner(*this, text.substr(start));
+    if (synthorCheckParse(scanner.get(), *this) == 0 || errors.size() == before) break;
+    const ReadFindings::Error& error = errors.back();
+    if (error.kind == ReadFindings::Error::Kind::kTooDeep || error.place.begin >= text.size()) {
+      break;
+    }
+    start = skipPast(text, error.place);
+  }
+  return errors.empty();
 }
 
 GrammarReader::GrammarReader(Grammar& grammar, const Options& options, std::ostream& out,
@@ -23,8 +51,7 @@ GrammarReader::GrammarReader(Grammar& grammar, const Options& options, std::ostr
     : grammar_(grammar), options_(options), out_(out), errors_(errors) {}
 
 bool GrammarReader::read(std::string_view text) {
-  if (!parseGrammarText(*this, text)) return false;
-  if (checking() && !options_.findings->errors.empty()) return false;
+  if (!(checking() ? checkText(text) : parseGrammarText(*this, text))) return false;
   grammar_.compile();
   return true;
 }

@@ -72,6 +72,9 @@ class GrammarReader {
 
  private:
   void list(const std::string& text);
+  bool checkText(std::string_view text);
+  // Scans from `from` to the end of the next ";"; returns the offset after it.
+  std::size_t skipPast(std::string_view text, const SourceSpan& from);
 
   Grammar& grammar_;
   Options options_;

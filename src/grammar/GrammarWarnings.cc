@@ -130,10 +130,10 @@ struct FieldOf {
   const char* name;
   const char* wildcard;
 };
-constexpr FieldOf kTagFields[] = {{&Symbol::function, "function", "X"},
-                                  {&Symbol::form, "form", "x"},
-                                  {&Symbol::function2, "second function", "Y"},
-                                  {&Symbol::form2, "second form", "y"}};
+constexpr FieldOf kFourFields[] = {{&Symbol::function, "function", "X"},
+                                   {&Symbol::form, "form", "x"},
+                                   {&Symbol::function2, "second function", "Y"},
+                                   {&Symbol::form2, "second form", "y"}};
 
 // A tag made of arrow characters only: a habit from other rule notations ("=>", "->").
 bool looksLikeArrow(const std::string& tag) {
@@ -142,7 +142,7 @@ bool looksLikeArrow(const std::string& tag) {
 
 void warnArrowTags(const Symbol* symbol, const SourceSpan& place, std::string_view text,
                    std::vector<GrammarWarning>& warnings) {
-  for (const FieldOf& f : kTagFields) {
+  for (const FieldOf& f : kFourFields) {
     for (const std::string& tag : *(symbol->*f.field)->tags) {
       if (!looksLikeArrow(tag)) continue;
       const bool afterEquals = place.begin > 0 && text[place.begin - 1] == '=';
@@ -160,7 +160,7 @@ void warnArrowTags(const Symbol* symbol, const SourceSpan& place, std::string_vi
 
 // The symbol tests nothing in its four tag fields: it matches every reading.
 bool matchesEveryReading(const Symbol* symbol) {
-  for (const FieldOf& f : kTagFields) {
+  for (const FieldOf& f : kFourFields) {
     const TagField* field = symbol->*f.field;
     if (!field->tags->empty() && !field->contains(f.wildcard)) return false;
   }
@@ -206,7 +206,7 @@ void warnSynonym(const Definition& d, std::vector<GrammarWarning>& warnings) {
   if (d.left->rewrites() || d.right->rewrites()) {
     warnings.push_back({d.place, "rewriters have no effect in a synonym"});
   }
-  for (const FieldOf& f : kTagFields) {
+  for (const FieldOf& f : kFourFields) {
     const TagField* field = d.left->*f.field;
     if (field->tags->size() > 1) {
       warnings.push_back({d.place, "a synonym gives one tag: of the " + std::string(f.name) + "s " +
@@ -217,7 +217,7 @@ void warnSynonym(const Definition& d, std::vector<GrammarWarning>& warnings) {
   // The extra reading differs from the one it is made from only where the left side has a tag
   // that the right side does not already require.
   bool changes = false;
-  for (const FieldOf& f : kTagFields) {
+  for (const FieldOf& f : kFourFields) {
     const TagField* target = d.left->*f.field;
     const TagField* test = d.right->*f.field;
     if (!target->first().empty() &&
@@ -242,7 +242,7 @@ bool someRuleTests(const std::vector<const Symbol*>& tested, TagField* Symbol::*
 // Whether `symbol` could match a constituent that a rule with this left side builds.
 bool couldTake(const Symbol* symbol, const Symbol* lhs) {
   if (hasLiterals(symbol)) return false;  // what rules build has no word or base form
-  for (const FieldOf& f : kTagFields) {
+  for (const FieldOf& f : kFourFields) {
     const TagField* test = symbol->*f.field;
     const std::string& label = (lhs->*f.field)->first();
     // A left-side wildcard takes a child's tag, which may be any tag.
@@ -304,7 +304,7 @@ std::vector<GrammarWarning> grammarWarnings(const ReadFindings& findings) {
     if (d.rule || matchesEveryReading(d.right)) continue;
     bool tags = false, usedTag = false;
     std::string named;
-    for (const FieldOf& f : kTagFields) {
+    for (const FieldOf& f : kFourFields) {
       const std::string& tag = (d.left->*f.field)->first();
       if (tag.empty()) continue;
       tags = true;

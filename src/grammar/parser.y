@@ -5,8 +5,10 @@
    program always has. The checking parser (built with -Dlr.default-reduction=consistent, so
    that a token no item allows is an error in the state it arrives in, before a default
    reduction could build an empty symbol in front of it, and the tokens the state allows are the
-   expected ones) reports each error with its place and recovers at the next ";". The reader
-   says which of the two runs. Lookahead correction (parse.lac) cannot be used: its exploration
+   expected ones) reports each error with its place; the reader then starts it again after the
+   next ";" (an `error` production would recover as well, but it changes which reductions the
+   reading parser makes before it notices an error, and so its -r trace). The reader says which
+   of the two runs. Lookahead correction (parse.lac) cannot be used: its exploration
    runs round the cycle of empty symbols that an action breaks. */
 
 %define api.pure full
@@ -100,11 +102,6 @@ grammar
 ruleset
   : rule ruleset { reader.trace("ruleset -> rule ruleset\n"); }
   | %empty { reader.trace("ruleset -> \n"); }
-  ;
-
-/* A definition with an error is skipped to its ";". Only the checking parser goes on. */
-rule
-  : error ';' { if (!reader.checking()) YYABORT; }
   ;
 
 rule

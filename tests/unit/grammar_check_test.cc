@@ -77,7 +77,8 @@ TEST(GrammarCheck, ErrorsGiveTheirPlaceTheTokenFoundAndWhatWasExpected) {
       {"empty parentheses", "S = a ( ) ;\n", {{kError, 1, 9, {"missing before ')'"}}}},
       {"literal suffix after nothing", "S = .'x' ;\n", {{kError, 1, 5, {"missing before '.'"}}}},
       {"columns count characters", "S = æø | b ;\n", {{kError, 1, 8, {"unexpected '|'"}}}},
-      {"carriage return inside a line", "a = b ;\r\nc = d\r e ;\r\n",
+      {"carriage return inside a line",
+       "a = b ;\r\nc = d\r e ;\r\n",
        {{kError, 2, 6, {"unexpected a carriage return", "end of a line"}}}},
   };
   for (const CheckCase& c : cases) expectDiagnostics(c);
