@@ -100,24 +100,66 @@ double timeLimit(const py::object& value) {
   return seconds;
 }
 
-sy::ParseOptions parseOptions(const py::object& maxMemory, const py::object& maxTime) {
+// A list of tags from Python: any iterable of str but a str itself, or None for `otherwise`.
+std::vector<std::string> tagList(const py::object& value, const char* what,
+                                 std::vector<std::string> otherwise) {
+  if (value.is_none()) return otherwise;
+  if (py::isinstance<py::str>(value) || !py::isinstance<py::iterable>(value)) {
+    throw py::type_error(std::string(what) + " must be a list of str, or None");
+  }
+  std::vector<std::string> tags;
+  for (const py::handle& tag : value) {
+    if (!py::isinstance<py::str>(tag)) {
+      throw py::type_error(std::string(what) + " must be a list of str, or None");
+    }
+    tags.push_back(bytesOf(py::reinterpret_borrow<py::str>(tag)));
+  }
+  return tags;
+}
+
+// How the words are written: the arguments input, form_tag and punctuation_tags.
+struct InputArgs {
+  py::object input, formTag, punctuationTags;
+};
+
+void applyReading(sy::ParseOptions& options, const InputArgs& reading) {
+  const std::string input = py::str(reading.input);
+  if (!py::isinstance<py::str>(reading.input) || (input != "line" && input != "cohort")) {
+    throw py::value_error("input must be 'line' or 'cohort'");
+  }
+  options.input = input == "cohort" ? sy::Input::cohort : sy::Input::line;
+  if (!reading.formTag.is_none()) {
+    const std::string formTag = py::str(reading.formTag);
+    if (!py::isinstance<py::str>(reading.formTag) || (formTag != "first" && formTag != "last")) {
+      throw py::value_error("form_tag must be 'first', 'last' or None");
+    }
+    options.formTag = formTag == "first" ? sy::FormTag::first : sy::FormTag::last;
+  }
+  options.punctuationTags =
+      tagList(reading.punctuationTags, "punctuation_tags", options.punctuationTags);
+}
+
+sy::ParseOptions parseOptions(const py::object& maxMemory, const py::object& maxTime,
+                              const InputArgs& reading) {
   sy::ParseOptions options;
   options.maxMemory = memoryLimit(maxMemory);
   options.maxSeconds = timeLimit(maxTime);
+  applyReading(options, reading);
   return options;
 }
 
 sy::WriteOptions writeOptions(const std::string& format, bool ascii, int width,
-                              const py::object& maxTrees) {
+                              const py::object& maxTrees, const py::object& heads) {
   std::optional<sy::Format> named = sy::formatNamed(format);
   if (!named) {
     throw py::value_error("unknown format '" + format +
-                          "': choose default, penn, json, svg or text");
+                          "': choose default, penn, json, svg, text or conllu");
   }
   sy::WriteOptions options(*named);
   options.ascii = ascii;
   options.width = width;
   options.maxTrees = count(maxTrees, "max_trees", 0);
+  options.heads = tagList(heads, "heads", options.heads);
   return options;
 }
 
@@ -275,12 +317,14 @@ ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
 (where the JSON format writes U+FFFD).)")
       .def(
           "text",
-          [](const sy::Tree& tree, const std::string& format, bool ascii, int width) {
-            return textOf(writtenTree(tree, writeOptions(format, ascii, width, py::none())));
+          [](const sy::Tree& tree, const std::string& format, bool ascii, int width,
+             const py::object& heads) {
+            return textOf(writtenTree(tree, writeOptions(format, ascii, width, py::none(), heads)));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
-          py::arg("width") = 80,
-          "This tree alone in a --format of the command line: default, penn, json, svg, text.")
+          py::arg("width") = 80, py::arg("heads") = py::none(),
+          "This tree alone in a --format of the command line: default, penn, json, svg, text,\n"
+          "conllu (``heads``: the functions of head children, as --heads).")
       .def(
           "penn",
           [](const sy::Tree& tree) {
@@ -338,8 +382,8 @@ complete trees, or else the two partial trees.)")
       .def(
           "text",
           [](const sy::Parse& parse, const std::string& format, bool ascii, int width,
-             const py::object& maxTrees) {
-            const sy::WriteOptions options = writeOptions(format, ascii, width, maxTrees);
+             const py::object& maxTrees, const py::object& heads) {
+            const sy::WriteOptions options = writeOptions(format, ascii, width, maxTrees, heads);
             std::string text;
             {
               py::gil_scoped_release unlocked;
@@ -348,12 +392,13 @@ complete trees, or else the two partial trees.)")
             return textOf(text);
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
-          py::arg("width") = 80, py::arg("max_trees") = py::none(),
-          "The trees as the command line writes them with --format=FORMAT.")
+          py::arg("width") = 80, py::arg("max_trees") = py::none(), py::arg("heads") = py::none(),
+          "The trees as the command line writes them with --format=FORMAT (default, penn, json,\n"
+          "svg, text, conllu), --ascii, --max-trees and --heads.")
       .def(
           "corpus_text",
-          [](const sy::Parse& parse, const std::string& format) {
-            const sy::WriteOptions options = writeOptions(format, false, 80, py::none());
+          [](const sy::Parse& parse, const std::string& format, const py::object& heads) {
+            const sy::WriteOptions options = writeOptions(format, false, 80, py::none(), heads);
             std::ostringstream out;
             {
               py::gil_scoped_release unlocked;
@@ -361,8 +406,9 @@ complete trees, or else the two partial trees.)")
             }
             return textOf(out.str());
           },
-          py::arg("format") = "default",
-          "What synthor --corpus writes for this sentence: comments, header, trees, empty line.");
+          py::arg("format") = "default", py::kw_only(), py::arg("heads") = py::none(),
+          "What synthor --corpus writes for this sentence: comments, header, trees, empty line\n"
+          "(with json and conllu, which name the sentence themselves, its line or block alone).");
 }
 
 void bindGrammar(py::module_& m) {
@@ -382,10 +428,14 @@ between threads freely.)")
       .def(
           "_parse",
           [](const py::handle& self, const py::str& text, const py::object& maxMemory,
-             const py::object& maxTime) {
-            return parseSentence(grammarOf(self), bytesOf(text), parseOptions(maxMemory, maxTime));
+             const py::object& maxTime, const py::object& input, const py::object& formTag,
+             const py::object& punctuationTags) {
+            const sy::ParseOptions options =
+                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+            return parseSentence(grammarOf(self), bytesOf(text), options);
           },
-          py::arg("text"), py::arg("max_memory"), py::arg("max_time"));
+          py::arg("text"), py::arg("max_memory"), py::arg("max_time"), py::arg("input"),
+          py::arg("form_tag"), py::arg("punctuation_tags"));
 }
 
 // A corpus parse driven from Python: sentences go in one by one, results come out in batches
@@ -430,12 +480,16 @@ std::string corpusBytes(const py::handle& piece) {
 
 void bindCorpusParser(py::module_& m) {
   py::class_<CorpusRun>(m, "_CorpusParser")
-      .def(py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
-                       const py::object& maxTime) {
-             return CorpusRun{std::make_unique<sy::CorpusParser>(
-                 grammarOf(grammar), parseOptions(maxMemory, maxTime), jobs)};
-           }),
-           py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"))
+      .def(
+          py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
+                      const py::object& maxTime, const py::object& input, const py::object& formTag,
+                      const py::object& punctuationTags) {
+            const sy::ParseOptions options =
+                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+            return CorpusRun{std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs)};
+          }),
+          py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
+          py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
       .def("submit",
            [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
               const py::str& text) {
@@ -448,7 +502,12 @@ void bindCorpusParser(py::module_& m) {
       .def_property_readonly("jobs", [](CorpusRun& run) { return run.open().jobs(); });
 
   py::class_<sy::CorpusSplitter>(m, "_CorpusSplitter")
-      .def(py::init<>())
+      .def(py::init([](const py::object& input) {
+             sy::ParseOptions options;
+             applyReading(options, {input, py::none(), py::none()});
+             return sy::CorpusSplitter(options.input);
+           }),
+           py::arg("input"))
       .def("feed", [](sy::CorpusSplitter& splitter,
                       const py::handle& piece) { splitter.feed(corpusBytes(piece)); })
       .def("finish", [](sy::CorpusSplitter& splitter) { splitter.finish(); })
@@ -474,7 +533,18 @@ PYBIND11_MODULE(_synthor, m) {
   bindParse(m);
   bindGrammar(m);
   bindCorpusParser(m);
+  m.def(
+      "corpus_end",
+      [](const py::str& trailingComments, const std::string& format) {
+        std::ostringstream out;
+        sy::writeCorpusEnd(out, bytesOf(trailingComments),
+                           writeOptions(format, false, 80, py::none(), py::none()));
+        return textOf(out.str());
+      },
+      py::arg("trailing_comments"), py::arg("format") = "default",
+      "What synthor --corpus writes after the last sentence: the comment lines that no\n"
+      "sentence followed (read_corpus's trailing_comments), as the format carries them.");
   m.def("default_max_memory", &sy::defaultMaxMemory,
-        "A quarter of the machine's memory: the budget of a parse without max_memory.");
+        "Half the memory the process may use: the budget of a parse without max_memory.");
   m.attr("__name__") = "synthor._synthor";
 }

@@ -35,10 +35,7 @@ def parse_corpus_on(client, grammar_text, corpus_file, batch=200):
     sentences = list(reader)
     bag = dask.bag.from_sequence(sentences, partition_size=batch)
     pieces = bag.map_partitions(parse_batch, grammar_text).compute(scheduler=client)
-    trailing = reader.trailing_comments
-    if trailing and not trailing.endswith("\n"):
-        trailing += "\n"
-    return "".join(pieces) + trailing
+    return "".join(pieces) + synthor.corpus_end(reader.trailing_comments)
 
 
 def main(argv):

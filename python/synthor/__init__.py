@@ -53,7 +53,7 @@ class SentenceAbandoned(Error):
         return self.message
 
 
-from ._synthor import Grammar, MalformedLine, Parse, Tree, default_max_memory  # noqa: E402
+from ._synthor import Grammar, MalformedLine, Parse, Tree, corpus_end, default_max_memory  # noqa: E402
 from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
 
@@ -69,17 +69,23 @@ def _sentence_text(sentence):
     )
 
 
-def parse(self, sentence, *, max_memory=None, max_time=None):
+def parse(self, sentence, *, max_memory=None, max_time=None, input="line", form_tag=None,
+          punctuation_tags=None):
     """Parse one sentence: its analysed word lines, as one str or a list of lines.
 
     Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
-    by default it may use a quarter of the machine's memory and any time. A parse that
+    by default it may use half the memory the process may use and any time. A parse that
     runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
+
+    ``input="cohort"`` reads a cohort stream (a "<word>" line, then one indented line a
+    reading), as --input=cohort; ``form_tag`` ("first" or "last") and ``punctuation_tags``
+    (a list) are --form-tag and --punctuation-tags.
 
     Bytes that are not UTF-8 may come as Python's "surrogateescape" makes them (read the
     file with errors="surrogateescape"); they go back out the same way.
     """
-    return self._parse(_sentence_text(sentence), max_memory, max_time)
+    return self._parse(_sentence_text(sentence), max_memory, max_time, input, form_tag,
+                       punctuation_tags)
 
 
 def from_file(cls, path):
@@ -103,6 +109,7 @@ __all__ = [
     "SentenceAbandoned",
     "Sentence",
     "Tree",
+    "corpus_end",
     "default_max_memory",
     "read_corpus",
 ]

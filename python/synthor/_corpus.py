@@ -16,15 +16,17 @@ class read_corpus:
     """Split a corpus into Sentences, as ``synthor --corpus`` does, as it is read.
 
     ``source`` is a file object (text or binary, read in pieces) or an iterable of str
-    pieces of corpus text (such as the lines of a file). After the last sentence,
-    ``trailing_comments`` holds the comment lines that no sentence followed.
+    pieces of corpus text (such as the lines of a file). With ``input="cohort"`` it is a
+    cohort stream, split at empty lines and at <s> markup as --input=cohort splits it.
+    After the last sentence, ``trailing_comments`` holds the comment lines that no
+    sentence followed.
     """
 
-    def __init__(self, source):
+    def __init__(self, source, input="line"):
         if isinstance(source, (str, bytes)):
             raise TypeError("pass a file object or an iterable of str, not a single " + type(source).__name__)
         self._pieces = _pieces_of(source)
-        self._splitter = _CorpusSplitter()
+        self._splitter = _CorpusSplitter(input)
         self.trailing_comments = ""
 
     def __iter__(self):
@@ -60,10 +62,10 @@ def _pieces_of(source):
         yield piece
 
 
-def _sentences(sentences):
+def _sentences(sentences, input):
     """Sentences from a file object, or from an iterable of sentence strings or Sentences."""
     if hasattr(sentences, "read"):
-        yield from read_corpus(sentences)
+        yield from read_corpus(sentences, input)
         return
     if isinstance(sentences, (str, bytes)):
         raise TypeError("parse_corpus takes a file object or an iterable of sentences, not a single "
@@ -78,14 +80,15 @@ def _sentences(sentences):
             raise TypeError("a sentence must be str or synthor.Sentence, not " + type(item).__name__)
         # Each string is read as --corpus reads it, ended by an empty line; the numbers and lines
         # are those of the strings written one after another.
-        splitter = read_corpus([item, "\n\n"])
+        splitter = read_corpus([item, "\n\n"], input)
         for found in splitter:
             number += 1
             yield Sentence(number, line + found.line - 1, found.comments, found.text)
         line += item.count("\n") + (0 if item.endswith("\n") else 1) + 1
 
 
-def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
+def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, input="line",
+                 form_tag=None, punctuation_tags=None):
     """Parse many sentences on C++ threads; yield a Parse for each, in input order.
 
     ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
@@ -95,6 +98,9 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
     half that many (so a slow source's results wait until the batch is read). ``jobs``
     threads parse (default: one a core), with the interpreter's lock released.
 
+    ``input``, ``form_tag`` and ``punctuation_tags`` say how the words are written, as
+    for Grammar.parse; with ``input="cohort"`` the corpus is split as --input=cohort does.
+
     An abandoned sentence does not raise: its Parse has ``abandoned`` set and no trees.
     Each Parse carries its sentence's ``sentence`` number, ``line`` and ``comments``.
     """
@@ -103,8 +109,9 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None):
     if not hasattr(sentences, "read") and not hasattr(sentences, "__iter__"):
         raise TypeError("parse_corpus takes a file object or an iterable of sentences, not "
                         + type(sentences).__name__)
-    parser = _CorpusParser(self, jobs or os.cpu_count() or 1, max_memory, max_time)
-    return _parse_corpus(parser, _sentences(sentences))
+    parser = _CorpusParser(self, jobs or os.cpu_count() or 1, max_memory, max_time, input,
+                           form_tag, punctuation_tags)
+    return _parse_corpus(parser, _sentences(sentences, input))
 
 
 def _parse_corpus(parser, sentences):

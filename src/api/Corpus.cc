@@ -7,15 +7,20 @@
 #include <thread>
 
 #include "api/ParseResult.h"
-#include "input/CorpusSplitter.h"
+#include "input/InputSplitter.h"
 
 namespace synthor::api {
 
 struct CorpusSplitter::Impl {
-  synthor::CorpusSplitter splitter;
+  explicit Impl(InputFormat format) : splitter(format) {}
+  InputSplitter splitter;
 };
 
-CorpusSplitter::CorpusSplitter() : impl_(std::make_unique<Impl>()) {}
+CorpusSplitter::CorpusSplitter() : CorpusSplitter(Input::line) {}
+
+CorpusSplitter::CorpusSplitter(Input input)
+    : impl_(std::make_unique<Impl>(input == Input::cohort ? InputFormat::kCohort
+                                                          : InputFormat::kLine)) {}
 CorpusSplitter::~CorpusSplitter() = default;
 CorpusSplitter::CorpusSplitter(CorpusSplitter&&) noexcept = default;
 CorpusSplitter& CorpusSplitter::operator=(CorpusSplitter&&) noexcept = default;

@@ -52,6 +52,16 @@ api::Abandonment abandonmentOf(const synthor::Abandonment& given) {
   return abandonment;
 }
 
+ReaderOptions readerOptionsFor(const ParseOptions& options) {
+  ReaderOptions reader;
+  reader.format = options.input == Input::cohort ? InputFormat::kCohort : InputFormat::kLine;
+  reader.formTag = options.formTag == FormTag::first  ? synthor::FormTag::kFirst
+                   : options.formTag == FormTag::last ? synthor::FormTag::kLast
+                                                      : synthor::FormTag::kReaderDefault;
+  reader.punctuationTags = options.punctuationTags;
+  return reader;
+}
+
 void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
   std::ostream nowhere(nullptr);
   std::ostream& trace = options.trace ? *options.trace : nowhere;
@@ -60,6 +70,7 @@ void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
   inner.debugLevel = options.debugLevel;
   inner.engine = engineFor(options.policy);
   inner.budget = {options.maxMemory.value_or(defaultMemoryBudget()), options.maxSeconds};
+  inner.reader = readerOptionsFor(options);
   impl.sentence = std::make_unique<SentenceParse>(*impl.grammar->grammar, inner, trace, errors);
   if (Trace(options.debugLevel, trace).on(kDebugRun)) trace << "\nInput Tokens:\n";
   impl.sentence->read(impl.text, [&impl](const char* message, std::size_t line) {

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "api/ParseResult.h"
+#include "output/Json.h"
 #include "output/TreeFormat.h"
 #include "output/TreeOutput.h"
 
@@ -17,7 +18,7 @@ struct FormatPair {
 constexpr FormatPair kFormats[] = {
     {Format::standard, TreeFormat::kDefault}, {Format::penn, TreeFormat::kPenn},
     {Format::json, TreeFormat::kJson},        {Format::svg, TreeFormat::kSvg},
-    {Format::text, TreeFormat::kText},
+    {Format::text, TreeFormat::kText},        {Format::conllu, TreeFormat::kConllu},
 };
 
 TreeOutput treeOutputFor(const WriteOptions& options) {
@@ -27,6 +28,9 @@ TreeOutput treeOutputFor(const WriteOptions& options) {
   }
   output.ascii = options.ascii;
   output.width = options.width;
+  output.conllu.heads = options.heads;
+  // CoNLL-U shows a sentence's first tree, and every tree shown when their number is set.
+  output.conllu.everyTree = options.maxTrees.has_value();
   return output;
 }
 
@@ -74,7 +78,8 @@ void writeSelection(std::ostream& out, const Parse::Impl& impl, const TreeSelect
   std::size_t leftOut = 0;
   const TreeSelection shown = firstTrees(selection, *options.maxTrees, leftOut);
   writeSentenceTrees(out, output, impl.sentence->words(), shown, named, &notes);
-  const bool commentLines = options.format != Format::json && options.format != Format::svg;
+  const bool commentLines = options.format != Format::json && options.format != Format::svg &&
+                            options.format != Format::conllu;
   if (leftOut > 0 && commentLines) out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
 }
 
@@ -118,14 +123,27 @@ std::string Tree::text(const WriteOptions& options) const {
 }
 
 void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options) {
-  if (options.format != Format::json) {
+  const bool namesItself = options.format == Format::json || options.format == Format::conllu;
+  if (!namesItself) {
     out << parse.comments() << "# sentence " << parse.sentenceNumber() << ", line "
         << parse.firstLine() << "\n";
     writeNoteLines(out, notesOf(parse.malformedLines(), parse.abandonment(), parse.sentenceNumber(),
                                 parse.firstLine()));
   }
   parse.write(out, options);
-  if (options.format != Format::json) out << "\n";
+  if (!namesItself) out << "\n";
+}
+
+void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
+                    const WriteOptions& options) {
+  if (trailingComments.empty()) return;
+  if (options.format == Format::json) {
+    writeJsonTrailingComments(out, trailingComments);
+    return;
+  }
+  out << trailingComments;
+  if (trailingComments.back() != '\n') out << "\n";
+  if (options.format == Format::conllu) out << "\n";  // the comments end a block of their own
 }
 
 }  // namespace synthor::api

@@ -99,8 +99,22 @@ enum class Policy {
   fast,
 };
 
-// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+// Half the memory the process may use: the smaller of physical memory, the control group's
+// limit and the resource limits; 0 (no limit) when none is known.
 std::size_t defaultMaxMemory();
+
+// How the analysed words are written (--input).
+enum class Input {
+  line,    // one word a line: the word form, then readings of a quoted base form and tags
+  cohort,  // a cohort stream: a "<word form>" line, then one indented line a reading
+};
+
+// Which plain tag of a reading is its form tag when it has several (--form-tag).
+enum class FormTag {
+  inputDefault,  // the last in the line format, the first in a cohort stream
+  first,
+  last,
+};
 
 struct ParseOptions {
   int debugLevel = 0;  // the bits of -d: 1 run, 2 bodies, 4 attempts, 8 every step
@@ -111,6 +125,10 @@ struct ParseOptions {
   double maxSeconds = 0;  // the time the parse may take; 0 for no limit
   // Where the traces of the debug level go, the listing of the words included.
   std::ostream* trace = nullptr;
+  Input input = Input::line;
+  FormTag formTag = FormTag::inputDefault;
+  // In a cohort stream, a reading with one of these tags makes its word punctuation.
+  std::vector<std::string> punctuationTags{"PU", "PUNCT"};
 };
 
 // A word line that could not be read. The parse goes on without it.
@@ -145,9 +163,10 @@ enum class Format {
   json,
   svg,
   text,
+  conllu,  // dependencies, a CoNLL-U block a sentence
 };
 
-// The format called `name` ("default", "penn", "json", "svg", "text"), or nothing.
+// The format called `name` ("default", "penn", "json", "svg", "text", "conllu"), or nothing.
 std::optional<Format> formatNamed(std::string_view name);
 
 struct WriteOptions {
@@ -156,7 +175,9 @@ struct WriteOptions {
   Format format;
   bool ascii = false;  // text drawings with "+-|" only (--ascii)
   int width = 80;      // columns a text drawing may take before it is drawn downwards
-  std::optional<std::size_t> maxTrees;  // --max-trees
+  std::optional<std::size_t> maxTrees;  // --max-trees; with CoNLL-U, a block for each tree
+  // With CoNLL-U: the functions that mark a constituent's head child, tried in order (--heads).
+  std::vector<std::string> heads{"H", "P", "MV"};
 };
 
 // The six strings of a reading of a word, or of a constituent's head.
@@ -261,6 +282,8 @@ struct CorpusSentence {
 class CorpusSplitter {
  public:
   CorpusSplitter();
+  // Splits a cohort stream (Input::cohort) at its empty lines and sentence markup instead.
+  explicit CorpusSplitter(Input input);
   ~CorpusSplitter();
   CorpusSplitter(CorpusSplitter&&) noexcept;
   CorpusSplitter& operator=(CorpusSplitter&&) noexcept;
@@ -308,8 +331,13 @@ class CorpusParser {
   std::unique_ptr<Impl> impl_;
 };
 
-// What --corpus writes for one sentence (comments, header, trees, empty line); with JSON, the
-// sentence's line alone.
+// What --corpus writes for one sentence (comments, header, trees, empty line); with JSON and
+// CoNLL-U, which name the sentence themselves, the sentence's line or block alone.
 void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options = {});
+
+// What --corpus writes after the last sentence: the comment lines no sentence followed
+// (CorpusSplitter::trailingComments), as the format carries them.
+void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
+                    const WriteOptions& options = {});
 
 }  // namespace synthor::api

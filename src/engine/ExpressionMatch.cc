@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include "engine/ExactPolicy.h"
+#include "engine/FastPolicy.h"
 #include "engine/MatchTree.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
@@ -40,6 +42,7 @@ void leave(const RegExpr& expr, const char* kind, MatchTree* tree) {
   }
 }
 
+template <class Policy>
 void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
   if (!enter(literal, "LiteralExpr", tree)) return;
   ParseContext& context = tree->context();
@@ -51,7 +54,7 @@ void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
     }
     std::vector<RENode*>& extensions = context.scratch.extensions;
     extensions.clear();
-    next->appendMatches(tree, it, literal.symbol, extensions);
+    next->appendMatches(tree, it, literal.symbol, extensions, &Policy::matchState);
     if (context.debugging(kDebugDetail)) {
       for (const RENode* node : extensions) {
         context.out() << "MATCH: " << node->getState()->token->toString() << "\n";
@@ -79,6 +82,7 @@ bool keepExtended(MatchTree* once, std::uint64_t firstNew) {
   return once->size() != 0;
 }
 
+template <class Policy>
 class Matcher {
  public:
   void run(const RegExpr& body, MatchTree* tree) {
@@ -108,7 +112,7 @@ class Matcher {
     const RegExpr* expr = frames_.back().expr;
     switch (expr->kind) {
       case RegExpr::Kind::literal:
-        matchLiteral(static_cast<const LiteralExpr&>(*expr), frames_.back().tree);
+        matchLiteral<Policy>(static_cast<const LiteralExpr&>(*expr), frames_.back().tree);
         return pop();
       case RegExpr::Kind::sequence:
         return stepSequence(static_cast<const SequenceExpr&>(*expr));
@@ -153,8 +157,8 @@ class Matcher {
       case 1:
         return push(*alternation.right, frame.second.get());
       default:
-        frame.first->commit();
-        frame.second->commit();
+        frame.first->commit(Policy::kMergesBranches);
+        frame.second->commit(Policy::kMergesBranches);
         leave(alternation, "AlternationExpr", tree);
         return pop();
     }
@@ -173,11 +177,11 @@ class Matcher {
       return startLevel(repetition);
     }
     const bool extended = keepExtended(frame.first.get(), frame.firstNew);
-    frame.first->commit();
+    frame.first->commit(Policy::kMergesBranches);
     frame.first.reset();
     if (extended && enter(repetition, "RepetitionExpr", tree)) return startLevel(repetition);
     for (; !frame.zeroRepetitions.empty(); frame.zeroRepetitions.pop_back()) {
-      frame.zeroRepetitions.back()->commit();
+      frame.zeroRepetitions.back()->commit(Policy::kMergesBranches);
       leave(repetition, "RepetitionExpr", tree);
     }
     pop();
@@ -200,8 +204,8 @@ class Matcher {
       frame.second = std::make_unique<MatchTree>(tree);
       return push(*option.sub, frame.first.get());
     }
-    frame.first->commit();
-    frame.second->commit();
+    frame.first->commit(Policy::kMergesBranches);
+    frame.second->commit(Policy::kMergesBranches);
     if (tree->context().debugging(kDebugMatch)) {
       tree->context().out() << "} OptionalExpr(" << option.toString() << ")::match => "
                             << tree->toString() << " \n";
@@ -214,6 +218,20 @@ class Matcher {
 
 }  // namespace
 
-void matchBody(const RegExpr& body, MatchTree* tree) { Matcher().run(body, tree); }
+template <class Policy>
+void matchBody(const RegExpr& body, MatchTree* tree) {
+  Matcher<Policy>().run(body, tree);
+}
+
+template void matchBody<ExactPolicy>(const RegExpr& body, MatchTree* tree);
+template void matchBody<FastPolicy>(const RegExpr& body, MatchTree* tree);
+
+void matchBody(const RegExpr& body, MatchTree* tree) {
+  if (tree->context().fast) {
+    matchBody<FastPolicy>(body, tree);
+  } else {
+    matchBody<ExactPolicy>(body, tree);
+  }
+}
 
 }  // namespace synthor

@@ -76,7 +76,7 @@ void MatchTree::clear() {
   for (Branch it = begin(); it != end();) it = removeBranch(it);
 }
 
-void MatchTree::commit() {
+void MatchTree::commit(bool mergeEqual) {
   Branches& target = parent->branches;
   for (Branch it = target.begin(); it != target.end();) {
     RENode* node = *it;
@@ -102,7 +102,7 @@ void MatchTree::commit() {
   if (context_->debugging(kDebugDetail)) {
     for (RENode* node : branches) context_->out() << "__New " << node->toString() << "\n";
   }
-  if (context_->fast) {
+  if (mergeEqual) {
     mergeInto(target);
   } else {
     target.splice(target.end(), branches);

@@ -44,8 +44,9 @@ class MatchTree {
   // Removes the branch at `it`, freeing what died; returns the position that followed it.
   Branch removeBranch(Branch it);
   void clear();
-  // Merges this working copy into the tree it was made from and leaves it empty.
-  void commit();
+  // Merges this working copy into the tree it was made from and leaves it empty. With
+  // `mergeEqual` (the fast policy), a node both hold keeps one slot, the multiplicities added.
+  void commit(bool mergeEqual);
   std::string toString() const;
 
   // How many slots of the exact engine the branch holding `node` stands for.

@@ -13,6 +13,7 @@
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
+#include "engine/StatePool.h"
 #include "tokens/StructureIds.h"
 #include "tokens/TokenArena.h"
 
@@ -23,8 +24,10 @@ struct SRNode;
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
 struct ParseContext {
-  ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {})
-      : trace(trace_), errors(&errors_), budget(limits) {}
+  // With a pool, the parse's memory is drawn from it as well as held within `limits`.
+  ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {},
+               MemoryPool* pool = nullptr)
+      : trace(trace_), errors(&errors_), budget(limits, pool) {}
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
 
@@ -58,6 +61,7 @@ struct ParseContext {
     std::string key;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
+  StatePool states;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
   std::uint64_t nodesFreed = 0;

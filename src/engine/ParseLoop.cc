@@ -14,15 +14,6 @@
 
 namespace synthor {
 
-ParseGraph::~ParseGraph() {
-  for (SRUnion* position : unions_) {
-    if (!position->states) continue;
-    for (SRNode* state : *position->states) delete state;
-    delete position->states;
-  }
-  for (SRUnion* position : unions_) delete position;
-}
-
 namespace {
 
 // Passes at one position end once no rule builds anything new. Rules that wrap their own results
@@ -35,23 +26,14 @@ using States = std::vector<SRNode*>;
 
 // A rejected state, its constituent and the children made for it: the rule attempt made them
 // for this state alone.
-void discard(SRNode* state, TokenArena& arena) {
+void discard(SRNode* state, ParseContext& context) {
   auto* constituent = static_cast<TokenGroup*>(state->token);
   for (Token* child : *constituent->children) {
-    if (child->madeForParent) arena.destroy(child);
+    if (child->madeForParent) context.arena.destroy(child);
   }
-  arena.destroy(constituent);
-  delete state;
+  context.arena.destroy(constituent);
+  context.states.release(state);
 }
-
-// A position's list of states until the graph takes it over; freed with its states when a
-// parse is abandoned half-way through the position.
-struct StatesOwner {
-  void operator()(States* states) const {
-    for (SRNode* state : *states) delete state;
-    delete states;
-  }
-};
 
 // What an accepted state keeps beyond its tokens: the state and its place in the lists, the
 // constituent's vector of children (with its shared count), each a heap block of its own, and
@@ -78,20 +60,20 @@ class Position {
   Position(Token* token_, unsigned wordNumber_, const Grammar& grammar_, ParseContext& context_)
       : token(token_), wordNumber(wordNumber_), grammar(grammar_), context(context_) {}
 
-  States* parse(SRUnion* right) {
+  States parse(SRUnion* right) {
     if (tracing()) context.out() << "Token: " << token->toString() << "\n";
-    std::unique_ptr<States, StatesOwner> accepted(new States{new SRNode(token, right)});
-    States frontier = *accepted;
+    States accepted{context.states.make(token, right)};
+    States frontier = accepted;
     for (unsigned passes = 1; !frontier.empty(); ++passes) {
       if (passes > kMaxPasses) {
         warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
              " passes; stopped there");
         break;
       }
-      frontier = runPass(frontier, *accepted);
+      frontier = runPass(frontier, accepted);
     }
-    if (tracing()) context.out() << "there are " << accepted->size() << " states at this point.\n";
-    return accepted.release();
+    if (tracing()) context.out() << "there are " << accepted.size() << " states at this point.\n";
+    return accepted;
   }
 
  private:
@@ -115,7 +97,7 @@ class Position {
         state->token->setPrevious(token->getPrevious());
         if (const char* reason = rejection(*rule, *state, text)) {
           if (tracing()) context.out() << "  " << text << reason << "\n";
-          discard(state, context.arena);
+          discard(state, context);
           continue;
         }
         context.budget.charge(bytesKept(*state, text));

@@ -105,14 +105,14 @@ Token* RENode::child(Ledger& ledger) const {
 }
 
 SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path,
-                       Ledger& ledger) const {
+                       ParseContext& context) const {
   auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
-  for (const RENode* node : path) children->push_back(node->child(ledger));
+  for (const RENode* node : path) children->push_back(node->child(context.ledger));
   Token* constituent = arena.make<TokenGroup>(
       Children(std::move(children)), std::move(head.function), std::move(head.form),
       std::move(head.function2), std::move(head.form2), "", "");
-  SRNode* made = new SRNode(constituent, next);
+  SRNode* made = context.states.make(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;
 }

@@ -75,7 +75,7 @@ class RENode {
   Token* child(Ledger& ledger) const;
   // A new state holding the constituent with `head` built over `path` (this node's).
   SRNode* reduce(ConstituentHead head, const std::vector<const RENode*>& path,
-                 Ledger& ledger) const;
+                 ParseContext& context) const;
 
  private:
   // The token copy goes with the node: rewriting has made the constituent's own child from it.

@@ -10,34 +10,6 @@ namespace synthor {
 
 namespace {
 
-// The exact engine: a node over a copy of every matching reading.
-void matchCopies(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
-                 const Symbol* symbol, std::vector<RENode*>& out) {
-  ParseContext& context = tree->context();
-  std::vector<Token*> copies;
-  appendMatches(*state.token, *symbol, copies, context.arena, context.ledger);
-  for (Token* copy : copies) {
-    out.push_back(new (context) RENode(context, state.next, *branch, symbol, &state, copy));
-  }
-}
-
-// The fast engine: a node over every matching reading itself. The branch stands for as many
-// branches of the exact engine as its multiplicity, and each of them would have tested the
-// readings and made the copies.
-void matchReadings(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
-                   const Symbol* symbol, std::vector<RENode*>& out) {
-  ParseContext& context = tree->context();
-  std::vector<const Token*>& readings = context.scratch.readings;
-  readings.clear();
-  Ledger::Scale scale(context.ledger, tree->multiplicity(*branch));
-  appendMatchingReadings(*state.token, *symbol, readings, context.ledger);
-  context.ledger.tokensNotMade(readings.size());
-  for (const Token* reading : readings) {
-    out.push_back(new (context)
-                      RENode(context, state.next, *branch, symbol, &state, reading, false));
-  }
-}
-
 // Calls `visit` with each state of `pending` (the last one first) and, for a symbol that is not
 // punctuation itself, with the states after each punctuation mark instead of the mark. A stack
 // rather than calls, since the marks may follow each other without end.
@@ -57,24 +29,18 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
 }
 
 void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree::Branch branch,
-                 const Symbol* symbol, std::vector<RENode*>& out) {
-  const bool fast = tree->context().fast;
-  forEachCandidate(pending, symbol, [&](const SRNode& state) {
-    if (fast) {
-      matchReadings(state, tree, branch, symbol, out);
-    } else {
-      matchCopies(state, tree, branch, symbol, out);
-    }
-  });
+                 const Symbol* symbol, std::vector<RENode*>& out, MatchState match) {
+  forEachCandidate(pending, symbol,
+                   [&](const SRNode& state) { match(state, tree, branch, symbol, out); });
 }
 
 }  // namespace
 
 void SRNode::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
-                           std::vector<RENode*>& out) const {
+                           std::vector<RENode*>& out, MatchState match) const {
   std::vector<const SRNode*>& pending = tree->context().scratch.states;
   pending.assign(1, this);
-  matchStates(pending, tree, branch, symbol, out);
+  matchStates(pending, tree, branch, symbol, out, match);
 }
 
 bool SRNode::isComplete() const {
@@ -88,11 +54,11 @@ bool SRNode::isComplete() const {
 }
 
 void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
-                            std::vector<RENode*>& out) const {
+                            std::vector<RENode*>& out, MatchState match) const {
   if (!states) return;
   std::vector<const SRNode*>& pending = tree->context().scratch.states;
   pending.assign(states->rbegin(), states->rend());
-  matchStates(pending, tree, branch, symbol, out);
+  matchStates(pending, tree, branch, symbol, out, match);
 }
 
 bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const {

@@ -12,17 +12,23 @@ class Ledger;
 class RENode;
 class Symbol;
 class Token;
+struct SRNode;
 struct SRUnion;
 struct ParseContext;
+
+// How a policy matches one state against a symbol (ExactPolicy::matchState, FastPolicy::...).
+using MatchState = void (*)(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+                            const Symbol* symbol, std::vector<RENode*>& out);
 
 // A token (a word or a constituent) and the union of the position right after it.
 struct SRNode {
   SRNode(Token* token_, SRUnion* next_) : token(token_), next(next_) {}
 
-  // Appends one new matching node under the branch for every way this state matches `symbol`.
-  // Punctuation is looked through by a symbol that is not punctuation itself.
+  // Appends one new matching node under the branch for every way this state matches `symbol`,
+  // as `match` makes them. Punctuation is looked through by a symbol that is not punctuation
+  // itself.
   void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
-                     std::vector<RENode*>& out) const;
+                     std::vector<RENode*>& out, MatchState match) const;
   // The token spans the whole sentence, trailing punctuation aside.
   bool isComplete() const;
 
@@ -38,7 +44,7 @@ struct SRUnion {
   explicit SRUnion(std::vector<SRNode*>* states_) : states(states_) {}
 
   void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
-                     std::vector<RENode*>& out) const;
+                     std::vector<RENode*>& out, MatchState match) const;
   // True when a state matches `symbol`, as appendMatches would find it. When none does,
   // `ledger` has counted the reading tests that appendMatches counts.
   bool anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const;

@@ -3,7 +3,9 @@
 // object it drives, so that any number of grammars can be read, on any threads.
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -28,6 +30,10 @@ class GrammarReader {
     bool listDefinitions = false;      // write each compiled rule and synonym (debug level bit 1)
     bool traceReductions = false;      // write each reduction with its line (-r)
     std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
+    // The longest listing of one rule (0: no limit). A longer one ends the reading: the grammar
+    // reports it through `listingTooLong`, with the rule's line, instead of a syntax error.
+    std::size_t mostListed = 0;
+    std::function<void(int line)> listingTooLong;
     // Set for a checking read: every error is noted here instead of written, the read goes on
     // after it, and where each definition and symbol stands is noted as well.
     ReadFindings* findings = nullptr;
@@ -60,7 +66,8 @@ class GrammarReader {
   TagSet* newTagSet(const std::string* tag) { return grammar_.newTagSet(TagSet{*tag}); }
 
   void trace(const std::string& text);
-  void addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
+  // False when the rule's listing is too long (see Options::mostListed).
+  bool addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
   void addSynonym(Symbol* a, Symbol* b, const SourceSpan& span);
   // A body symbol that accepts any token without a rewriter is almost always a missing ";";
   // reports it and returns true. A checking read notes it instead, with the place of the token
@@ -72,6 +79,7 @@ class GrammarReader {
 
  private:
   void list(const std::string& text);
+  bool listingTooLong();
   bool checkText(std::string_view text);
   // Scans from `from` to the end of the next ";"; returns the offset after it.
   std::size_t skipPast(std::string_view text, const SourceSpan& from);

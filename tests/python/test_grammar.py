@@ -62,3 +62,20 @@ def test_grammar_is_read_only(grammar):
 def test_help_reads_well():
     text = synthor.Grammar.__doc__ + synthor.Grammar.parse.__doc__ + synthor.Grammar.parse_corpus.__doc__
     assert "GrammarError" in text and "max_memory" in text and "jobs" in text
+
+
+def test_the_stubs_name_the_parameters_of_the_functions_written_in_python():
+    import ast
+    import inspect
+
+    stubs = ast.parse(open(synthor.__file__.replace("__init__.py", "__init__.pyi")).read())
+    grammar = next(n for n in stubs.body if isinstance(n, ast.ClassDef) and n.name == "Grammar")
+    checked = 0
+    for function in [n for n in grammar.body if isinstance(n, ast.FunctionDef)]:
+        actual = getattr(synthor.Grammar, function.name)
+        if not (inspect.isfunction(actual) or inspect.ismethod(actual)):
+            continue  # compiled: pybind11 gives no signature to compare
+        stub = [a.arg for a in function.args.args[1:] + function.args.kwonlyargs]
+        assert stub == [p for p in inspect.signature(actual).parameters if p != "self"], function.name
+        checked += 1
+    assert checked > 0

@@ -84,6 +84,11 @@ def test_a_huge_sentence_under_a_small_budget_is_abandoned_not_crashed(grammar):
     ("", {"max_memory": -5}, ValueError),
     ("", {"max_memory": 1 << 70}, ValueError),
     ("", {"max_memory": 1.5e6}, TypeError),
+    ("", {"input": "xml"}, ValueError),
+    ("", {"input": None}, ValueError),
+    ("", {"form_tag": "middle"}, ValueError),
+    ("", {"punctuation_tags": "PU"}, TypeError),
+    ("", {"punctuation_tags": ["PU", 1]}, TypeError),
     ("", {"max_time": "fast"}, TypeError),
     ("", {"max_time": -1.0}, ValueError),
     ("", {"max_time": float("nan")}, ValueError),
@@ -99,6 +104,7 @@ def test_bad_arguments_raise(grammar, sentence, kwargs, error):
     ((), {"max_trees": -1}, ValueError),
     ((), {"max_trees": "2"}, TypeError),
     ((), {"max_trees": 1 << 70}, ValueError),
+    (("conllu",), {"heads": "H"}, TypeError),
 ])
 def test_writing_options_are_checked(grammar, args, kwargs, error):
     with pytest.raises(error):

@@ -184,7 +184,6 @@ TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
   std::vector<SRNode*> built = matchRule(rule, sentence.start->states, w.context);
   ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
   EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
-  for (SRNode* state : built) delete state;
 }
 
 }  // namespace

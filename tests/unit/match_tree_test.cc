@@ -116,7 +116,7 @@ TEST(MatchTree, CommitKeepsLiveLeavesDropsExtendedBranchesAndAppendsTheCopy) {
   copy.addBranch(copy.begin(), symbol, {c1, c2});
 
   w.trace(kDebugDetail);
-  copy.commit();
+  copy.commit(false);
   EXPECT_EQ(w.output(),
             "__Live RENode[  ] (live leaf)\n"
             "__Parent RENode[  ] (live inner)\n"

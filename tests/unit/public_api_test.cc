@@ -36,17 +36,35 @@ std::vector<std::string> argsOf(const fs::path& folder) {
   return args;
 }
 
-// The writing options of a case's arguments, or nothing when it uses an option they lack.
-bool writeOptionsOf(const std::vector<std::string>& options, sy::WriteOptions& write) {
+std::vector<std::string> listOf(const std::string& text) {
+  std::vector<std::string> items;
+  std::istringstream parts(text);
+  for (std::string item; std::getline(parts, item, ',');) items.push_back(item);
+  return items;
+}
+
+// The parsing and writing options of a case's arguments, or false when it uses an option they
+// lack.
+bool optionsOf(const std::vector<std::string>& options, sy::ParseOptions& parse,
+               sy::WriteOptions& write) {
   for (const std::string& option : options) {
+    const std::string value = option.substr(option.find('=') + 1);
     if (option.rfind("--format=", 0) == 0) {
-      std::optional<sy::Format> format = sy::formatNamed(option.substr(9));
+      std::optional<sy::Format> format = sy::formatNamed(value);
       if (!format) return false;
       write.format = *format;
     } else if (option == "--ascii") {
       write.ascii = true;
     } else if (option.rfind("--max-trees=", 0) == 0) {
-      write.maxTrees = std::stoul(option.substr(12));
+      write.maxTrees = std::stoul(value);
+    } else if (option.rfind("--heads=", 0) == 0) {
+      write.heads = listOf(value);
+    } else if (option == "--input=cohort") {
+      parse.input = sy::Input::cohort;
+    } else if (option == "--form-tag=first" || option == "--form-tag=last") {
+      parse.formTag = value == "first" ? sy::FormTag::first : sy::FormTag::last;
+    } else if (option.rfind("--punctuation-tags=", 0) == 0) {
+      parse.punctuationTags = listOf(value);
     } else {
       return false;
     }
@@ -87,12 +105,13 @@ std::vector<Case> casesWithGrammars() {
 TEST(PublicApi, WritesEachFormatAsTheProgramDoes) {
   int compared = 0;
   for (const Case& c : casesWithGrammars()) {
+    sy::ParseOptions parseOptions;
     sy::WriteOptions write;
     const bool parsed = c.status == 0 || c.status == 3;
-    if (!parsed || !writeOptionsOf(c.options, write)) continue;
+    if (!parsed || !optionsOf(c.options, parseOptions, write)) continue;
     SCOPED_TRACE(c.folder.filename().string());
     const sy::Grammar grammar = sy::Grammar::compile(c.grammar);
-    const sy::Parse parse = grammar.parse(c.stdinText);
+    const sy::Parse parse = grammar.parse(c.stdinText, parseOptions);
     EXPECT_EQ(parse.text(write), c.stdoutText);
     EXPECT_EQ(parse.malformedLines().empty(), c.status != 3);
     ++compared;

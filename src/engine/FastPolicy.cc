@@ -1,0 +1,180 @@
+#include "engine/FastPolicy.h"
+
+#include <unordered_map>
+
+#include "engine/Ledger.h"
+#include "engine/ParseContext.h"
+#include "engine/PassAcceptance.h"
+#include "engine/RENode.h"
+#include "engine/SRNode.h"
+#include "engine/SymbolMatch.h"
+#include "grammar/FirstSymbols.h"
+#include "grammar/Rule.h"
+#include "grammar/Symbol.h"
+#include "tokens/StructureIds.h"
+#include "tokens/Token.h"
+
+namespace synthor {
+
+// The branch stands for as many branches of the exact policy as its multiplicity, and each of
+// them would have tested the readings and made the copies.
+void FastPolicy::matchState(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+                            const Symbol* symbol, std::vector<RENode*>& out) {
+  ParseContext& context = tree->context();
+  std::vector<const Token*>& readings = context.scratch.readings;
+  readings.clear();
+  Ledger::Scale scale(context.ledger, tree->multiplicity(*branch));
+  appendMatchingReadings(*state.token, *symbol, readings, context.ledger);
+  context.ledger.tokensNotMade(readings.size());
+  for (const Token* reading : readings) {
+    out.push_back(new (context)
+                      RENode(context, state.next, *branch, symbol, &state, reading, false));
+  }
+}
+
+namespace {
+
+// Numbers the distinct match paths of one rule attempt: two nodes get the same number when they
+// matched the same symbols against the same readings of the same states, all the way up. Equal
+// paths reduce to equal constituents.
+class PathNumbers {
+ public:
+  std::uint32_t of(RENode* node) {
+    unnumbered_.clear();
+    for (RENode* up = node; !up->isRoot() && up->pathId == 0; up = up->getParent()) {
+      unnumbered_.push_back(up);
+    }
+    for (auto it = unnumbered_.rbegin(); it != unnumbered_.rend(); ++it) {
+      RENode* step = *it;
+      const Key key{step->getParent()->pathId, step->getMatchingSymbol(), step->getState(),
+                    step->getToken()};
+      step->pathId =
+          ids_.try_emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+    }
+    return node->pathId;
+  }
+
+  std::size_t size() const { return ids_.size(); }
+
+ private:
+  struct Key {
+    std::uint32_t parent;
+    const void* symbol;
+    const void* state;
+    const void* token;
+    bool operator==(const Key& other) const {
+      return parent == other.parent && symbol == other.symbol && state == other.state &&
+             token == other.token;
+    }
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      std::size_t hash = key.parent;
+      for (const void* part : {key.symbol, key.state, key.token}) {
+        hash = hash * 1000003u ^ std::hash<const void*>()(part);
+      }
+      return hash;
+    }
+  };
+
+  std::unordered_map<Key, std::uint32_t, KeyHash> ids_;
+  std::vector<RENode*> unnumbered_;  // reused between calls
+};
+
+// The structure number of the constituent over `path`, worked out without making it; its
+// children's numbers are left in `childStructures`.
+std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
+                          StructureIds& structures, std::vector<std::uint32_t>& childStructures,
+                          std::string& key) {
+  childStructures.clear();
+  for (const RENode* node : path) {
+    const Token& matched = *node->getToken();
+    const std::uint32_t matchedId = structures.of(matched);  // numbers its children too
+    const Symbol& symbol = *node->getMatchingSymbol();
+    if (!symbol.test.rewrites) {  // the child is the matched token or its like
+      childStructures.push_back(matchedId);
+      continue;
+    }
+    key.clear();
+    matched.rewrittenStructureKey(rewrittenStrings(symbol, matched), key);
+    childStructures.push_back(structures.ofKey(key));
+  }
+  static const std::string kNone;
+  key.clear();
+  appendGroupStructureKey({head.function, head.form, head.function2, head.form2, kNone, kNone},
+                          childStructures, key);
+  return structures.ofKey(key);
+}
+
+// Builds the constituent over `branch`'s path unless the parse loop would reject it for
+// certain: a rule "=+" over one symbol, or an equal constituent the pass has accepted already.
+// Null when not built; the constituent then counts among the tokens not made.
+SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContext& context) {
+  ParseContext::Scratch& scratch = context.scratch;
+  const std::vector<const RENode*>& path = scratch.path;
+  branch.path(scratch.path);
+  if (PassAcceptance::tooFewChildren(rule, path.size())) return nullptr;
+  ConstituentHead head(rule, path);
+  if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path, context);
+  const std::uint32_t structure =
+      structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
+  if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
+  SRNode* state = branch.reduce(std::move(head), path, context);
+  auto* constituent = static_cast<TokenGroup*>(state->token);
+  constituent->structureId = structure;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    Token* child = (*constituent->children)[i];
+    if (child->madeForParent) child->structureId = scratch.childStructures[i];
+  }
+  return state;
+}
+
+}  // namespace
+
+// Each distinct path reduced once. Every further branch with that path would give an equal
+// constituent that the parse loop rejects, so only the tokens it would have made are charged:
+// a rewritten copy of each matched token and the constituent.
+void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
+  ParseContext& context = tree.context();
+  // Reduces `branch`, whose path is new in this attempt when `firstOfPath`; the branch stands
+  // for as many of the exact engine's as its multiplicity.
+  auto reduce = [&](RENode* branch, bool firstOfPath) {
+    std::uint64_t unbuilt = tree.multiplicity(branch);
+    if (firstOfPath) {
+      if (SRNode* state = reduceUnlessRejected(rule, *branch, context)) {
+        built.push_back(state);
+        --unbuilt;
+      }
+    }
+    // Each would have made a copy of every matched token and the constituent.
+    context.ledger.tokensNotMade(unbuilt * (branch->getDepth() + 1));
+  };
+  if (tree.size() == 1) {  // most attempts: one branch, one path
+    RENode* branch = *tree.begin();
+    if (!branch->isRoot()) reduce(branch, true);
+    return;
+  }
+  PathNumbers paths;
+  std::vector<bool> reduced;
+  for (RENode* branch : tree) {
+    if (branch->isRoot()) continue;
+    const std::uint32_t path = paths.of(branch);
+    if (reduced.size() <= paths.size()) reduced.resize(paths.size() + 1);
+    reduce(branch, !reduced[path]);
+    reduced[path] = true;
+  }
+}
+
+bool FastPolicy::skipsAttempt(const Rule& rule, SRUnion& start, ParseContext& context) {
+  const FirstSymbols& first = rule.firstSymbols;
+  Ledger course;
+  for (const FirstSymbols::Try& attempt : first.tries) {
+    Ledger::Scale scale(course, attempt.times);
+    if (start.anyMatch(attempt.symbol, context, course)) return false;
+  }
+  course.expressionMatch(first.expressionMatches);
+  context.ledger.charge(course);
+  return true;
+}
+
+}  // namespace synthor
