@@ -6,7 +6,8 @@
 BUILD is the build folder (default: build/ at the top of the repository): its `synthor` and its
 Python package `python/synthor`. The corpus is bench/gen_corpus.py --seed 1 with N sentences
 (default 20000), parsed with bench/corpus.grammar. For each J (default 1,2) it times, R rounds
-(default 3) interleaved, each mode going first in turn, and reports the medians:
+(default 3) interleaved, each mode going first in turn, after one untimed run of each, and
+reports the medians:
 
   cli      synthor --corpus --jobs=J, trees written to a file
   trees    grammar.parse_corpus(file, jobs=J), each sentence's trees taken as Tree objects
@@ -16,7 +17,10 @@ Python package `python/synthor`. The corpus is bench/gen_corpus.py --seed 1 with
 
 and for J = 2, unless --no-dask, the Dask recipe (examples/python/dask_corpus.py) on a local
 cluster of two worker processes, started once beforehand and warmed up by one untimed run.
-Each row gives the wall time, sentences per second and the rate against `cli` with the same J.
+Each row gives the median wall time, sentences per second and the rate against `cli` with the
+same J (above 1: faster), then the least processor time of a round (user and system, all
+threads: the work done, which a busy machine disturbs less) and its ratio likewise; the Dask
+workers' processor time is not seen here.
 The text mode and the Dask recipe must write the bytes the program writes: status 3 when they
 do not, 1 when a run fails, 2 for bad arguments.
 """
@@ -24,6 +28,7 @@ do not, 1 when a run fails, 2 for bad arguments.
 import argparse
 import os
 import pathlib
+import resource
 import statistics
 import subprocess
 import sys
@@ -51,41 +56,58 @@ def arguments():
     return args
 
 
+def processor_seconds(who):
+    used = resource.getrusage(who)
+    return used.ru_utime + used.ru_stime
+
+
+def timed(run):
+    """Runs `run` and returns its wall time and the processor time of this process's threads."""
+    started, cpu = time.perf_counter(), processor_seconds(resource.RUSAGE_SELF)
+    run()
+    return time.perf_counter() - started, processor_seconds(resource.RUSAGE_SELF) - cpu
+
+
 def run_cli(program, grammar, corpus, jobs, out):
     with open(corpus, "rb") as source, open(out, "wb") as sink:
+        cpu = processor_seconds(resource.RUSAGE_CHILDREN)
         started = time.perf_counter()
         done = subprocess.run([program, "--corpus", "--jobs=%d" % jobs, "--quiet", grammar],
                               stdin=source, stdout=sink, stderr=subprocess.PIPE)
         wall = time.perf_counter() - started
+        cpu = processor_seconds(resource.RUSAGE_CHILDREN) - cpu
     if done.returncode != 0:
         sys.exit("python_corpus: %s ended with status %d: %s"
                  % (program, done.returncode, done.stderr.decode(errors="replace")[:500]))
-    return wall
+    return wall, cpu
 
 
 def run_trees(grammar, corpus, jobs, out):
-    started = time.perf_counter()
-    with open(corpus, "rb") as source:
-        for parse in grammar.parse_corpus(source, jobs=jobs):
-            parse.trees
-    return time.perf_counter() - started
+    def run():
+        with open(corpus, "rb") as source:
+            for parse in grammar.parse_corpus(source, jobs=jobs):
+                parse.trees
+
+    return timed(run)
 
 
 def run_dicts(grammar, corpus, jobs, out):
-    started = time.perf_counter()
-    with open(corpus, "rb") as source:
-        for parse in grammar.parse_corpus(source, jobs=jobs):
-            [tree.to_dict() for tree in parse.trees]
-    return time.perf_counter() - started
+    def run():
+        with open(corpus, "rb") as source:
+            for parse in grammar.parse_corpus(source, jobs=jobs):
+                [tree.to_dict() for tree in parse.trees]
+
+    return timed(run)
 
 
 def run_text(grammar, corpus, jobs, out):
-    started = time.perf_counter()
-    with open(corpus, "rb") as source, open(out, "w", encoding="utf-8",
-                                              errors="surrogateescape", newline="") as sink:
-        for parse in grammar.parse_corpus(source, jobs=jobs):
-            sink.write(parse.corpus_text())
-    return time.perf_counter() - started
+    def run():
+        with open(corpus, "rb") as source, open(out, "w", encoding="utf-8",
+                                                  errors="surrogateescape", newline="") as sink:
+            for parse in grammar.parse_corpus(source, jobs=jobs):
+                sink.write(parse.corpus_text())
+
+    return timed(run)
 
 
 def dask_runner(grammar_text):
@@ -106,7 +128,7 @@ def dask_runner(grammar_text):
             text = recipe.parse_corpus_on(client, grammar_text, source)
         with open(out, "w", encoding="utf-8", errors="surrogateescape", newline="") as sink:
             sink.write(text)
-        return time.perf_counter() - started
+        return time.perf_counter() - started, None  # the workers' processor time is not seen
 
     return run_dask, lambda: (client.close(), cluster.close())
 
@@ -160,10 +182,14 @@ def main():
             modes["dask"] = run_dask
 
     status = 0
-    print("%-34s %9s %12s %9s" % ("mode", "wall", "sentences/s", "vs cli"))
+    print("%-34s %9s %12s %9s %12s %9s" % ("mode", "wall", "sentences/s", "vs cli",
+                                           "processor", "vs cli"))
     for jobs in args.jobs:
         names = [m for m in modes if m != "dask" or jobs == 2]
         walls = {name: [] for name in names}
+        for name in names:  # a run of each first, untimed: caches, page faults, thread stacks
+            if name != "dask":
+                modes[name](grammar, corpus, jobs, os.path.join(work.name, "warm-up"))
         for round_ in range(args.rounds):
             shift = round_ % len(names)
             for name in names[shift:] + names[:shift]:
@@ -176,15 +202,19 @@ def main():
                 print("python_corpus: %s with jobs=%d wrote other bytes than --corpus"
                       % (name, jobs), file=sys.stderr)
                 status = 3
-        cli = statistics.median(walls["cli"])
+        cli = statistics.median(w for w, _ in walls["cli"])
+        cli_cpu = min(c for _, c in walls["cli"])
         for name in names:
-            wall = statistics.median(walls[name])
+            wall = statistics.median(w for w, _ in walls[name])
+            cpus = [c for _, c in walls[name] if c is not None]
             label = {"cli": "synthor --corpus --jobs=%d" % jobs,
                      "trees": "parse_corpus(jobs=%d), .trees" % jobs,
                      "dicts": "parse_corpus(jobs=%d), to_dict()" % jobs,
                      "text": "parse_corpus(jobs=%d), corpus_text" % jobs,
                      "dask": "Dask, 2 local workers"}[name]
-            print("%-34s %7.2f s %12.0f %8.2fx" % (label, wall, args.sentences / wall, cli / wall))
+            cpu = "%10.2f s %8.2fx" % (min(cpus), cli_cpu / min(cpus)) if cpus else ""
+            print("%-34s %7.2f s %12.0f %8.2fx %s" % (label, wall, args.sentences / wall,
+                                                      cli / wall, cpu))
     if close_dask:
         close_dask()
     work.cleanup()

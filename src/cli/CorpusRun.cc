@@ -1,12 +1,15 @@
 #include "cli/CorpusRun.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,8 +18,12 @@
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
 #include "cli/GrammarFile.h"
+#include "cli/OutputTarget.h"
 #include "cli/ProgressLine.h"
+#include "cli/StandardStreams.h"
+#include "cli/StopSignals.h"
 #include "cli/TreeWriting.h"
+#include "cli/WholeBlocks.h"
 #include "input/InputSplitter.h"
 #include "output/Json.h"
 
@@ -25,6 +32,14 @@ namespace synthor::cli {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
+// The part of the budget kept for the text read and the output that waits to be written, and the
+// part of that one sentence's output may hold before it must be written as it is made. The rest
+// is the parses': one parse alone may use all of it, so a sentence parses the same whatever the
+// number of jobs.
+constexpr std::size_t kWaitingShare = 8;
+constexpr std::size_t kHeldOutputShare = 16;
+// Without a budget (--max-memory=0), the most output one sentence holds.
+constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
 bool writesOwnComments(TreeFormat format) {
@@ -45,10 +60,20 @@ std::uint64_t inputSize() {
   return at >= 0 && at < status.st_size ? static_cast<std::uint64_t>(status.st_size - at) : 0;
 }
 
-// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), or -1
-// with errno set.
-ssize_t readSome(std::vector<char>& buffer) {
+constexpr ssize_t kStopped = -2;
+
+// Reads what standard input has, up to `buffer`'s size; returns the count (0 at the end), -1
+// with errno set, or kStopped once a signal asked the run to stop. While it waits for input, it
+// waits for the signal's wake-up too.
+ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
   for (;;) {
+    if (stop.requested()) return kStopped;
+    if (stop.wakeDescriptor() >= 0) {
+      pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {stop.wakeDescriptor(), POLLIN, 0}};
+      if (::poll(waits, 2, -1) < 0 && errno != EINTR) return -1;
+      if (stop.requested()) return kStopped;
+      if (waits[0].revents == 0) continue;
+    }
     const ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
     if (got >= 0 || errno != EINTR) return got;
   }
@@ -56,8 +81,20 @@ ssize_t readSome(std::vector<char>& buffer) {
 
 class CorpusRun {
  public:
-  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors)
-      : options_(options), grammar_(grammar), out_(out), errors_(errors) {
+  CorpusRun(const Options& options, const Grammar& grammar, MemoryPool& pool,
+            std::size_t waitingRoom, std::ostream& out, std::ostream& errors,
+            const StopSignals& stop, std::size_t resumeFrom)
+      : options_(options),
+        grammar_(grammar),
+        pool_(pool),
+        waiting_(waitingRoom),
+        out_(out),
+        errors_(errors),
+        outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
+        blocks_(STDOUT_FILENO),
+        stop_(stop),
+        resumeFrom_(resumeFrom) {
+    if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
@@ -68,53 +105,167 @@ class CorpusRun {
   int run();
 
  private:
-  SentenceOutcome parse(const CorpusSentence& sentence) const;
+  bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
+  bool wanted(CorpusSentence& sentence);
+  SentenceOutcome parse(const CorpusSentence& sentence, bool due);
   bool write(SentenceOutcome& outcome);
+  void writeHeader(const SentenceOutcome& outcome);
+  std::ostream* writeDirectly(SentenceOutcome& outcome, const std::string& held);
+  // Holds `bytes` more of the text read, waiting for output to be written while it does not fit;
+  // false when it cannot fit at all.
+  bool holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline);
+  bool takeText(std::size_t bytes, CorpusPipeline& pipeline);
+  bool writeFile(const SentenceOutcome& outcome);
+  const WrittenSentence& lastWritten() const;
   void writeMessages(const std::string& messages);
   void writeEnd(const std::string& trailingComments);
   bool streamGood() const { return out_.good() && errors_.good(); }
   int status() const;
+  int stopped();
+  int writeFailed();
 
   const Options& options_;
   const Grammar& grammar_;
+  MemoryPool& pool_;
+  MemoryPool waiting_;  // the text read and the output that waits, within the run's pool
+  bool fits_ = true;    // false once a sentence's text did not fit in waiting_ alone
   std::ostream& out_;
   std::ostream& errors_;
   CorpusStatistics statistics_;
   std::unique_ptr<ProgressLine> progress_;
+  DescriptorBuffer* outBuffer_;  // null when the output is not standard output
+  WholeBlocks blocks_;
+  const StopSignals& stop_;
+  const std::size_t resumeFrom_;          // the sentences before it are in the output already
+  std::unique_ptr<SentenceFiles> files_;  // with --output-dir
+  WrittenSentence lastFile_;              // the last sentence written to its own file
 };
 
 int CorpusRun::run() {
   InputSplitter splitter(options_.reader.format);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
-      workers, [this](CorpusSentence& sentence) { return parse(sentence); },
+      workers, [this](CorpusSentence& sentence, bool due) { return parse(sentence, due); },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
   if (!pipeline.refusal().empty()) {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
             << " threads (" << pipeline.refusal() << "); the run goes on with "
             << std::max<std::size_t>(pipeline.threads(), 1) << "\n";
   }
+  if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
-  CorpusSentence sentence;
+  PoolShare splitting(&waiting_);  // the lines the splitter holds until their sentence ends
   bool writing = true;
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || (got = readSome(buffer)) <= 0) break;
+    if (!writing || !fits_ || (got = readSome(buffer, stop_)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
+    fits_ = fits_ && holdText(splitting, splitter.bytesHeld(), pipeline);
   }
-  const int readError = writing && got < 0 ? errno : 0;
-  if (writing && !readError) {
+  const int readError = writing && fits_ && got == -1 ? errno : 0;
+  if (writing && fits_ && !readError && got != kStopped) {
     splitter.finish();
-    while (writing && splitter.next(sentence)) writing = pipeline.submit(std::move(sentence));
+    writing = submitReady(splitter, pipeline);
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (readError) return readFailed("standard input", readError, out_, errors_);
-  if (!writing) return kReadError;
+  if (!writing && !stop_.requested()) return writeFailed();
+  if (stop_.requested()) return stopped();
+  if (!fits_) {
+    writeEnd("");
+    return readPastBudget("a sentence of standard input", pool_.limit(), out_, errors_,
+                          "the grammar and the parses");
+  }
   writeEnd(splitter.trailingComments());
-  return streamGood() ? status() : kReadError;
+  return streamGood() ? status() : writeFailed();
+}
+
+// Hands the sentences the splitter has over to the pipeline; false once writing failed.
+bool CorpusRun::submitReady(InputSplitter& splitter, CorpusPipeline& pipeline) {
+  CorpusSentence sentence;
+  while (fits_ && splitter.next(sentence)) {
+    if (!wanted(sentence)) continue;
+    fits_ = takeText(bytesHeld(sentence), pipeline);
+    if (fits_ && !pipeline.submit(std::move(sentence))) return false;
+  }
+  return true;
+}
+
+bool CorpusRun::takeText(std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!waiting_.take(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
+  }
+  return true;
+}
+
+bool CorpusRun::holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!share.cover(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
+  }
+  return true;
+}
+
+// Whether the sentence is to be parsed: a resumed run skips those the output holds already.
+// Every sentence gets its file name, so that the names are those of a run from the start.
+bool CorpusRun::wanted(CorpusSentence& sentence) {
+  if (files_) sentence.file = files_->pathFor(sentence.number, sentence.comments);
+  if (sentence.number < resumeFrom_) return false;
+  return !(files_ && options_.resume && files_->exists(sentence.file));
+}
+
+const WrittenSentence& CorpusRun::lastWritten() const {
+  return files_ ? lastFile_ : blocks_.lastWhole();
+}
+
+// The sentence as a document of its own: what its block in one stream holds, without the empty
+// line that ends it; a picture alone.
+bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
+  std::ostringstream document;
+  const TreeFormat format = options_.treeOutput.format;
+  if (!writesOwnComments(format) && format != TreeFormat::kSvg) {
+    document << outcome.comments << "# sentence " << outcome.number << ", line "
+             << outcome.firstLine << "\n";
+    writeNoteLines(document, outcome.notes);
+  }
+  document << outcome.output;
+  const std::string failure = files_->write(outcome.file, document.str());
+  if (!failure.empty()) {
+    out_.flush();
+    errors_ << "synthor: cannot write " << outcome.file << ": " << failure << "\n";
+    return false;
+  }
+  lastFile_ = {outcome.number, outcome.lastLine, 0};
+  return true;
+}
+
+// A signal asked to stop: the sentences written so far are whole, and the others were dropped.
+int CorpusRun::stopped() {
+  out_.flush();
+  if (outBuffer_ && outBuffer_->error()) return writeFailed();
+  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  writeStoppedAt(errors_, lastWritten());
+  return 128 + stop_.signal();
+}
+
+// A write to standard output failed: what it holds whole is named, and a torn block after it is
+// cut off a regular file.
+int CorpusRun::writeFailed() {
+  if (!outBuffer_ || !outBuffer_->error()) {
+    if (files_) writeStoppedAt(errors_, lastWritten());
+    return kReadError;
+  }
+  blocks_.taken(outBuffer_->written());
+  errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
+  outBuffer_->markReported();
+  if (!blocks_.cutTornBlock()) {
+    errors_ << "synthor: cannot cut the torn last block off the output: " << std::strerror(errno)
+            << "\n";
+  }
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return kReadError;
 }
 
 // After the last sentence: the comments no sentence followed, and the statistics. JSON Lines
@@ -136,29 +287,77 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
   out_.flush();
 }
 
-SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+// A sentence whose turn has come writes its output as it is made once it is large; otherwise
+// the output waits in memory, and a sentence short of memory is parsed again when its turn comes.
+// A sentence written to a file of its own is held whole: the file is written at once.
+SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due) {
+  if (stop_.requested()) return SentenceOutcome();  // it will not be written
+  SentenceMemory memory;
+  memory.parses = &pool_;
+  if (!files_) {
+    memory.waiting = &waiting_;
+    memory.mostHeld = waiting_.limit()
+                          ? std::max<std::size_t>(waiting_.limit() / kHeldOutputShare, 1)
+                          : kMostHeld;
+  }
+  if (due && !files_) {
+    memory.writeDirectly = [this](SentenceOutcome& outcome, const std::string& held) {
+      return writeDirectly(outcome, held);
+    };
+  }
   try {
-    return parseCorpusSentence(grammar_, options_, sentence);
+    return parseCorpusSentence(grammar_, options_, sentence, memory);
   } catch (const std::bad_alloc&) {
     return outOfMemorySentence(sentence, options_);
   }
+}
+
+std::ostream* CorpusRun::writeDirectly(SentenceOutcome& outcome, const std::string& held) {
+  writeHeader(outcome);
+  outcome.messages.clear();
+  out_ << held;
+  return &out_;
 }
 
 // The comments, the header, the messages, then the sentence's output and an empty line. JSON
 // output is JSON Lines: the sentence's line alone, which names the sentence itself; CoNLL-U
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
-  const bool ownComments = writesOwnComments(options_.treeOutput.format);
-  if (!ownComments) {
+  if (stop_.requested()) return false;  // drop it: the run stops after the last one written
+  if (outcome.retry != Retry::kNone) {
+    const CorpusSentence source = std::move(outcome.source);
+    outcome = parse(source, true);
+  }
+  waiting_.give(outcome.textBytes);
+  if (files_) {
+    if (!outcome.messages.empty()) writeMessages(outcome.messages);
+    if (!writeFile(outcome)) return false;
+    statistics_.add(outcome);
+    if (progress_) progress_->sentenceDone(outcome.endOffset);
+    return streamGood();
+  }
+  if (!outcome.written) writeHeader(outcome);
+  if (outcome.written && !outcome.messages.empty()) writeMessages(outcome.messages);
+  out_ << outcome.output << (writesOwnComments(options_.treeOutput.format) ? "" : "\n");
+  outcome.output.clear();
+  outcome.held.release();
+  if (outBuffer_) {
+    blocks_.blockPut(outcome.number, outcome.lastLine, outBuffer_->put());
+    blocks_.taken(outBuffer_->written());
+  }
+  statistics_.add(outcome);
+  if (progress_) progress_->sentenceDone(outcome.endOffset);
+  return streamGood();
+}
+
+// The comments, the header and its note lines, then the messages.
+void CorpusRun::writeHeader(const SentenceOutcome& outcome) {
+  if (!writesOwnComments(options_.treeOutput.format)) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
     writeNoteLines(out_, outcome.notes);
   }
   if (!outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << (ownComments ? "" : "\n");
-  statistics_.add(outcome);
-  if (progress_) progress_->sentenceDone(outcome.endOffset);
-  return streamGood();
 }
 
 // Standard output goes first, so that the messages land after the header when both streams
@@ -181,10 +380,20 @@ int CorpusRun::status() const {
 
 }  // namespace
 
-int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
-  LoadedGrammar loaded = loadGrammar(options, out, errors);
+int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::ostream& errors) {
+  const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
+  std::size_t resumeFrom = 1;
+  if (int status = prepareOutput(options, errors, resumeFrom)) return status;
+  LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors).run();
+  // The room for text and waiting output is taken from the run's memory once, at the start.
+  const std::size_t waitingRoom = pool.limit() / kWaitingShare;
+  PoolShare waiting(&pool);
+  if (!waiting.cover(waitingRoom)) {
+    return readPastBudget("the compiled grammar", pool.limit(), out, errors);
+  }
+  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors, stop, resumeFrom)
+      .run();
 }
 
 }  // namespace synthor::cli

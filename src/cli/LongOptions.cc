@@ -49,6 +49,15 @@ bool applyFormat(Options& options, std::string_view value, std::string& error) {
   return true;
 }
 
+bool setPath(std::string_view value, std::string& path, std::string& error) {
+  if (value.empty()) {
+    error = "needs a file name";
+    return false;
+  }
+  path = std::string(value);
+  return true;
+}
+
 bool applyAscii(Options& options, std::string_view, std::string&) {
   options.treeOutput.ascii = true;
   return true;
@@ -74,7 +83,7 @@ const std::vector<LongOption>& longOptions() {
        applyPunctuationTags},
       {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
-       "The most memory one sentence's parse may use (K, M, G; default: a quarter of memory).",
+       "The most memory the whole run may use (K, M, G; default: half of what it may use).",
        [](Options& o, std::string_view v, std::string& e) {
          return readSize(v, o.budget.maxBytes, e);
        }},
@@ -88,6 +97,14 @@ const std::vector<LongOption>& longOptions() {
        }},
       {"count", nullptr, "Print only the number of complete trees.",
        [](Options& o, std::string_view, std::string&) { return o.countTrees = true; }},
+      {"output", "FILE", "With --corpus: write to FILE instead of standard output.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.outputFile, e); }},
+      {"output-dir", "DIR", "With --corpus: write each sentence to a file of its own in DIR.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.outputDir, e); }},
+      {"resume", nullptr, "Continue the --output or --output-dir of a run that was stopped.",
+       [](Options& o, std::string_view, std::string&) { return o.resume = true; }},
+      {"overwrite", nullptr, "Replace the files that --output-dir finds.",
+       [](Options& o, std::string_view, std::string&) { return o.overwrite = true; }},
   };
   return options;
 }

@@ -26,6 +26,10 @@ struct Options {
   BudgetLimits budget{defaultMemoryBudget(), 0};
   std::optional<std::size_t> maxTrees;  // --max-trees
   bool countTrees = false;              // --count
+  std::string outputFile;               // --output: the corpus output goes to this file
+  std::string outputDir;                // --output-dir: a file a sentence in this folder
+  bool resume = false;                  // --resume: continue the output of a stopped run
+  bool overwrite = false;               // --overwrite: replace files in --output-dir
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
   // which the tests use to run every case under both. Not an option: both print the same bytes.
   Engine engine = Engine::automatic;

@@ -53,6 +53,7 @@ bool DescriptorBuffer::writeAll(const char* text, std::size_t count) {
     if (written == 0) error_ = EIO;  // no progress and no reason: stop rather than spin
     text += written;
     count -= static_cast<std::size_t>(written);
+    written_ += static_cast<std::uint64_t>(written);
   }
   return error_ == 0;
 }

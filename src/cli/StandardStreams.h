@@ -1,6 +1,7 @@
 // Standard output and standard error as streams that remember why a write failed.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -18,6 +19,13 @@ class DescriptorBuffer : public std::streambuf {
 
   // 0 while every write succeeded, else the errno of the first that failed.
   int error() const { return error_; }
+  // Whether the failure has been reported already, with what it cost.
+  bool reported() const { return reported_; }
+  void markReported() { reported_ = true; }
+
+  // The bytes the system took, and the bytes put into the buffer (taken or still waiting).
+  std::uint64_t written() const { return written_; }
+  std::uint64_t put() const { return written_ + static_cast<std::uint64_t>(pptr() - pbase()); }
 
  protected:
   int_type overflow(int_type c) override;
@@ -30,6 +38,8 @@ class DescriptorBuffer : public std::streambuf {
 
   int descriptor_;
   int error_ = 0;
+  bool reported_ = false;
+  std::uint64_t written_ = 0;
   std::vector<char> buffer_;
 };
 

@@ -17,6 +17,12 @@ void CohortSplitter::finish() {
   endSentence();
 }
 
+std::size_t CohortSplitter::bytesHeld() const {
+  std::size_t bytes = partialLine_.capacity() + synthor::bytesHeld(current_);
+  for (const CorpusSentence& sentence : complete_) bytes += synthor::bytesHeld(sentence);
+  return bytes;
+}
+
 bool CohortSplitter::next(CorpusSentence& sentence) {
   if (complete_.empty()) return false;
   sentence = std::move(complete_.front());
@@ -39,6 +45,7 @@ void CohortSplitter::takeLine(std::string_view line) {
              kind == CohortLineKind::kReading) {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;
+    current_.lastLine = lines_;
     current_.endOffset = bytes_;
   } else if (text[0] == '#') {
     current_.comments.append(text).append("\n");

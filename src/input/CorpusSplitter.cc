@@ -37,6 +37,12 @@ void CorpusSplitter::finish() {
   endSentence();
 }
 
+std::size_t CorpusSplitter::bytesHeld() const {
+  std::size_t bytes = partialLine_.capacity() + synthor::bytesHeld(current_);
+  for (const CorpusSentence& sentence : complete_) bytes += synthor::bytesHeld(sentence);
+  return bytes;
+}
+
 bool CorpusSplitter::next(CorpusSentence& sentence) {
   if (complete_.empty()) return false;
   sentence = std::move(complete_.front());
@@ -55,6 +61,7 @@ void CorpusSplitter::takeLine(std::string_view line) {
   } else {
     if (current_.text.empty()) current_.firstLine = lines_;
     current_.text += line;
+    current_.lastLine = lines_;
     current_.endOffset = bytes_;
   }
 }

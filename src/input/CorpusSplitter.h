@@ -12,10 +12,17 @@ namespace synthor {
 struct CorpusSentence {
   std::size_t number = 0;       // in the corpus, counting from 1
   std::size_t firstLine = 0;    // the input line of its first word line, counting from 1
+  std::size_t lastLine = 0;     // the input line of its last line
   std::string comments;         // the comment lines before it, each with its line end
   std::string text;             // its word lines, exactly as read
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
+  std::string file;             // set by the caller: its own output file, if it has one
 };
+
+// The memory a sentence's text and comments hold.
+inline std::size_t bytesHeld(const CorpusSentence& sentence) {
+  return sentence.text.capacity() + sentence.comments.capacity();
+}
 
 // Lines of blanks, tabs and carriage returns only count as empty. A comment keeps its text
 // without the carriage return of a Windows line end. Before a sentence's first word line, a line
@@ -33,6 +40,8 @@ class CorpusSplitter {
   bool next(CorpusSentence& sentence);
   // After finish(): the comment lines that no sentence followed.
   const std::string& trailingComments() const { return current_.comments; }
+  // The bytes it holds of lines and sentences not handed out yet.
+  std::size_t bytesHeld() const;
 
  private:
   void takeLine(std::string_view line);

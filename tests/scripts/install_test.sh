@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks what lands there: the program, the
 # manual page, the user guide and the examples, and that the installed program parses an
-# installed example; then the library: a program outside the tree, built against the installed
-# copy once with find_package(synthor) and once with pkg-config (from a moved prefix), writes
-# the same trees as the program.
+# installed example; the Python module, when built, where Debian's python3 looks and parsing
+# the example as the program does; then the library: a program outside the tree, built against
+# the installed copy once with find_package(synthor) and once with pkg-config (from a moved
+# prefix), writes the same trees as the program.
 #
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR CXX
 set -uo pipefail
@@ -60,6 +61,24 @@ if grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$header"; then
   fail "the installed header includes a header of its own tree"
 fi
 
+# --- The Python module, when the build has it: where Debian's python3 looks under the prefix ---
+if [[ -d $build/python/synthor ]]; then
+  version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  packages=$prefix/lib/python$version/dist-packages
+  if [[ ! -f $packages/synthor/__init__.py ]]; then
+    fail "no Python package at lib/python$version/dist-packages/synthor"
+  elif ! (cd "$work" && PYTHONPATH=$packages PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import sys, synthor
+assert synthor.__file__.startswith(sys.argv[1]), synthor.__file__
+grammar = synthor.Grammar.from_file(sys.argv[2])
+sys.stdout.write(grammar.parse(open(sys.argv[3]).read()).text())' \
+    "$packages" "$docs/examples/english.grammar" "$docs/examples/dog.txt" >"$work/python.out" \
+    2>"$work/python.err") || ! cmp -s "$work/python.out" "$source/tests/cases/example_dog_one_tree/stdout"; then
+    fail "the installed Python module does not parse examples/dog.txt as the program does:"
+    cat "$work/python.err"
+  fi
+fi
+
 consumer_source=$source/tests/install
 grammar=$docs/examples/english.grammar
 sentence=$docs/examples/dog.txt
@@ -103,6 +122,6 @@ else
 fi
 
 if ((status == 0)); then
-  echo "ok: program, manual page, guide, $(find "$docs/examples" -type f | wc -l) example files, library, header, CMake package and pkg-config file installed"
+  echo "ok: program, manual page, guide, $(find "$docs/examples" -type f | wc -l) example files, library, header, CMake package, pkg-config file and Python module installed"
 fi
 exit "$status"

@@ -1,0 +1,177 @@
+#include "cli/OutputTarget.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/ExitStatus.h"
+#include "cli/ResumePoint.h"
+
+namespace synthor::cli {
+
+namespace {
+
+constexpr std::size_t kLongestName = 100;
+
+int refuse(std::ostream& errors, const std::string& message) {
+  errors << "synthor: " << message << "\n";
+  return kGrammarError;
+}
+
+// Checks the options; "" when they go together.
+std::string misfit(const Options& options) {
+  const bool any = !options.outputFile.empty() || !options.outputDir.empty() || options.resume ||
+                   options.overwrite;
+  if (any && !options.corpus)
+    return "--output, --output-dir, --resume and --overwrite need --corpus";
+  if (!options.outputFile.empty() && !options.outputDir.empty()) {
+    return "--output and --output-dir do not go together";
+  }
+  if (options.resume && options.outputFile.empty() && options.outputDir.empty()) {
+    return "--resume needs --output=FILE or --output-dir=DIR";
+  }
+  if (options.resume && !options.outputFile.empty() &&
+      (options.debugLevel != 0 || options.traceReductions || !options.parse)) {
+    return "--resume does not go with -b, -d or -r";
+  }
+  if (options.overwrite && options.outputDir.empty()) return "--overwrite needs --output-dir=DIR";
+  return "";
+}
+
+int openOutputFile(const Options& options, std::ostream& errors, std::size_t& resumeFrom) {
+  const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (options.resume ? 0 : O_TRUNC);
+  const int file = ::open(options.outputFile.c_str(), flags, 0666);
+  if (file < 0) {
+    errors << "synthor: cannot open " << options.outputFile << ": " << std::strerror(errno) << "\n";
+    return kReadError;
+  }
+  if (options.resume) {
+    const ResumePoint point = findResumePoint(file, options.treeOutput.format);
+    if (!point.error.empty()) {
+      ::close(file);
+      return refuse(errors, "cannot resume " + options.outputFile + ": " + point.error);
+    }
+    if (::ftruncate(file, static_cast<off_t>(point.cutAt)) != 0 || ::lseek(file, 0, SEEK_END) < 0) {
+      errors << "synthor: cannot cut " << options.outputFile << ": " << std::strerror(errno)
+             << "\n";
+      ::close(file);
+      return kReadError;
+    }
+    resumeFrom = point.sentence;
+  }
+  const bool moved = ::dup2(file, STDOUT_FILENO) >= 0;
+  const int error = errno;
+  ::close(file);
+  if (!moved) {
+    errors << "synthor: cannot write to " << options.outputFile << ": " << std::strerror(error)
+           << "\n";
+    return kReadError;
+  }
+  return kSuccess;
+}
+
+const char* extensionOf(TreeFormat format) {
+  switch (format) {
+    case TreeFormat::kPenn:
+      return ".penn";
+    case TreeFormat::kJson:
+      return ".json";
+    case TreeFormat::kSvg:
+      return ".svg";
+    case TreeFormat::kConllu:
+      return ".conllu";
+    case TreeFormat::kDefault:
+    case TreeFormat::kText:
+      break;
+  }
+  return ".txt";
+}
+
+// The value of the first "# sent_id = " comment, or "".
+std::string sentenceId(const std::string& comments) {
+  const std::string key = "# sent_id = ";
+  std::size_t at = comments.rfind(key, 0) == 0 ? 0 : comments.find("\n" + key);
+  if (at == std::string::npos) return "";
+  if (at > 0) ++at;
+  at += key.size();
+  const std::size_t end = comments.find('\n', at);
+  return comments.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool safeName(const std::string& name) {
+  if (name.empty() || name.size() > kLongestName || name[0] == '.') return false;
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int prepareOutput(const Options& options, std::ostream& errors, std::size_t& resumeFrom) {
+  resumeFrom = 1;
+  const std::string problem = misfit(options);
+  if (!problem.empty()) return refuse(errors, problem);
+  if (!options.outputFile.empty()) return openOutputFile(options, errors, resumeFrom);
+  if (!options.outputDir.empty() && ::mkdir(options.outputDir.c_str(), 0777) != 0 &&
+      errno != EEXIST) {
+    errors << "synthor: cannot make " << options.outputDir << ": " << std::strerror(errno) << "\n";
+    return kReadError;
+  }
+  return kSuccess;
+}
+
+SentenceFiles::SentenceFiles(const Options& options)
+    : folder_(options.outputDir),
+      extension_(extensionOf(options.treeOutput.format)),
+      overwrite_(options.overwrite) {
+  if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+}
+
+std::string SentenceFiles::pathFor(std::size_t number, const std::string& comments) {
+  std::string name = sentenceId(comments);
+  if (!safeName(name) || !taken_.insert(name).second) name = std::to_string(number);
+  taken_.insert(name);
+  return folder_ + name + extension_;
+}
+
+bool SentenceFiles::exists(const std::string& path) const {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+std::string SentenceFiles::write(const std::string& path, const std::string& document) const {
+  const std::size_t slash = path.rfind('/');
+  const std::string temporary = path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".part";
+  const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) return std::strerror(errno);
+  const char* text = document.data();
+  std::size_t left = document.size();
+  int error = 0;
+  while (left > 0 && error == 0) {
+    const ssize_t written = ::write(file, text, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = written < 0 ? errno : EIO;
+      break;
+    }
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (::close(file) != 0 && error == 0) error = errno;
+  // link() refuses an existing name; rename() replaces it.
+  if (error == 0 && (overwrite_ ? ::rename(temporary.c_str(), path.c_str())
+                                : ::link(temporary.c_str(), path.c_str())) != 0) {
+    error = errno;
+  }
+  if (!overwrite_ || error != 0) ::unlink(temporary.c_str());
+  if (error == EEXIST) return "it exists (--overwrite replaces it)";
+  return error == 0 ? "" : std::strerror(error);
+}
+
+}  // namespace synthor::cli
