@@ -94,9 +94,9 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
     (sentences separated by empty lines, "# " comment lines before them), or an iterable
     of sentence strings or Sentences. Reading and parsing stream: at most 16 sentences per
-    thread are in flight, however long the input, and results come in batches of at least
-    half that many (so a slow source's results wait until the batch is read). ``jobs``
-    threads parse (default: one a core), with the interpreter's lock released.
+    thread are in flight, however long the input, and each result comes out once it is
+    done and the next sentence has been read. ``jobs`` threads parse (default: one a core),
+    with the interpreter's lock released.
 
     ``input``, ``form_tag`` and ``punctuation_tags`` say how the words are written, as
     for Grammar.parse; with ``input="cohort"`` the corpus is split as --input=cohort does.
@@ -115,14 +115,17 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
 
 
 def _parse_corpus(parser, sentences):
-    # A window of sentences in flight; once it is full, results are taken half a window at a
-    # time, so that the C++ threads wake this one once a batch, not once a sentence.
+    # A window of sentences in flight. Results already done go out after each sentence goes
+    # in; once the window is full, this thread waits for half a window at a time, so that the
+    # C++ threads wake it once a batch, not once a sentence.
     window = 16 * parser.jobs
     try:
         for sentence in sentences:
             parser.submit(sentence.number, sentence.line, sentence.comments, sentence.text)
             if parser.in_flight >= window:
                 yield from parser.take_ready(window // 2)
+            else:
+                yield from parser.take_done()
         while parser.in_flight:
             yield from parser.take_ready(parser.in_flight)
     finally:
