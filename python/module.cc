@@ -550,6 +550,6 @@ PYBIND11_MODULE(_synthor, m) {
       "What synthor --corpus writes after the last sentence: the comment lines that no\n"
       "sentence followed (read_corpus's trailing_comments), as the format carries them.");
   m.def("default_max_memory", &sy::defaultMaxMemory,
-        "A quarter of the machine's memory: the budget of a parse without max_memory.");
+        "Half the memory the process may use: the budget of a parse without max_memory.");
   m.attr("__name__") = "synthor._synthor";
 }

@@ -74,7 +74,7 @@ def parse(self, sentence, *, max_memory=None, max_time=None, input="line", form_
     """Parse one sentence: its analysed word lines, as one str or a list of lines.
 
     Returns a Parse. ``max_memory`` (bytes) and ``max_time`` (seconds) bound the parse;
-    by default it may use a quarter of the machine's memory and any time. A parse that
+    by default it may use half the memory the process may use and any time. A parse that
     runs out raises SentenceAbandoned. Malformed lines do not raise: see Parse.warnings.
 
     ``input="cohort"`` reads a cohort stream (a "<word>" line, then one indented line a

@@ -1,7 +1,5 @@
 #include "api/SentenceParse.h"
 
-#include <unistd.h>
-
 #include <new>
 
 #include "engine/ParseLoop.h"
@@ -17,23 +15,18 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   GrammarReader::Options readerOptions;
   readerOptions.listDefinitions = Trace(options.debugLevel, out).on(kDebugRun);
   readerOptions.traceReductions = options.traceReductions;
+  readerOptions.mostListed = options.mostListed;
+  readerOptions.listingTooLong = options.listingTooLong;
   readerOptions.mistakes = options.mistakes;
   GrammarReader reader(*grammar, readerOptions, out, errors);
   if (!reader.read(text)) return nullptr;
   return grammar;
 }
 
-std::size_t defaultMemoryBudget() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(pageSize);
-}
-
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
                              std::ostream& errors)
     : grammar_(grammar),
-      context_(Trace(options.debugLevel, out), errors, options.budget),
+      context_(Trace(options.debugLevel, out), errors, options.budget, options.pool),
       readerOptions_(options.reader) {
   context_.fast = options.engine == Engine::fast ||
                   (options.engine == Engine::automatic && options.debugLevel == 0);
@@ -74,6 +67,7 @@ void SentenceParse::readWith(Reader& reader) {
 bool SentenceParse::parse() {
   using Reason = Abandonment::Reason;
   Reason reason;
+  bool crowded = false;
   context_.budget.start();
   try {
     graph_ = parseChain(last_, grammar_, context_);
@@ -81,10 +75,12 @@ bool SentenceParse::parse() {
   } catch (const BudgetExceeded& exceeded) {
     reason = exceeded.kind == BudgetExceeded::Kind::kMemory ? Reason::kMemoryBudget
                                                             : Reason::kTimeBudget;
+    crowded = exceeded.crowded;
   } catch (const std::bad_alloc&) {
     reason = Reason::kOutOfMemory;
   }
-  abandonment_ = Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits};
+  abandonment_ =
+      Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits, crowded};
   return false;
 }
 

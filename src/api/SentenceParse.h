@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -40,6 +41,10 @@ struct GrammarOptions {
   int debugLevel = 0;                // bit 1 lists each compiled rule and synonym
   bool traceReductions = false;      // write each reduction of the grammar reader, with its line
   std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
+  // The longest listing of one rule at debug level 1 (0: no limit); a longer one ends the
+  // reading with a call of listingTooLong, and readGrammar returns null.
+  std::size_t mostListed = 0;
+  std::function<void(int line)> listingTooLong;
 };
 
 // Reads a grammar from its text. Listings, traces and syntax errors go to `out`, the
@@ -47,7 +52,9 @@ struct GrammarOptions {
 std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions& options,
                                      std::ostream& out, std::ostream& errors);
 
-// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+// Half the memory the process may use (usableMemory in api/MemoryLimit.h): the smaller of
+// physical memory, the control group's limit and the resource limits. 0 (no limit) when none is
+// known. The other half leaves room for what the budget does not count and for other programs.
 std::size_t defaultMemoryBudget();
 
 // Which engine parses. Both print the same trees, counters and messages; only the exact one
@@ -63,6 +70,9 @@ struct ParseOptions {
   Engine engine = Engine::automatic;
   // What the parse of the sentence may use before it is abandoned.
   BudgetLimits budget{defaultMemoryBudget(), 0};
+  // The run's memory, shared with other parses and buffers: the parse takes what it uses from
+  // it and gives it back when it goes. Null: the budget alone bounds the parse.
+  MemoryPool* pool = nullptr;
   // How the words are written: the line format or a cohort stream.
   ReaderOptions reader;
 };
@@ -74,6 +84,9 @@ struct Abandonment {
   unsigned word;   // the word the parse had reached, counted from the first; it goes right to left
   unsigned words;  // the words it was parsing
   BudgetLimits limits;
+  // The memory ran out in the run's pool, which others may hold memory of: alone, the parse
+  // might fit.
+  bool crowded = false;
 };
 
 // One sentence: its words, its parse and its trees.

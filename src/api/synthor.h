@@ -96,7 +96,8 @@ enum class Policy {
   fast,
 };
 
-// A quarter of the machine's physical memory; 0 (no limit) when the system does not say.
+// Half the memory the process may use: the smaller of physical memory, the control group's
+// limit and the resource limits; 0 (no limit) when none is known.
 std::size_t defaultMaxMemory();
 
 // How the analysed words are written (--input).

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <exception>
 
+#include "base/MemoryPool.h"
+
 namespace synthor {
 
 struct BudgetLimits {
@@ -16,33 +18,43 @@ struct BudgetLimits {
 class BudgetExceeded : public std::exception {
  public:
   enum class Kind { kMemory, kTime };
-  explicit BudgetExceeded(Kind kind_) : kind(kind_) {}
+  explicit BudgetExceeded(Kind kind_, bool crowded_ = false) : kind(kind_), crowded(crowded_) {}
   const char* what() const noexcept override {
     return kind == Kind::kMemory ? "memory budget exhausted" : "time budget exhausted";
   }
 
   const Kind kind;
+  // The run's shared pool ran dry, not the parse's own limit: the parse might fit once others
+  // have given back what they hold.
+  const bool crowded;
 };
 
 // Counts what a parse charges against its limits. The memory check is a comparison; the clock is
 // read once the checks have reported enough work since the last reading, which keeps checks
 // cheap enough for the inner loops and the clock read often enough wherever the work goes.
+// With a pool, the memory comes from it too: the parse holds a share of the run's pool that
+// grows as the parse does, and is given back when the budget goes.
 class Budget {
  public:
-  explicit Budget(const BudgetLimits& limits_ = {}) : limits(limits_) {}
+  explicit Budget(const BudgetLimits& limits_ = {}, MemoryPool* pool = nullptr)
+      : limits(limits_), share_(pool, stepFor(pool)) {}
 
   // Starts the clock.
   void start() { started_ = Clock::now(); }
   void charge(std::size_t bytes) { charged_ += bytes; }
   std::size_t charged() const { return charged_; }
+  // What the parse holds of the run's pool.
+  PoolShare& share() { return share_; }
 
   // Throws BudgetExceeded when `inUse` bytes plus what was charged exceed the memory limit, or
   // when the time is up. `work` is what the caller did since its last check, in steps of about
   // the same cost (a matching node made, a branch of a match tree passed over or written out).
   void check(std::size_t inUse, std::size_t work = 1) {
-    if (limits.maxBytes && inUse + charged_ > limits.maxBytes) {
+    const std::size_t total = inUse + charged_;
+    if (limits.maxBytes && total > limits.maxBytes) {
       throw BudgetExceeded(BudgetExceeded::Kind::kMemory);
     }
+    if (!share_.cover(total)) throw BudgetExceeded(BudgetExceeded::Kind::kMemory, true);
     if (limits.maxSeconds <= 0) return;
     workSinceReading_ += work;
     if (workSinceReading_ < kWorkPerClockReading) return;
@@ -54,6 +66,13 @@ class Budget {
 
  private:
   using Clock = std::chrono::steady_clock;
+  // A parse takes memory from the pool in steps of 64 KiB, so that one that grows to a gigabyte
+  // touches it some 16,000 times; a small pool gives 1/256 of itself at a time.
+  static std::size_t stepFor(const MemoryPool* pool) {
+    constexpr std::size_t kStep = std::size_t{1} << 16;
+    if (!pool || pool->limit() == 0 || pool->limit() / 256 >= kStep) return kStep;
+    return pool->limit() / 256;
+  }
   // A few microseconds of work between readings of the clock.
   static constexpr std::size_t kWorkPerClockReading = 256;
 
@@ -61,6 +80,7 @@ class Budget {
     return std::chrono::duration<double>(Clock::now() - started_).count() > limits.maxSeconds;
   }
 
+  PoolShare share_;
   Clock::time_point started_ = Clock::now();
   std::size_t charged_ = 0;
   std::size_t workSinceReading_ = 0;

@@ -64,7 +64,8 @@ CorpusPipeline::~CorpusPipeline() { finish(); }
 bool CorpusPipeline::submit(CorpusSentence sentence) {
   if (workers_.empty()) {
     if (failed_) return false;
-    SentenceOutcome outcome = parse_(sentence);
+    SentenceOutcome outcome = parse_(sentence, true);
+    if (outcome.retry != Retry::kNone) outcome.source = std::move(sentence);
     failed_ = !deliver_(outcome);
     return !failed_;
   }
@@ -95,6 +96,16 @@ bool CorpusPipeline::enqueue() {
   return true;
 }
 
+bool CorpusPipeline::awaitDelivery() {
+  if (workers_.empty()) return false;
+  if (!run_.empty()) enqueue();
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (failed_ || delivered_ == submitted_) return false;
+  const std::size_t before = delivered_;
+  runDelivered_.wait(lock, [&] { return failed_ || delivered_ != before; });
+  return !failed_;
+}
+
 bool CorpusPipeline::finish() {
   if (!workers_.empty() && !run_.empty()) enqueue();
   stopWorkers();
@@ -107,13 +118,54 @@ void CorpusPipeline::work() {
     Outcomes outcomes;
     outcomes.reserve(job.second.size());
     for (CorpusSentence& sentence : job.second) {
+      beginParsing();
       const auto started = std::chrono::steady_clock::now();
-      outcomes.push_back(parse_(sentence));
+      outcomes.push_back(parse_(sentence, false));
       const bool heavy = std::chrono::steady_clock::now() - started > kHeavySentence;
+      endParsing();
       heavy_.store(heavy, std::memory_order_relaxed);
+      if (outcomes.back().retry != Retry::kNone) outcomes.back().source = std::move(sentence);
     }
     deliverInOrder(job.first, std::move(outcomes));
   }
+}
+
+// The counter goes up before alone_ is looked at again, and the deliverer sets alone_ before it
+// looks at the counter: one of the two sees the other.
+void CorpusPipeline::beginParsing() {
+  for (;;) {
+    if (alone_.load()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      aloneOver_.wait(lock, [this] { return !alone_.load(); });
+    }
+    parsing_.fetch_add(1);
+    if (!alone_.load()) return;
+    endParsing();
+  }
+}
+
+void CorpusPipeline::endParsing() {
+  if (parsing_.fetch_sub(1) == 1 && alone_.load()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    allParsed_.notify_all();
+  }
+}
+
+// Parses the sentence again with the run's memory to itself: the other workers finish the
+// parses they are in and start no other until it is written.
+bool CorpusPipeline::deliverAlone(SentenceOutcome& outcome) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    alone_.store(true);
+    allParsed_.wait(lock, [this] { return parsing_.load() == 0; });
+  }
+  const bool written = deliver_(outcome);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    alone_.store(false);
+  }
+  aloneOver_.notify_all();
+  return written;
 }
 
 bool CorpusPipeline::takeJob(Job& job) {
@@ -149,13 +201,17 @@ void CorpusPipeline::deliverInOrder(std::size_t sequence, Outcomes outcomes) {
     if (!failed_) {
       lock.unlock();
       bool written = true;
-      for (std::size_t i = 0; written && i < next.size(); ++i) written = deliver_(next[i]);
+      for (SentenceOutcome& outcome : next) {
+        if (!written) break;
+        written = outcome.retry == Retry::kNone ? deliver_(outcome) : deliverAlone(outcome);
+      }
       lock.lock();
       failed_ = failed_ || !written;
       unflushed_ = true;
     }
     ++delivered_;
     roomFree_.notify_one();  // only the thread that submits waits for room
+    runDelivered_.notify_one();
   }
   delivering_ = false;
 }

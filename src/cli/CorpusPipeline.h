@@ -24,8 +24,10 @@ namespace synthor::cli {
 
 class CorpusPipeline {
  public:
-  using Parse = std::function<SentenceOutcome(CorpusSentence&)>;
-  // Takes each outcome in input order, one at a time; false stops the run (a write failed).
+  // `due`: the sentence is next to be written and no other is being parsed (one worker).
+  using Parse = std::function<SentenceOutcome(CorpusSentence&, bool due)>;
+  // Takes each outcome in input order, one at a time; false stops the run (a write failed). An
+  // outcome with a Retry comes with its sentence and while no other sentence is being parsed.
   using Deliver = std::function<bool(SentenceOutcome&)>;
   // Called after a delivery that leaves nothing parsed or waiting to be parsed, so that the
   // output can be flushed while the input is slow to come.
@@ -47,6 +49,9 @@ class CorpusPipeline {
   void awaitInput();
   // Waits until every sentence submitted is delivered; false when delivery failed.
   bool finish();
+  // Hands over the sentences held back and waits until one more run is delivered; false when
+  // nothing was left to deliver.
+  bool awaitDelivery();
 
   // The worker threads running (0 when the calling thread parses), and why there are fewer than
   // were asked for, or "" when there are not.
@@ -68,6 +73,10 @@ class CorpusPipeline {
   void work();
   bool takeJob(Job& job);
   void deliverInOrder(std::size_t sequence, Outcomes outcomes);
+  bool deliverAlone(SentenceOutcome& outcome);
+  // A worker's turn to parse its next sentence: not while a sentence is delivered alone.
+  void beginParsing();
+  void endParsing();
 
   Parse parse_;
   Deliver deliver_;
@@ -91,6 +100,12 @@ class CorpusPipeline {
   bool unflushed_ = false;   // outcomes were delivered since the last idle call
   bool closed_ = false;
   bool failed_ = false;
+  // A sentence is parsed again alone: the workers start no parse, and it waits for theirs.
+  std::atomic<bool> alone_{false};
+  std::atomic<std::size_t> parsing_{0};
+  std::condition_variable allParsed_;
+  std::condition_variable aloneOver_;
+  std::condition_variable runDelivered_;
   std::vector<std::thread> workers_;
 };
 

@@ -32,6 +32,14 @@ namespace synthor::cli {
 namespace {
 
 constexpr std::size_t kReadSize = 1 << 16;
+// The part of the budget kept for the text read and the output that waits to be written, and the
+// part of that one sentence's output may hold before it must be written as it is made. The rest
+// is the parses': one parse alone may use all of it, so a sentence parses the same whatever the
+// number of jobs.
+constexpr std::size_t kWaitingShare = 8;
+constexpr std::size_t kHeldOutputShare = 16;
+// Without a budget (--max-memory=0), the most output one sentence holds.
+constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
 bool writesOwnComments(TreeFormat format) {
@@ -73,10 +81,13 @@ ssize_t readSome(std::vector<char>& buffer, const StopSignals& stop) {
 
 class CorpusRun {
  public:
-  CorpusRun(const Options& options, const Grammar& grammar, std::ostream& out, std::ostream& errors,
+  CorpusRun(const Options& options, const Grammar& grammar, MemoryPool& pool,
+            std::size_t waitingRoom, std::ostream& out, std::ostream& errors,
             const StopSignals& stop, std::size_t resumeFrom)
       : options_(options),
         grammar_(grammar),
+        pool_(pool),
+        waiting_(waitingRoom),
         out_(out),
         errors_(errors),
         outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
@@ -96,8 +107,14 @@ class CorpusRun {
  private:
   bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
   bool wanted(CorpusSentence& sentence);
-  SentenceOutcome parse(const CorpusSentence& sentence) const;
+  SentenceOutcome parse(const CorpusSentence& sentence, bool due);
   bool write(SentenceOutcome& outcome);
+  void writeHeader(const SentenceOutcome& outcome);
+  std::ostream* writeDirectly(SentenceOutcome& outcome, const std::string& held);
+  // Holds `bytes` more of the text read, waiting for output to be written while it does not fit;
+  // false when it cannot fit at all.
+  bool holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline);
+  bool takeText(std::size_t bytes, CorpusPipeline& pipeline);
   bool writeFile(const SentenceOutcome& outcome);
   const WrittenSentence& lastWritten() const;
   void writeMessages(const std::string& messages);
@@ -109,6 +126,9 @@ class CorpusRun {
 
   const Options& options_;
   const Grammar& grammar_;
+  MemoryPool& pool_;
+  MemoryPool waiting_;  // the text read and the output that waits, within the run's pool
+  bool fits_ = true;    // false once a sentence's text did not fit in waiting_ alone
   std::ostream& out_;
   std::ostream& errors_;
   CorpusStatistics statistics_;
@@ -125,7 +145,7 @@ int CorpusRun::run() {
   InputSplitter splitter(options_.reader.format);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
-      workers, [this](CorpusSentence& sentence) { return parse(sentence); },
+      workers, [this](CorpusSentence& sentence, bool due) { return parse(sentence, due); },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
   if (!pipeline.refusal().empty()) {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
@@ -134,16 +154,18 @@ int CorpusRun::run() {
   }
   if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
+  PoolShare splitting(&waiting_);  // the lines the splitter holds until their sentence ends
   bool writing = true;
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || (got = readSome(buffer, stop_)) <= 0) break;
+    if (!writing || !fits_ || (got = readSome(buffer, stop_)) <= 0) break;
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     writing = submitReady(splitter, pipeline);
+    fits_ = fits_ && holdText(splitting, splitter.bytesHeld(), pipeline);
   }
-  const int readError = writing && got == -1 ? errno : 0;
-  if (writing && !readError && got != kStopped) {
+  const int readError = writing && fits_ && got == -1 ? errno : 0;
+  if (writing && fits_ && !readError && got != kStopped) {
     splitter.finish();
     writing = submitReady(splitter, pipeline);
   }
@@ -152,6 +174,11 @@ int CorpusRun::run() {
   if (readError) return readFailed("standard input", readError, out_, errors_);
   if (!writing && !stop_.requested()) return writeFailed();
   if (stop_.requested()) return stopped();
+  if (!fits_) {
+    writeEnd("");
+    return readPastBudget("a sentence of standard input", pool_.limit(), out_, errors_,
+                          "the grammar and the parses");
+  }
   writeEnd(splitter.trailingComments());
   return streamGood() ? status() : writeFailed();
 }
@@ -159,8 +186,24 @@ int CorpusRun::run() {
 // Hands the sentences the splitter has over to the pipeline; false once writing failed.
 bool CorpusRun::submitReady(InputSplitter& splitter, CorpusPipeline& pipeline) {
   CorpusSentence sentence;
-  while (splitter.next(sentence)) {
-    if (wanted(sentence) && !pipeline.submit(std::move(sentence))) return false;
+  while (fits_ && splitter.next(sentence)) {
+    if (!wanted(sentence)) continue;
+    fits_ = takeText(bytesHeld(sentence), pipeline);
+    if (fits_ && !pipeline.submit(std::move(sentence))) return false;
+  }
+  return true;
+}
+
+bool CorpusRun::takeText(std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!waiting_.take(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
+  }
+  return true;
+}
+
+bool CorpusRun::holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pipeline) {
+  while (!share.cover(bytes)) {
+    if (!pipeline.awaitDelivery()) return false;
   }
   return true;
 }
@@ -244,13 +287,36 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
   out_.flush();
 }
 
-SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
+// A sentence whose turn has come writes its output as it is made once it is large; otherwise
+// the output waits in memory, and a sentence short of memory is parsed again when its turn comes.
+// A sentence written to a file of its own is held whole: the file is written at once.
+SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due) {
   if (stop_.requested()) return SentenceOutcome();  // it will not be written
+  SentenceMemory memory;
+  memory.parses = &pool_;
+  if (!files_) {
+    memory.waiting = &waiting_;
+    memory.mostHeld = waiting_.limit()
+                          ? std::max<std::size_t>(waiting_.limit() / kHeldOutputShare, 1)
+                          : kMostHeld;
+  }
+  if (due && !files_) {
+    memory.writeDirectly = [this](SentenceOutcome& outcome, const std::string& held) {
+      return writeDirectly(outcome, held);
+    };
+  }
   try {
-    return parseCorpusSentence(grammar_, options_, sentence);
+    return parseCorpusSentence(grammar_, options_, sentence, memory);
   } catch (const std::bad_alloc&) {
     return outOfMemorySentence(sentence, options_);
   }
+}
+
+std::ostream* CorpusRun::writeDirectly(SentenceOutcome& outcome, const std::string& held) {
+  writeHeader(outcome);
+  outcome.messages.clear();
+  out_ << held;
+  return &out_;
 }
 
 // The comments, the header, the messages, then the sentence's output and an empty line. JSON
@@ -258,6 +324,11 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence) const {
 // blocks carry the comments and end with their empty line.
 bool CorpusRun::write(SentenceOutcome& outcome) {
   if (stop_.requested()) return false;  // drop it: the run stops after the last one written
+  if (outcome.retry != Retry::kNone) {
+    const CorpusSentence source = std::move(outcome.source);
+    outcome = parse(source, true);
+  }
+  waiting_.give(outcome.textBytes);
   if (files_) {
     if (!outcome.messages.empty()) writeMessages(outcome.messages);
     if (!writeFile(outcome)) return false;
@@ -265,14 +336,11 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
     if (progress_) progress_->sentenceDone(outcome.endOffset);
     return streamGood();
   }
-  const bool ownComments = writesOwnComments(options_.treeOutput.format);
-  if (!ownComments) {
-    out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
-         << "\n";
-    writeNoteLines(out_, outcome.notes);
-  }
-  if (!outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << (ownComments ? "" : "\n");
+  if (!outcome.written) writeHeader(outcome);
+  if (outcome.written && !outcome.messages.empty()) writeMessages(outcome.messages);
+  out_ << outcome.output << (writesOwnComments(options_.treeOutput.format) ? "" : "\n");
+  outcome.output.clear();
+  outcome.held.release();
   if (outBuffer_) {
     blocks_.blockPut(outcome.number, outcome.lastLine, outBuffer_->put());
     blocks_.taken(outBuffer_->written());
@@ -280,6 +348,16 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   statistics_.add(outcome);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();
+}
+
+// The comments, the header and its note lines, then the messages.
+void CorpusRun::writeHeader(const SentenceOutcome& outcome) {
+  if (!writesOwnComments(options_.treeOutput.format)) {
+    out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
+         << "\n";
+    writeNoteLines(out_, outcome.notes);
+  }
+  if (!outcome.messages.empty()) writeMessages(outcome.messages);
 }
 
 // Standard output goes first, so that the messages land after the header when both streams
@@ -302,13 +380,20 @@ int CorpusRun::status() const {
 
 }  // namespace
 
-int runCorpus(const Options& options, std::ostream& out, std::ostream& errors) {
+int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::ostream& errors) {
   const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
   std::size_t resumeFrom = 1;
   if (int status = prepareOutput(options, errors, resumeFrom)) return status;
-  LoadedGrammar loaded = loadGrammar(options, out, errors);
+  LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
-  return CorpusRun(options, *loaded.grammar, out, errors, stop, resumeFrom).run();
+  // The room for text and waiting output is taken from the run's memory once, at the start.
+  const std::size_t waitingRoom = pool.limit() / kWaitingShare;
+  PoolShare waiting(&pool);
+  if (!waiting.cover(waitingRoom)) {
+    return readPastBudget("the compiled grammar", pool.limit(), out, errors);
+  }
+  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors, stop, resumeFrom)
+      .run();
 }
 
 }  // namespace synthor::cli

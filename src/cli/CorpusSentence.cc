@@ -4,6 +4,8 @@
 
 #include "api/SentenceParse.h"
 #include "cli/Abandonment.h"
+#include "cli/HeapUse.h"
+#include "cli/SentenceSink.h"
 #include "cli/TreeWriting.h"
 
 namespace synthor::cli {
@@ -46,6 +48,14 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
   outcome.file = sentence.file;
+  outcome.textBytes = bytesHeld(sentence);
+  return outcome;
+}
+
+// What is left of a sentence to be parsed again: what it held is given back.
+SentenceOutcome retryLater(const CorpusSentence& sentence, Retry retry) {
+  SentenceOutcome outcome = outcomeOf(sentence);
+  outcome.retry = retry;
   return outcome;
 }
 
@@ -61,14 +71,31 @@ SentenceOutcome outOfMemorySentence(const CorpusSentence& sentence, const Option
   return outcome;
 }
 
-SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
-                                    const CorpusSentence& sentence) {
+namespace {
+
+// parseCorpusSentence, and the most memory the parse held in `parseBytes`.
+SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
+                              const CorpusSentence& sentence, const SentenceMemory& memory,
+                              std::size_t& parseBytes) {
   SentenceOutcome outcome = outcomeOf(sentence);
-  std::ostringstream out, errors;
+  outcome.held = PoolShare(memory.waiting);
+  std::ostringstream errors;
+  SentenceSink::Overflow overflow;
+  if (memory.writeDirectly) {
+    // The messages so far go out ahead of the output; later ones follow it.
+    overflow = [&](const std::string& held) {
+      appendNamingSentence(outcome.messages, errors.str(), outcome.number);
+      errors.str("");
+      return memory.writeDirectly(outcome, held);
+    };
+  }
+  SentenceSink sink(outcome.output, outcome.held, memory.mostHeld, std::move(overflow));
+  std::ostream out(&sink);
   if (Trace(options.debugLevel, out).on(kDebugRun)) out << "\nInput Tokens:\n";
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.pool = memory.parses;
   parseOptions.reader = options.reader;
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;
@@ -80,9 +107,16 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   outcome.inputTokens = parse.inputTokens();
   outcome.malformedLines = parse.malformedLines();
   const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
-  if (options.parse && !parse.parse()) {
+  const bool parsed = options.parse && parse.parse();
+  parseBytes = parse.context().budget.share().held();
+  if (options.parse && !parsed) {
+    if (parse.abandonment()->crowded && !memory.writeDirectly) {
+      return retryLater(sentence, Retry::kAlone);
+    }
     abandon(outcome, abandonedNote(*parse.abandonment()));
     writeAbandonedRecord(out, options, parse.words(), &place, outcome.notes);
+  } else if (options.parse && sink.dropped()) {
+    // The trace is past what may wait: the trees would be dropped too.
   } else if (options.parse) {
     outcome.parsed = true;
     // Without trees to print, the counters are taken before the selection, as a run on the
@@ -96,8 +130,22 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
     }
   }
   if (!options.parse || options.printTrees) outcome.counters = parse.statistics();
-  outcome.output = out.str();
+  if (sink.dropped()) return retryLater(sentence, Retry::kAtTurn);
+  outcome.written = sink.passedOn();
   appendNamingSentence(outcome.messages, errors.str(), outcome.number);
+  return outcome;
+}
+
+}  // namespace
+
+SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
+                                    const CorpusSentence& sentence, const SentenceMemory& memory) {
+  std::size_t parseBytes = 0;
+  SentenceOutcome outcome = parseAndWrite(grammar, options, sentence, memory, parseBytes);
+  // A large parse's memory, now free, goes back to the system rather than stay with this
+  // thread; a small one's is reused by the next sentence.
+  constexpr std::size_t kLargeParseShare = 64;
+  if (memory.parses && parseBytes > memory.parses->limit() / kLargeParseShare) returnFreeMemory();
   return outcome;
 }
 

@@ -3,8 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 
+#include "base/MemoryPool.h"
 #include "base/Statistics.h"
 #include "cli/Options.h"
 #include "grammar/Grammar.h"
@@ -12,6 +15,13 @@
 #include "output/SentenceNotes.h"
 
 namespace synthor::cli {
+
+// Whether a sentence must be parsed again, alone, when its turn to be written comes.
+enum class Retry {
+  kNone,
+  kAlone,  // its parse ran out of the run's memory while other sentences held some
+  kAtTurn  // its output grew past what may wait to be written: it is written as it is made
+};
 
 struct SentenceOutcome {
   std::size_t number = 0;
@@ -30,11 +40,29 @@ struct SentenceOutcome {
   bool parsed = false;    // not with -b
   bool complete = false;  // a complete tree covers every word: no line was malformed
   bool abandoned = false;
+  PoolShare held;             // the memory `output` holds while it waits
+  std::size_t textBytes = 0;  // what the sentence's text held of the run's memory
+  bool written = false;       // the header and the output went out as they were made
+  Retry retry = Retry::kNone;
+  CorpusSentence source;  // the sentence itself, when it must be parsed again
 };
 
-// Parses `sentence` with fresh state, exactly as a run on its text alone would.
+// The memory that a corpus sentence's parse and output are held within.
+struct SentenceMemory {
+  MemoryPool* parses = nullptr;   // the run's pool, which parses draw from
+  MemoryPool* waiting = nullptr;  // the run's room for output that waits to be written
+  std::size_t mostHeld = 0;       // the most output one sentence holds in memory
+  // The sentence's turn to be written has come and no other is being parsed: its output goes
+  // straight out past `mostHeld`, through the stream this returns once it has written the
+  // header, the messages so far and the output held.
+  std::function<std::ostream*(SentenceOutcome&, const std::string& held)> writeDirectly;
+};
+
+// Parses `sentence` with fresh state, exactly as a run on its text alone would, within
+// `memory`. Without writeDirectly, a parse that runs short of the run's memory, or an output
+// past mostHeld, leaves the outcome with a Retry.
 SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
-                                    const CorpusSentence& sentence);
+                                    const CorpusSentence& sentence, const SentenceMemory& memory);
 
 // A sentence given up because memory ran out outside its parse: its outcome has only that as its
 // message, and a record without words.

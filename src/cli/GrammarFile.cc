@@ -1,5 +1,6 @@
 #include "cli/GrammarFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli/Abandonment.h"
 #include "cli/ExitStatus.h"
 #include "cli/Files.h"
+#include "cli/HeapUse.h"
 
 namespace synthor::cli {
 
@@ -25,20 +27,35 @@ int readFailed(const char* what, int error, std::ostream& out, std::ostream& err
   return kReadError;
 }
 
-int readPastBudget(const char* what, std::size_t limit, std::ostream& out, std::ostream& errors) {
+int readPastBudget(const char* what, std::size_t limit, std::ostream& out, std::ostream& errors,
+                   const char* besides) {
   out.flush();
-  errors << "synthor: " << what << " is larger than the memory budget of " << describeBytes(limit)
-         << "; raise it with --max-memory=SIZE\n";
+  errors << "synthor: " << what << " is larger than " << (besides ? "what " : "")
+         << "the memory budget of " << describeBytes(limit);
+  if (besides) errors << " leaves beside " << besides;
+  errors << "; raise it with --max-memory=SIZE\n";
   return kInputPastBudget;
 }
 
 int readNotDone(const char* what, int result, std::size_t limit, std::ostream& out,
-                std::ostream& errors) {
-  if (result == kReadPastLimit) return readPastBudget(what, limit, out, errors);
+                std::ostream& errors, const char* besides) {
+  if (result == kReadPastLimit) return readPastBudget(what, limit, out, errors, besides);
   return readFailed(what, result, out, errors);
 }
 
-LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostream& errors) {
+int readWithin(std::FILE* file, MemoryPool& pool, std::string& text, PoolShare& share) {
+  std::size_t room = 0;
+  if (pool.limit()) {
+    room = pool.limit() > pool.used() ? pool.limit() - pool.used() : 0;
+    if (room == 0) return kReadPastLimit;
+  }
+  if (int result = readAll(file, text, room)) return result;
+  // What was read is held; the buffer's growth beyond it is brief (see readAll).
+  return share.cover(text.size()) ? 0 : kReadPastLimit;
+}
+
+LoadedGrammar loadGrammar(const Options& options, MemoryPool& pool, std::ostream& out,
+                          std::ostream& errors) {
   LoadedGrammar loaded;
   // A corpus run's output is trees, mostly sent to a file: its mistakes go where they are seen.
   std::ostream& mistakes = options.corpus ? errors : out;
@@ -51,9 +68,9 @@ LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostrea
   }
   if (Trace(options.debugLevel, out).on(kDebugRun)) out << "Compiled Rules:\n";
   std::string text;
-  const std::size_t limit = options.budget.maxBytes;
-  if (int result = readAll(file.get(), text, limit)) {
-    loaded.status = readNotDone("the grammar file", result, limit, out, errors);
+  PoolShare textShare(&pool);
+  if (int result = readWithin(file.get(), pool, text, textShare)) {
+    loaded.status = readNotDone("the grammar file", result, pool.limit(), out, errors);
     return loaded;
   }
   file.reset();
@@ -62,11 +79,35 @@ LoadedGrammar loadGrammar(const Options& options, std::ostream& out, std::ostrea
   grammarOptions.debugLevel = options.debugLevel;
   grammarOptions.traceReductions = options.traceReductions;
   if (options.corpus) grammarOptions.mistakes = &errors;
+  // A rule's listing is made in memory, in a buffer that grows by doubling: it may be half as
+  // long as what the budget leaves.
+  if (pool.limit())
+    grammarOptions.mostListed = std::max<std::size_t>((pool.limit() - pool.used()) / 2, 1);
+  int longListing = 0;
+  grammarOptions.listingTooLong = [&longListing](int line) { longListing = line; };
+  const std::size_t heapBefore = heapInUse();
   loaded.grammar = readGrammar(text, grammarOptions, out, errors);
+  if (longListing) {
+    out.flush();
+    errors << "synthor: the listing of the rule in line " << longListing
+           << " is longer than what the memory budget of " << describeBytes(pool.limit())
+           << " leaves; raise it with --max-memory=SIZE\n";
+    loaded.status = kInputPastBudget;
+    return loaded;
+  }
   if (!loaded.grammar) {
     out.flush();
     mistakes << "Failed to parse rules!\n";
     loaded.status = kGrammarError;
+    return loaded;
+  }
+  // What the grammar keeps, counted by the heap; where the heap cannot say, its text's size.
+  const std::size_t heapAfter = heapInUse();
+  const std::size_t kept = heapAfter > heapBefore ? heapAfter - heapBefore : text.size();
+  loaded.held = PoolShare(&pool);
+  if (!loaded.held.cover(kept)) {  // beside the text, still held
+    loaded.grammar.reset();
+    loaded.status = readPastBudget("the compiled grammar", pool.limit(), out, errors);
   }
   return loaded;
 }

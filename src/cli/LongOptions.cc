@@ -83,7 +83,7 @@ const std::vector<LongOption>& longOptions() {
        applyPunctuationTags},
       {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
-       "The most memory one sentence's parse may use (K, M, G; default: a quarter of memory).",
+       "The most memory the whole run may use (K, M, G; default: half of what it may use).",
        [](Options& o, std::string_view v, std::string& e) {
          return readSize(v, o.budget.maxBytes, e);
        }},

@@ -12,22 +12,23 @@
 
 namespace synthor::cli {
 
-int runSentence(const Options& options, std::ostream& out, std::ostream& errors) {
+int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std::ostream& errors) {
   const bool listing = Trace(options.debugLevel, out).on(kDebugRun);
-  LoadedGrammar loaded = loadGrammar(options, out, errors);
+  LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
   const Grammar* grammar = loaded.grammar.get();
 
   if (listing) out << "\nInput Tokens:\n";
   std::string words;
-  const std::size_t limit = options.budget.maxBytes;
-  if (int result = readAll(stdin, words, limit)) {
-    return readNotDone("standard input", result, limit, out, errors);
+  PoolShare wordsShare(&pool);
+  if (int result = readWithin(stdin, pool, words, wordsShare)) {
+    return readNotDone("standard input", result, pool.limit(), out, errors, "the grammar");
   }
 
   ParseOptions parseOptions;
   parseOptions.debugLevel = options.debugLevel;
   parseOptions.budget = options.budget;
+  parseOptions.pool = &pool;
   parseOptions.reader = options.reader;
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/MemoryPool.h"
 #include "cli/CommandLine.h"
 #include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
@@ -21,6 +22,15 @@ synthor::Engine engineFromEnvironment() {
   return synthor::Engine::automatic;
 }
 
+// SYNTHOR_MEMORY_REPORT=1 in the environment: the most the budget counted at once, for the test
+// that holds the count against the process's resident memory. Not an option for users.
+void reportMemory(const synthor::MemoryPool& pool, std::ostream& errors) {
+  const char* wanted = std::getenv("SYNTHOR_MEMORY_REPORT");
+  if (wanted && std::strcmp(wanted, "1") == 0) {
+    errors << "synthor: memory budget peak " << pool.peak() << " bytes\n";
+  }
+}
+
 int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   CommandLine line = readCommandLine(argc, argv, out, errors);
   if (line.exitStatus) return *line.exitStatus;
@@ -33,14 +43,19 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     std::size_t ignored = 0;  // without --corpus, only the check that no corpus option is given
     if (int status = prepareOutput(line.options, errors, ignored)) return status;
   }
+  // The memory of the whole run: everything the budget covers is held within it.
+  synthor::MemoryPool pool(line.options.budget.maxBytes);
+  int status;
   try {
-    return line.options.corpus ? runCorpus(line.options, out, errors)
-                               : runSentence(line.options, out, errors);
+    status = line.options.corpus ? runCorpus(line.options, pool, out, errors)
+                                 : runSentence(line.options, pool, out, errors);
   } catch (const std::bad_alloc&) {
     out.flush();
     errors << "synthor: out of memory\n";
-    return kAbandoned;
+    status = kAbandoned;
   }
+  reportMemory(pool, errors);
+  return status;
 }
 
 }  // namespace

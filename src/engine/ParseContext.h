@@ -24,8 +24,10 @@ struct SRNode;
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
 struct ParseContext {
-  ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {})
-      : trace(trace_), errors(&errors_), budget(limits) {}
+  // With a pool, the parse's memory is drawn from it as well as held within `limits`.
+  ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {},
+               MemoryPool* pool = nullptr)
+      : trace(trace_), errors(&errors_), budget(limits, pool) {}
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
 

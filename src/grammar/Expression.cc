@@ -4,10 +4,10 @@
 
 namespace synthor {
 
-std::string RegExpr::toString() const {
+std::string RegExpr::toString(std::size_t most) const {
   std::string text;
   std::vector<Pending> pending{{this, nullptr}};
-  while (!pending.empty()) {
+  while (!pending.empty() && (most == 0 || text.size() <= most)) {
     const Pending next = pending.back();
     pending.pop_back();
     if (next.expr) {

@@ -1,6 +1,7 @@
 // Regular expressions over symbols: the bodies of grammar rules.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,9 @@ class RegExpr {
   };
 
   // The fully bracketed text of the expression. Built in a loop: a body of many thousand
-  // symbols nests as deep.
-  std::string toString() const;
+  // symbols nests as deep. With `most`, it stops once the text is longer than that: shared
+  // subexpressions make the text of a short rule exponentially long (":N++++...").
+  std::string toString(std::size_t most = 0) const;
   // One step of toString(): appends this node's own text to `text` and pushes what follows it,
   // last first, onto `pending`.
   virtual void unfold(std::string& text, std::vector<Pending>& pending) const;

@@ -34,10 +34,21 @@ void GrammarReader::list(const std::string& text) {
   if (options_.listDefinitions) out_ << text << "\n";
 }
 
-// A rule's text is long for a long body: it is made only for the listing.
-void GrammarReader::addRule(Symbol* lhs, RegExpr* body, char kind) {
+// A rule's text is long for a long body: it is made only for the listing, and only as long as
+// the listing may be.
+bool GrammarReader::addRule(Symbol* lhs, RegExpr* body, char kind) {
   const Rule* rule = grammar_.addRule(lhs, body, kind);
-  if (options_.listDefinitions) list(rule->toString());
+  if (!options_.listDefinitions) return true;
+  const std::size_t most = options_.mostListed;
+  const std::string text = rule->toString(most);
+  if (most && text.size() > most) return listingTooLong();
+  list(text);
+  return true;
+}
+
+bool GrammarReader::listingTooLong() {
+  if (options_.listingTooLong) options_.listingTooLong(line_);
+  return false;
 }
 
 // Readings matching B get an extra reading relabelled by A's tags: the synonym tests B's tags

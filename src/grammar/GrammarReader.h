@@ -3,7 +3,9 @@
 // object it drives, so that any number of grammars can be read, on any threads.
 #pragma once
 
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -26,6 +28,10 @@ class GrammarReader {
     bool listDefinitions = false;      // write each compiled rule and synonym (debug level bit 1)
     bool traceReductions = false;      // write each reduction with its line (-r)
     std::ostream* mistakes = nullptr;  // where syntax errors go instead of `out`
+    // The longest listing of one rule (0: no limit). A longer one ends the reading: the grammar
+    // reports it through `listingTooLong`, with the rule's line, instead of a syntax error.
+    std::size_t mostListed = 0;
+    std::function<void(int line)> listingTooLong;
   };
 
   // Listings, traces and syntax errors go to `out`; the empty-symbol message to `errors`.
@@ -48,7 +54,8 @@ class GrammarReader {
   TagSet* newTagSet(const std::string* tag) { return grammar_.newTagSet(TagSet{*tag}); }
 
   void trace(const std::string& text);
-  void addRule(Symbol* lhs, RegExpr* body, char kind);
+  // False when the rule's listing is too long (see Options::mostListed).
+  bool addRule(Symbol* lhs, RegExpr* body, char kind);
   void addSynonym(Symbol* a, Symbol* b);
   // A body symbol that accepts any token without a rewriter is almost always a missing ";";
   // reports it and returns true.
@@ -57,6 +64,7 @@ class GrammarReader {
 
  private:
   void list(const std::string& text);
+  bool listingTooLong();
 
   Grammar& grammar_;
   Options options_;

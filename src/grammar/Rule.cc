@@ -8,9 +8,9 @@ namespace synthor {
 Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_)
     : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)) {}
 
-std::string Rule::toString() const {
+std::string Rule::toString(std::size_t most) const {
   return lhs->toString() + "=" + (kind == '+' ? "+ " : " ") + (kind == '!' ? "! " : " ") +
-         body->toString();
+         body->toString(most);
 }
 
 }  // namespace synthor

@@ -15,7 +15,8 @@ class Rule {
   // ' ' for "=", '+' for "=+" (never wraps a single token), '!' for "=!" (never the root).
   Rule(Symbol* lhs, RegExpr* body, char kind);
 
-  virtual std::string toString() const;
+  // The rule's text; with `most`, cut a little past that many bytes (see RegExpr::toString).
+  virtual std::string toString(std::size_t most = 0) const;
   virtual ~Rule() = default;
 
   Symbol* const lhs;

@@ -75,15 +75,15 @@ ruleset
 rule
   : symbol '=' '+' regex ';' {
       reader.trace("rule -> symbol =+ regex ;\n");
-      reader.addRule($1, $4, '+');
+      if (!reader.addRule($1, $4, '+')) YYABORT;
     }
   | symbol '=' '!' regex ';' {
       reader.trace("rule -> symbol =+ regex ;\n");
-      reader.addRule($1, $4, '!');
+      if (!reader.addRule($1, $4, '!')) YYABORT;
     }
   | symbol '=' regex ';' {
       reader.trace("rule -> symbol = regex ;\n");
-      reader.addRule($1, $3, ' ');
+      if (!reader.addRule($1, $3, ' ')) YYABORT;
     }
   | symbol SYNONYM_ARROW symbol ';' {
       reader.trace("rule -> symbol <- symbol ;\n");

@@ -17,6 +17,12 @@ void CohortSplitter::finish() {
   endSentence();
 }
 
+std::size_t CohortSplitter::bytesHeld() const {
+  std::size_t bytes = partialLine_.capacity() + synthor::bytesHeld(current_);
+  for (const CorpusSentence& sentence : complete_) bytes += synthor::bytesHeld(sentence);
+  return bytes;
+}
+
 bool CohortSplitter::next(CorpusSentence& sentence) {
   if (complete_.empty()) return false;
   sentence = std::move(complete_.front());

@@ -28,6 +28,8 @@ class CohortSplitter {
   bool next(CorpusSentence& sentence);
   // After finish(): the comment lines that no sentence followed.
   const std::string& trailingComments() const { return current_.comments; }
+  // The bytes it holds of lines and sentences not handed out yet.
+  std::size_t bytesHeld() const;
 
  private:
   void takeLine(std::string_view line);

@@ -37,6 +37,12 @@ void CorpusSplitter::finish() {
   endSentence();
 }
 
+std::size_t CorpusSplitter::bytesHeld() const {
+  std::size_t bytes = partialLine_.capacity() + synthor::bytesHeld(current_);
+  for (const CorpusSentence& sentence : complete_) bytes += synthor::bytesHeld(sentence);
+  return bytes;
+}
+
 bool CorpusSplitter::next(CorpusSentence& sentence) {
   if (complete_.empty()) return false;
   sentence = std::move(complete_.front());

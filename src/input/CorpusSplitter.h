@@ -19,6 +19,11 @@ struct CorpusSentence {
   std::string file;             // set by the caller: its own output file, if it has one
 };
 
+// The memory a sentence's text and comments hold.
+inline std::size_t bytesHeld(const CorpusSentence& sentence) {
+  return sentence.text.capacity() + sentence.comments.capacity();
+}
+
 // Lines of blanks, tabs and carriage returns only count as empty. A comment keeps its text
 // without the carriage return of a Windows line end. Before a sentence's first word line, a line
 // that begins with "# " and has no double quote right after that blank is a comment, so that ids
@@ -35,6 +40,8 @@ class CorpusSplitter {
   bool next(CorpusSentence& sentence);
   // After finish(): the comment lines that no sentence followed.
   const std::string& trailingComments() const { return current_.comments; }
+  // The bytes it holds of lines and sentences not handed out yet.
+  std::size_t bytesHeld() const;
 
  private:
   void takeLine(std::string_view line);

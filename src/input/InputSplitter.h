@@ -19,6 +19,7 @@ class InputSplitter {
   bool next(CorpusSentence& sentence) {
     return cohort_ ? cohorts_.next(sentence) : lines_.next(sentence);
   }
+  std::size_t bytesHeld() const { return cohort_ ? cohorts_.bytesHeld() : lines_.bytesHeld(); }
   const std::string& trailingComments() const {
     return cohort_ ? cohorts_.trailingComments() : lines_.trailingComments();
   }

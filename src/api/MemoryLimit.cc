@@ -1,0 +1,96 @@
+#include "api/MemoryLimit.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "api/SentenceParse.h"
+
+namespace synthor {
+
+namespace {
+
+// A limit file's value; 0 for "max", for a value too large to be a limit, or when the file
+// cannot be read.
+std::size_t readLimitFile(const std::string& path) {
+  std::ifstream file(path);
+  std::string text;
+  if (!(file >> text) || text == "max") return 0;
+  std::istringstream number(text);
+  unsigned long long value = 0;
+  if (!(number >> value)) return 0;
+  // cgroup v1 writes "no limit" as the largest page-aligned value of a signed 64-bit number.
+  if (value >= (1ULL << 62) || value > std::numeric_limits<std::size_t>::max()) return 0;
+  return static_cast<std::size_t>(value);
+}
+
+std::size_t smaller(std::size_t a, std::size_t b) {
+  if (a == 0) return b;
+  if (b == 0) return a;
+  return a < b ? a : b;
+}
+
+// The smallest limit in `file` of the group at `path` under `base` and of every group above it,
+// up to `base` itself. In a container the process's own group is often `base`, its path not
+// being visible there: the walk reaches it anyway.
+std::size_t limitUpFrom(const std::string& base, std::string path, const std::string& file) {
+  std::size_t limit = 0;
+  for (;;) {
+    while (!path.empty() && path.back() == '/') path.pop_back();
+    limit = smaller(limit, readLimitFile(base + path + "/" + file));
+    if (path.empty()) return limit;
+    path.erase(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+  }
+}
+
+std::size_t resourceLimit(int resource) {
+  struct rlimit limit;
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+}  // namespace
+
+std::size_t cgroupMemoryLimit(const std::string& root, const std::string& membership) {
+  std::size_t limit = 0;
+  std::istringstream lines(membership);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // hierarchy-ID:controllers:path
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    if (second == std::string::npos) continue;
+    const std::string controllers = line.substr(first + 1, second - first - 1);
+    const std::string path = line.substr(second + 1);
+    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
+      limit = smaller(limit, limitUpFrom(root, path, "memory.max"));
+      limit = smaller(limit, limitUpFrom(root + "/unified", path, "memory.max"));
+    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
+      limit = smaller(limit, limitUpFrom(root + "/memory", path, "memory.limit_in_bytes"));
+    }
+  }
+  return limit;
+}
+
+std::size_t usableMemory() {
+  std::size_t memory = 0;
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0) {
+    memory = static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+  }
+  std::ifstream file("/proc/self/cgroup");
+  std::stringstream membership;
+  membership << file.rdbuf();
+  memory = smaller(memory, cgroupMemoryLimit("/sys/fs/cgroup", membership.str()));
+  memory = smaller(memory, resourceLimit(RLIMIT_AS));
+  memory = smaller(memory, resourceLimit(RLIMIT_DATA));
+  return memory;
+}
+
+std::size_t defaultMemoryBudget() { return usableMemory() / 2; }
+
+}  // namespace synthor
