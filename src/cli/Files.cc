@@ -13,8 +13,12 @@ int readAll(std::FILE* file, std::string& text, std::size_t limit) {
     const std::size_t room = limit ? limit + 1 - before : kChunk;
     const std::size_t want = std::min(room, kChunk);
     if (limit && text.capacity() < before + want) {
-      // Grows as a string would, but never past the limit.
-      text.reserve(std::min(std::max(2 * text.capacity(), before + want), limit + 1));
+      // Grows by doubling, but never past the limit: once doubling would pass half of it, the
+      // next step goes to the limit itself. (A string asked for less than twice its room takes
+      // twice anyway: that step could take twice the limit.)
+      std::size_t grown = std::max(2 * text.capacity(), before + want);
+      if (grown > (limit + 1) / 2) grown = limit + 1;
+      text.reserve(grown);
     }
     text.resize(before + want);
     const std::size_t got = std::fread(&text[before], 1, want, file);

@@ -15,6 +15,12 @@ std::size_t heapInUse() {
 #endif
 }
 
+void giveBackLargeBlocks() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 void returnFreeMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);

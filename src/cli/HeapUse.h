@@ -13,4 +13,10 @@ std::size_t heapInUse();
 // them: the process would hold a large parse's memory once for each thread.
 void returnFreeMemory();
 
+// Large blocks (a megabyte or more: a growing text, a parse's chunks) are mapped on their own
+// and given back to the system when freed. By default the C library raises that threshold each
+// time such a block is freed, and then keeps every freed large block in the heap: a text read
+// by doubling its buffer would hold all its earlier buffers too.
+void giveBackLargeBlocks();
+
 }  // namespace synthor::cli

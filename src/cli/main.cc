@@ -1,12 +1,15 @@
 // synthor: the command line over the parser library.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <string>
 
 #include "base/MemoryPool.h"
 #include "cli/CommandLine.h"
 #include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
+#include "cli/HeapUse.h"
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
@@ -22,12 +25,25 @@ synthor::Engine engineFromEnvironment() {
   return synthor::Engine::automatic;
 }
 
-// SYNTHOR_MEMORY_REPORT=1 in the environment: the most the budget counted at once, for the test
-// that holds the count against the process's resident memory. Not an option for users.
+// The process's peak resident memory in bytes (VmHWM), 0 where the system does not say.
+std::size_t residentPeak() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 6, "VmHWM:") == 0)
+      return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+  }
+  return 0;
+}
+
+// SYNTHOR_MEMORY_REPORT=1 in the environment: the most the budget counted at once, and the
+// process's peak resident memory, for the tests that hold the two against each other and
+// against the budget. Not an option for users.
 void reportMemory(const synthor::MemoryPool& pool, std::ostream& errors) {
   const char* wanted = std::getenv("SYNTHOR_MEMORY_REPORT");
   if (wanted && std::strcmp(wanted, "1") == 0) {
-    errors << "synthor: memory budget peak " << pool.peak() << " bytes\n";
+    errors << "synthor: memory budget peak " << pool.peak() << " bytes, resident peak "
+           << residentPeak() << " bytes\n";
   }
 }
 
@@ -61,6 +77,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  giveBackLargeBlocks();
   DescriptorBuffer outBuffer(1, 1 << 16);
   DescriptorBuffer errorBuffer(2, 1 << 12);
   std::ostream out(&outBuffer);

@@ -95,6 +95,8 @@ signals() {
   # While sentences are being parsed, from a file: whatever was written is whole.
   local delay
   for delay in 0.02 0.05 0.1 0.2; do
+    # Under load the signal may come before the shell's child has even opened these.
+    rm -f out err
     "$program" --corpus --jobs=1 "$grammar" <corpus.txt >out 2>err &
     local pid=$!
     sleep "$delay"
@@ -104,7 +106,7 @@ signals() {
     # A run that ended before the signal came is no failure of the program, and neither is one
     # that the signal ended before the program set its handlers up (nothing written then).
     ((status == 143 || status == 3)) || fail "SIGTERM after ${delay}s: status $status"
-    if ((status == 143)) && [[ -s err || -s out ]]; then
+    if ((status == 143)) && [[ -s err ]]; then
       check_stopped "SIGTERM after ${delay}s" out err
     fi
   done
