@@ -4,6 +4,7 @@
 
 #include "api/ParseResult.h"
 #include "base/Trace.h"
+#include "grammar/GrammarCheck.h"
 
 namespace synthor::api {
 
@@ -69,16 +70,18 @@ std::size_t Grammar::rules() const { return impl_->grammar->rules().size(); }
 std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
 
 std::vector<Diagnostic> checkGrammar(std::string_view text) {
-  try {
-    Grammar::compile(text);
-    return {};
-  } catch (const GrammarError& error) {
+  std::vector<Diagnostic> diagnostics;
+  for (const GrammarDiagnostic& found : synthor::checkGrammar(text)) {
     Diagnostic diagnostic;
-    diagnostic.severity = Diagnostic::Severity::error;
-    diagnostic.line = error.line();
-    diagnostic.message = error.message();
-    return {diagnostic};
+    diagnostic.severity = found.severity == GrammarDiagnostic::Severity::kError
+                              ? Diagnostic::Severity::error
+                              : Diagnostic::Severity::warning;
+    diagnostic.line = static_cast<int>(found.line);
+    diagnostic.column = static_cast<int>(found.column);
+    diagnostic.message = found.message;
+    diagnostics.push_back(std::move(diagnostic));
   }
+  return diagnostics;
 }
 
 }  // namespace synthor::api

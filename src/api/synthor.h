@@ -37,11 +37,14 @@ struct Diagnostic {
   enum class Severity { error, warning };
   Severity severity = Severity::error;
   int line = 0;    // from 1; 0 when the finding has no place
-  int column = 0;  // from 1; 0 when only the line is known
+  int column = 0;  // from 1, in characters; 0 when only the line is known
   std::string message;
 };
 
-// Every finding about `text` as a grammar, errors and warnings, in the order of their places.
+// Every finding about `text` as a grammar, in the order of their places: each error with the
+// token found and what was expected there, then warnings for what the grammar language allows
+// but is almost surely not meant (what `synthor --check` prints). Empty for a clean grammar.
+// The text compiles exactly when no finding is an error.
 std::vector<Diagnostic> checkGrammar(std::string_view text);
 
 // A grammar text that cannot be compiled.

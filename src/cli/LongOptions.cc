@@ -105,6 +105,8 @@ const std::vector<LongOption>& longOptions() {
        [](Options& o, std::string_view, std::string&) { return o.resume = true; }},
       {"overwrite", nullptr, "Replace the files that --output-dir finds.",
        [](Options& o, std::string_view, std::string&) { return o.overwrite = true; }},
+      {"check", nullptr, "Check the grammar file: each error and warning with line and column.",
+       [](Options& o, std::string_view, std::string&) { return o.checkGrammar = true; }},
   };
   return options;
 }

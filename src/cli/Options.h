@@ -30,6 +30,7 @@ struct Options {
   std::string outputDir;                // --output-dir: a file a sentence in this folder
   bool resume = false;                  // --resume: continue the output of a stopped run
   bool overwrite = false;               // --overwrite: replace files in --output-dir
+  bool checkGrammar = false;            // --check: report the grammar's errors and warnings only
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
   // which the tests use to run every case under both. Not an option: both print the same bytes.
   Engine engine = Engine::automatic;

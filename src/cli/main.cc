@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/CorpusRun.h"
 #include "cli/ExitStatus.h"
+#include "cli/GrammarCheckRun.h"
 #include "cli/HeapUse.h"
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
@@ -50,6 +51,7 @@ void reportMemory(const synthor::MemoryPool& pool, std::ostream& errors) {
 int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   CommandLine line = readCommandLine(argc, argv, out, errors);
   if (line.exitStatus) return *line.exitStatus;
+  if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "grammar/Grammar.h"
+#include "grammar/ReadFindings.h"
+#include "grammar/SourceSpan.h"
 
 namespace synthor {
 
@@ -32,6 +34,9 @@ class GrammarReader {
     // reports it through `listingTooLong`, with the rule's line, instead of a syntax error.
     std::size_t mostListed = 0;
     std::function<void(int line)> listingTooLong;
+    // Set for a checking read: every error is noted here instead of written, the read goes on
+    // after it, and where each definition and symbol stands is noted as well.
+    ReadFindings* findings = nullptr;
   };
 
   // Listings, traces and syntax errors go to `out`; the empty-symbol message to `errors`.
@@ -43,8 +48,15 @@ class GrammarReader {
 
   // --- For the scanner and the parser's actions ---
   Grammar& grammar() { return grammar_; }
+  bool checking() const { return options_.findings != nullptr; }
   int line() const { return line_; }
   void nextLine() { ++line_; }
+  // Gives `span` the place of the next `length` bytes of the text, and moves past them.
+  void locate(SourceSpan& span, const char* text, std::size_t length);
+  // Gives `span` the (empty) place of the end of the text.
+  void locateEnd(SourceSpan& span) const;
+  // Notes where a symbol stands, when checking.
+  void place(const Symbol* symbol, const SourceSpan& span);
   // The scanner met a carriage return that does not end a line: the syntax error it causes
   // names it.
   void strayCarriageReturn() { carriageReturnLine_ = line_; }
@@ -55,22 +67,30 @@ class GrammarReader {
 
   void trace(const std::string& text);
   // False when the rule's listing is too long (see Options::mostListed).
-  bool addRule(Symbol* lhs, RegExpr* body, char kind);
-  void addSynonym(Symbol* a, Symbol* b);
+  bool addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
+  void addSynonym(Symbol* a, Symbol* b, const SourceSpan& span);
   // A body symbol that accepts any token without a rewriter is almost always a missing ";";
-  // reports it and returns true.
-  bool rejectEmpty(const Symbol* symbol);
+  // reports it and returns true. A checking read notes it instead, with the place of the token
+  // after it, and recovers.
+  bool rejectEmpty(const Symbol* symbol, const SourceSpan& next);
   void syntaxError(const char* message);
+  // For a checking read: the token at `at` is not allowed; `expected` names what would be.
+  void unexpectedToken(const SourceSpan& at, std::vector<std::string> expected);
 
  private:
   void list(const std::string& text);
   bool listingTooLong();
+  bool checkText(std::string_view text);
+  // Scans from `from` to the end of the next ";"; returns the offset after it.
+  std::size_t skipPast(std::string_view text, const SourceSpan& from);
 
   Grammar& grammar_;
   Options options_;
   std::ostream& out_;
   std::ostream& errors_;
   int line_ = 1;
+  SourceSpan position_;  // where the scanner stands (an empty span)
+  SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return
   std::deque<std::string> texts_;
   std::deque<TagPair> pairs_;

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "grammar/SourceSpan.h"
+
 union YYSTYPE;
 typedef void* yyscan_t;
 
-int yylex(YYSTYPE* value, yyscan_t scanner);
+int yylex(YYSTYPE* value, synthor::SourceSpan* place, yyscan_t scanner);
 
 namespace synthor {
 

@@ -36,6 +36,25 @@ def test_compile_reports_errors_at_their_lines(workbench, text, ok, lines):
     assert all(d["message"] for d in answer["diagnostics"])
 
 
+def test_compile_reports_every_error_and_warning_with_line_and_column(workbench):
+    text = "X:np = >N:ART | X:N ;\nS = ;\n:N <- ;\nX:pp = P:PRP ]] ;\n"
+    _, answer = workbench.post("/api/compile", {"grammar": text})
+    assert answer["ok"] is False
+    found = [(d["severity"], d["line"], d["column"]) for d in answer["diagnostics"]]
+    assert found == [("error", 1, 15), ("error", 2, 5), ("warning", 3, 1), ("error", 4, 14)]
+    assert "unexpected '|'" in answer["diagnostics"][0]["message"]
+    assert "'||'" in answer["diagnostics"][0]["message"]
+
+
+def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
+    text = GRAMMAR + "X:np =+ >N:ART X:N ;\nX:np =+ >N:ART X:N ;\n"
+    _, answer = workbench.post("/api/compile", {"grammar": text})
+    assert answer["ok"] is True
+    last = len(text.split("\n")) - 1
+    assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == [("warning", last)]
+    assert "the same rule as on line" in answer["diagnostics"][0]["message"]
+
+
 def test_compile_lists_statements_with_their_lines(workbench):
     _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
     statements = answer["statements"]

@@ -86,6 +86,17 @@ def test_edit_break_mend_and_save(browser, tmp_path):
         assert "last good grammar" in browser.find_element(By.ID, "grammar-state").text
         assert "1 complete tree" in row_text(browser, 0)
 
+        # Every error and warning of the checker shows at its line, with its column in the list.
+        first = len(GRAMMAR.split("\n"))
+        set_grammar(browser, GRAMMAR + "X:np = a | b ;\n:N <- ;\nX:vp = c ]] ;\n")
+        wait_for(browser, lambda d: f"line {first + 2}, column 10" in d.find_element(
+            By.ID, "diagnostics").text, "all findings listed")
+        marks = browser.execute_script(
+            "return [...document.querySelectorAll('#gutter .error, #gutter .warning')]"
+            ".map(e => e.className + ' ' + e.dataset.line)")
+        assert marks == [f"error {first}", f"warning {first + 1}", f"error {first + 2}"]
+        assert "2 errors" in browser.find_element(By.ID, "grammar-state").text
+
         # Mend it, leaving out the clause rule: the first sentence loses its complete tree.
         set_grammar(browser, GRAMMAR.replace(CLAUSE_RULE, ""))
         wait_for(browser, lambda d: "lost its complete tree" in row_text(d, 0), "lost marked")
