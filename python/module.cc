@@ -463,6 +463,10 @@ struct CorpusRun {
     }
   }
 
+  // The results ready now, in order, without waiting: they need not wait for a batch when
+  // the sentences come slowly.
+  std::vector<sy::Parse> takeDone() { return open().takeReady(1, std::chrono::milliseconds(0)); }
+
   void close() {
     std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
     py::gil_scoped_release unlocked;
@@ -496,6 +500,7 @@ void bindCorpusParser(py::module_& m) {
              run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
            })
       .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
+      .def("take_done", &CorpusRun::takeDone)
       .def("close", &CorpusRun::close)
       .def_property_readonly("in_flight",
                              [](CorpusRun& run) { return run.parser ? run.parser->inFlight() : 0; })

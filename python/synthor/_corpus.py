@@ -2,6 +2,7 @@
 
 import collections
 import os
+import time
 
 from ._synthor import _CorpusParser, _CorpusSplitter
 
@@ -10,6 +11,8 @@ from ._synthor import _CorpusParser, _CorpusSplitter
 Sentence = collections.namedtuple("Sentence", "number line comments text")
 
 _CHUNK = 1 << 16
+# Seconds without a result taken after which the sentences count as coming slowly.
+_SLOW = 0.05
 
 
 class read_corpus:
@@ -94,9 +97,9 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
     (sentences separated by empty lines, "# " comment lines before them), or an iterable
     of sentence strings or Sentences. Reading and parsing stream: at most 16 sentences per
-    thread are in flight, however long the input, and results come in batches of at least
-    half that many (so a slow source's results wait until the batch is read). ``jobs``
-    threads parse (default: one a core), with the interpreter's lock released.
+    thread are in flight, however long the input; results come in batches, and when the
+    sentences come slowly, each once it is done and the next sentence has been read.
+    ``jobs`` threads parse (default: one a core), with the interpreter's lock released.
 
     ``input``, ``form_tag`` and ``punctuation_tags`` say how the words are written, as
     for Grammar.parse; with ``input="cohort"`` the corpus is split as --input=cohort does.
@@ -115,14 +118,20 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
 
 
 def _parse_corpus(parser, sentences):
-    # A window of sentences in flight; once it is full, results are taken half a window at a
-    # time, so that the C++ threads wake this one once a batch, not once a sentence.
+    # A window of sentences in flight; once it is full, this thread waits for half a window at
+    # a time, so that the C++ threads wake it once a batch, not once a sentence. When the
+    # sentences come slowly, the results already done go out without waiting for a batch.
     window = 16 * parser.jobs
+    taken = time.monotonic()
     try:
         for sentence in sentences:
             parser.submit(sentence.number, sentence.line, sentence.comments, sentence.text)
             if parser.in_flight >= window:
                 yield from parser.take_ready(window // 2)
+                taken = time.monotonic()
+            elif time.monotonic() - taken > _SLOW:
+                yield from parser.take_done()
+                taken = time.monotonic()
         while parser.in_flight:
             yield from parser.take_ready(parser.in_flight)
     finally:

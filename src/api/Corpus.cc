@@ -140,9 +140,11 @@ std::vector<Parse> CorpusParser::takeReady(std::size_t atLeast,
   std::unique_lock<std::mutex> lock(impl_->mutex);
   const std::size_t wanted =
       std::min(std::max<std::size_t>(atLeast, 1), impl_->submitted - impl_->taken);
-  // A year stands for ever, and keeps the deadline within the clock's range.
-  patience = std::min<std::chrono::milliseconds>(patience, std::chrono::hours(24 * 365));
-  impl_->awaitResults(lock, impl_->taken + wanted, std::chrono::steady_clock::now() + patience);
+  if (patience.count() > 0) {
+    // A year stands for ever, and keeps the deadline within the clock's range.
+    patience = std::min<std::chrono::milliseconds>(patience, std::chrono::hours(24 * 365));
+    impl_->awaitResults(lock, impl_->taken + wanted, std::chrono::steady_clock::now() + patience);
+  }
   std::vector<Parse> ready;
   ready.reserve(impl_->readyUpTo - impl_->taken);
   while (impl_->taken < impl_->readyUpTo) ready.push_back(impl_->handOut());

@@ -108,6 +108,7 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   outcome.malformedLines = parse.malformedLines();
   const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
   const bool parsed = options.parse && parse.parse();
+  sink.finish();  // the trace so far
   parseBytes = parse.context().budget.share().held();
   if (options.parse && !parsed) {
     if (parse.abandonment()->crowded && !memory.writeDirectly) {
@@ -125,11 +126,20 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
     TreeSelection selection = parse.selectTrees();
     outcome.complete = selection.complete && outcome.notes.malformed.empty();
     if (options.printTrees || options.countTrees) {
-      outcome.treesPrinted =
-          writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
+      // Trees that go past what may wait stop being written at once: they are written again
+      // at the sentence's turn.
+      sink.stopWhenDropped();
+      out.exceptions(std::ios::badbit);
+      try {
+        outcome.treesPrinted =
+            writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
+        out.flush();
+      } catch (const SentenceSink::Dropped&) {
+      }
     }
   }
   if (!options.parse || options.printTrees) outcome.counters = parse.statistics();
+  sink.finish();
   if (sink.dropped()) return retryLater(sentence, Retry::kAtTurn);
   outcome.written = sink.passedOn();
   appendNamingSentence(outcome.messages, errors.str(), outcome.number);

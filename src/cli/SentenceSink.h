@@ -25,6 +25,17 @@ class SentenceSink : public std::streambuf {
   SentenceSink(const SentenceSink&) = delete;
   SentenceSink& operator=(const SentenceSink&) = delete;
 
+  // Thrown by a write past what the sink may hold, once stopWhenDropped was called and when
+  // there is no stream to hand the rest to.
+  struct Dropped {};
+  // From now on, a write that would be dropped throws Dropped instead: the writer stops there.
+  // (The stream it writes through rethrows it when its exceptions include badbit.)
+  void stopWhenDropped() { stop_ = true; }
+
+  // Hands on what waits in the sink's small buffer; call it before reading the text, the
+  // dropped() or the passedOn(). Never throws Dropped.
+  void finish();
+
   // The text went over and the rest was dropped: the sentence must be written again.
   bool dropped() const { return dropped_; }
   // The text went over and the rest went straight to the output.
@@ -33,8 +44,14 @@ class SentenceSink : public std::streambuf {
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
 
  private:
+  static constexpr std::size_t kBufferSize = 4096;
+
+  // Hands the buffer's bytes on and empties it.
+  void drain();
+  void put(const char* text, std::size_t size);
   bool hold(std::size_t more);
   void goOver();
 
@@ -44,6 +61,9 @@ class SentenceSink : public std::streambuf {
   Overflow overflow_;
   std::ostream* target_ = nullptr;
   bool dropped_ = false;
+  bool stop_ = false;
+  // Writers put a character at a time: they go here first, a few thousand at a time on.
+  char buffer_[kBufferSize];
 };
 
 }  // namespace synthor::cli

@@ -85,25 +85,22 @@ bool keepExtended(MatchTree* once, std::uint64_t firstNew) {
 template <class Policy>
 class Matcher {
  public:
+  explicit Matcher(std::vector<MatchFrame>& frames) : frames_(frames) {}
+
   void run(const RegExpr& body, MatchTree* tree) {
+    frames_.clear();
     push(body, tree);
-    while (!frames_.empty()) step();
+    try {
+      while (!frames_.empty()) step();
+    } catch (...) {
+      // The working copies go now, while the nodes they hold are still the parse's.
+      frames_.clear();
+      throw;
+    }
   }
 
  private:
-  struct Frame {
-    Frame(const RegExpr* expr_, MatchTree* tree_) : expr(expr_), tree(tree_) {}
-
-    const RegExpr* expr;
-    MatchTree* tree;
-    int stage = 0;
-    // Working copies: alternatives (left, right), an option (taken, skipped), one repetition.
-    std::unique_ptr<MatchTree> first;
-    std::unique_ptr<MatchTree> second;
-    // A repetition's copies of the branches each level started with, outermost first.
-    std::vector<std::unique_ptr<MatchTree>> zeroRepetitions;
-    std::uint64_t firstNew = 0;
-  };
+  using Frame = MatchFrame;
 
   void push(const RegExpr& expr, MatchTree* tree) { frames_.emplace_back(&expr, tree); }
   void pop() { frames_.pop_back(); }
@@ -213,14 +210,14 @@ class Matcher {
     pop();
   }
 
-  std::vector<Frame> frames_;
+  std::vector<Frame>& frames_;  // the parse's, reused by every attempt
 };
 
 }  // namespace
 
 template <class Policy>
 void matchBody(const RegExpr& body, MatchTree* tree) {
-  Matcher<Policy>().run(body, tree);
+  Matcher<Policy>(tree->context().scratch.frames).run(body, tree);
 }
 
 template void matchBody<ExactPolicy>(const RegExpr& body, MatchTree* tree);

@@ -11,7 +11,8 @@
 
 namespace synthor {
 
-MatchTree::MatchTree(RENode* root, ParseContext& context) : branches{root}, context_(&context) {
+MatchTree::MatchTree(RENode* root, ParseContext& context)
+    : branches({root}, PoolAllocator<RENode*>(context.branchPool)), context_(&context) {
   if (context.debugging(kDebugDetail)) context.out() << "Tree::Tree: " << toString() << "\n";
 }
 

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/PoolAllocator.h"
+
 namespace synthor {
 
 class RENode;
@@ -22,7 +24,8 @@ struct ParseContext;
 // such a node in one slot with the number of slots it stands for, its multiplicity.
 class MatchTree {
  public:
-  using Branches = std::list<RENode*>;
+  // The list's nodes come from the parse's branch pool (ParseContext::branchPool).
+  using Branches = std::list<RENode*, PoolAllocator<RENode*>>;
   using Branch = Branches::iterator;
 
   MatchTree(RENode* root, ParseContext& context);

@@ -17,6 +17,7 @@ class NodePool {
   NodePool(const NodePool&) = delete;
   NodePool& operator=(const NodePool&) = delete;
 
+  std::size_t blockSize() const { return blockSize_; }
   void* allocate();
   void release(void* block);
   // Bytes taken from the heap: a freed node's block stays with the pool until its end.

@@ -10,6 +10,7 @@
 #include "base/Statistics.h"
 #include "base/Trace.h"
 #include "engine/Ledger.h"
+#include "engine/MatchFrame.h"
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
@@ -59,8 +60,12 @@ struct ParseContext {
     std::vector<const RENode*> path;
     std::vector<std::uint32_t> childStructures;
     std::string key;
+    // The matcher's stack of frames (a rule attempt does not start another).
+    std::vector<MatchFrame> frames;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
+  // The nodes of match trees' branch lists: a pointer and the list's two links.
+  NodePool branchPool{4 * sizeof(void*)};
   StatePool states;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
@@ -71,7 +76,7 @@ struct ParseContext {
   // branches it will pass over as its `work`).
   void checkBudget(std::size_t work = 1) {
     budget.check(arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() +
-                     (nodesCreated - nodesFreed) * kBytesPerBranch,
+                     branchPool.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerBranch,
                  work);
   }
 
@@ -82,9 +87,10 @@ struct ParseContext {
   unsigned words = 0;
 
  private:
-  // Besides a matching node itself: its place on a branch list, its share of the working
-  // copies' lists and of the attempt's numbering of paths.
-  static constexpr std::size_t kBytesPerBranch = 160;
+  // Besides a matching node itself and its places on branch lists (both in pools, charged as
+  // they hold): its share of the working copies' bookkeeping and of the attempt's numbering of
+  // paths, which live on the heap.
+  static constexpr std::size_t kBytesPerBranch = 128;
 };
 
 }  // namespace synthor

@@ -2,6 +2,7 @@
 
 import io
 import itertools
+import time
 
 import pytest
 
@@ -79,6 +80,24 @@ def test_an_endless_input_streams(grammar):
     # The sentences read ahead of the results taken stay a small window, however far it goes.
     assert max(ahead) <= 100, ahead
     results.close()
+
+
+def test_results_come_out_while_the_input_is_slow(grammar):
+    received = []
+    out_when_asked = []
+
+    def slow():
+        for number in range(1, 6):
+            out_when_asked.append(len(received))
+            if number > 1:
+                time.sleep(0.3)  # a tagger at the other end of a pipe
+            yield SENTENCES[0]
+
+    for parse in grammar.parse_corpus(slow(), jobs=1):
+        received.append(parse.sentence)
+    assert received == [1, 2, 3, 4, 5]
+    # Not held back for a batch: by the fifth sentence, the first ones have come out.
+    assert out_when_asked[4] >= 2, out_when_asked
 
 
 def test_bytes_that_are_not_utf8_go_through_as_they_came(grammar, grammar_path, run):

@@ -149,11 +149,11 @@ TEST(SentenceSink, HoldsUpToItsMostThenPassesOnOrDrops) {
     return &direct;
   });
   std::ostream out(&passing);
-  out << first;
+  out << first << std::flush;
   EXPECT_EQ(text, first);
   EXPECT_GE(share.held(), first.size());
   EXPECT_LE(share.held(), 40u);
-  out << second << 'x';
+  out << second << 'x' << std::flush;
   EXPECT_TRUE(passing.passedOn());
   EXPECT_EQ(handedOver, first);
   EXPECT_EQ(direct.str(), second + "x");
@@ -163,7 +163,7 @@ TEST(SentenceSink, HoldsUpToItsMostThenPassesOnOrDrops) {
   PoolShare other(&pool);
   cli::SentenceSink dropping(dropped, other, 40, nullptr);
   std::ostream out2(&dropping);
-  out2 << first << second;
+  out2 << first << second << std::flush;
   EXPECT_TRUE(dropping.dropped());
   EXPECT_TRUE(dropped.empty());
   EXPECT_EQ(pool.used(), 0u);
@@ -175,11 +175,28 @@ TEST(SentenceSink, APoolWithoutRoomStopsHoldingBeforeTheMost) {
   PoolShare share(&pool);
   cli::SentenceSink sink(text, share, 100, nullptr);
   std::ostream out(&sink);
-  out << std::string(20, 'a');
+  out << std::string(20, 'a') << std::flush;
   EXPECT_FALSE(sink.dropped());
-  out << std::string(20, 'b');
+  out << std::string(20, 'b') << std::flush;
   EXPECT_TRUE(sink.dropped());
   EXPECT_EQ(pool.used(), 0u);
+}
+
+// A writer stops at the first write past what the sink may hold, once asked to.
+TEST(SentenceSink, StopsTheWriterOnceDroppedWhenAsked) {
+  MemoryPool pool(1 << 20);
+  std::string text;
+  PoolShare share(&pool);
+  cli::SentenceSink sink(text, share, 64, nullptr);
+  std::ostream out(&sink);
+  sink.stopWhenDropped();
+  out.exceptions(std::ios::badbit);
+  std::size_t written = 0;
+  EXPECT_THROW(for (; written < 1000; ++written) out << std::string(20, 'a') << std::flush,
+               cli::SentenceSink::Dropped);
+  EXPECT_EQ(written, 3u);
+  sink.finish();
+  EXPECT_TRUE(sink.dropped());
 }
 
 }  // namespace
