@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Runs the guide's examples and compares what they print with what the guide shows.
+
+    guide_examples_test.py SYNTHOR SOURCE_DIR
+
+An example is a fenced block whose first lines are commands ("$ ...") and whose other lines are
+what they print, standard output and standard error together, as a terminal shows them. Only
+the examples whose files all come with the sources (examples/, bench/ and what bench's
+generators make) are run; the others use files the guide shows being written, or leave them to
+the reader. Exit status 0 when every example prints what the guide shows, 1 otherwise.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+FILE = re.compile(r"[\w./-]+\.(?:txt|grammar|cg)\b")
+
+
+def examples(guide):
+    """(line number, commands, expected lines) of each example block."""
+    lines = open(guide, encoding="utf-8").read().split("\n")
+    i = 0
+    while i < len(lines):
+        if not lines[i].startswith("```"):
+            i += 1
+            continue
+        start = i + 1
+        end = start
+        while end < len(lines) and not lines[end].startswith("```"):
+            end += 1
+        block = lines[start:end]
+        commands = []
+        while block and block[0].startswith("$ "):
+            commands.append(block.pop(0)[2:])
+        if commands:
+            yield start, commands, block
+        i = end + 1
+
+
+def matches(got, want):
+    """Whether the lines `got` are the lines `want`, where a line "..." in `want` (at any
+    indentation) stands for any number of lines."""
+    if not want:
+        return not got
+    if want[0].strip() == "...":
+        return any(matches(got[i:], want[1:]) for i in range(len(got) + 1))
+    return bool(got) and got[0] == want[0] and matches(got[1:], want[1:])
+
+
+def runnable(commands):
+    made = set()
+    for command in commands:
+        for name in FILE.findall(command):
+            if not (name.startswith("examples/") or name.startswith("bench/") or name in made):
+                return False
+        if command.startswith("bench/gen_attachment.py"):
+            count = command.split()[1]
+            made.update({"attachment.grammar", "attachment-%s.txt" % count})
+    return True
+
+
+def main():
+    program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    env = dict(os.environ, PATH=os.path.dirname(program) + os.pathsep + os.environ["PATH"])
+    failures = ran = 0
+    with tempfile.TemporaryDirectory() as work:
+        for name in ["examples", "bench"]:
+            os.symlink(os.path.join(source, name), os.path.join(work, name))
+        for line, commands, expected in examples(os.path.join(source, "docs", "guide.md")):
+            if not runnable(commands):
+                continue
+            ran += 1
+            printed = subprocess.run(
+                ["bash", "-c", "\n".join(c.split("  #")[0] for c in commands)], cwd=work, env=env,
+                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout
+            got = [l.rstrip() for l in printed.decode("utf-8", "replace").rstrip("\n").split("\n")]
+            want = [l.rstrip() for l in expected]
+            if got == [""]:
+                got = []
+            if not matches(got, want):
+                failures += 1
+                print("FAIL: the example at docs/guide.md:%d prints something else" % line)
+                print("  guide:\n    " + "\n    ".join(want))
+                print("  program:\n    " + "\n    ".join(got[:40]))
+    print("%d examples run, %d differ" % (ran, failures))
+    return 1 if failures or ran == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
