@@ -4,10 +4,26 @@
 #include <malloc.h>
 #endif
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYNTHOR_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SYNTHOR_ASAN 1
+#endif
+#ifdef SYNTHOR_ASAN
+// The sanitizer's runtime exports its allocator's count (GCC ships no header declaring it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace synthor::cli {
 
 std::size_t heapInUse() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+#if defined(SYNTHOR_ASAN)
+  // The sanitizer's allocator stands in for the C library's, whose own count stays at zero.
+  return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;  // small blocks in use, and blocks mapped on their own
 #else

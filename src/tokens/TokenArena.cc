@@ -103,7 +103,11 @@ void TokenArena::release(void* object) {
 
   const std::size_t total = block->size;
 #ifdef SYNTHOR_CHECKED_ARENA
-  reserved_ -= total;
+  // The chunked arena would keep the block for reuse: count it so, and charge the same bytes.
+  auto kept = std::find_if(freeCounts_.begin(), freeCounts_.end(),
+                           [total](const auto& entry) { return entry.first == total; });
+  if (kept == freeCounts_.end()) kept = freeCounts_.emplace(freeCounts_.end(), total, 0);
+  ++kept->second;
   ::operator delete(block);
 #else
   Header** head = nullptr;
@@ -122,8 +126,9 @@ void TokenArena::release(void* object) {
 
 void* TokenArena::newBlock(std::size_t total) {
 #ifdef SYNTHOR_CHECKED_ARENA
-  reserved_ += total;
-  return ::operator new(total);
+  void* block = ::operator new(total);
+  chargeAsChunked(total);
+  return block;
 #else
   if (total > kFirstChunkSize) {
     auto* block = static_cast<char*>(std::malloc(total));
@@ -144,6 +149,27 @@ void* TokenArena::newBlock(std::size_t total) {
   left_ -= total;
   return block;
 #endif
+}
+
+// Checked builds allocate each block alone but charge what the chunked arena would reserve for
+// the same requests, so that a memory budget runs out at the same word in every build.
+void TokenArena::chargeAsChunked(std::size_t total) {
+  for (auto& [blockSize, count] : freeCounts_) {
+    if (blockSize == total && count) {
+      --count;
+      return;
+    }
+  }
+  if (total > kFirstChunkSize) {
+    reserved_ += total;
+    return;
+  }
+  if (left_ < total) {
+    reserved_ += nextChunkSize_;
+    left_ = nextChunkSize_;
+    nextChunkSize_ = std::min(2 * nextChunkSize_, kLargestChunkSize);
+  }
+  left_ -= total;
 }
 
 }  // namespace synthor

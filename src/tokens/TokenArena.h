@@ -60,9 +60,12 @@ class TokenArena {
   void* allocate(std::size_t size);
   void release(void* object);
   void* newBlock(std::size_t total);
+  void chargeAsChunked(std::size_t total);
 
   Header* live_ = nullptr;  // most recent first
   std::vector<std::pair<std::size_t, Header*>> freeLists_;
+  // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.
+  std::vector<std::pair<std::size_t, std::size_t>> freeCounts_;
   std::vector<Chunk> chunks_;
   std::size_t nextChunkSize_;
   char* cursor_ = nullptr;

@@ -62,7 +62,11 @@ if grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$header"; then
 fi
 
 # --- The Python module, when the build has it: where Debian's python3 looks under the prefix ---
-if [[ -d $build/python/synthor ]]; then
+# A sanitizer build's module loads only with the sanitizer's runtime preloaded into the
+# interpreter; .ci/checks/python.sh runs it so.
+sanitized=no
+grep -q '^SYNTHOR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && sanitized=yes
+if [[ -d $build/python/synthor && $sanitized == no ]]; then
   version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
   packages=$prefix/lib/python$version/dist-packages
   if [[ ! -f $packages/synthor/__init__.py ]]; then
