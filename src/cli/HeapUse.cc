@@ -4,14 +4,7 @@
 #include <malloc.h>
 #endif
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SYNTHOR_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SYNTHOR_ASAN 1
-#endif
+#include "base/AddressSanitizer.h"
 #ifdef SYNTHOR_ASAN
 // The sanitizer's runtime exports its allocator's count (GCC ships no header declaring it).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();

@@ -1,13 +1,6 @@
 #include "tokens/TokenArena.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SYNTHOR_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SYNTHOR_ASAN 1
-#endif
+#include "base/AddressSanitizer.h"
 #ifdef SYNTHOR_ASAN
 #include <sanitizer/asan_interface.h>
 #define POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)

@@ -13,10 +13,10 @@ from conftest import EXAMPLES
 def recipe():
     pytest.importorskip("dask.bag")
     pytest.importorskip("distributed")
-    spec = importlib.util.spec_from_file_location("dask_corpus", EXAMPLES / "python" / "dask_corpus.py")
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_file_location("dask_corpus", EXAMPLES / "python" / "dask_corpus.py")
+    module = importlib.util.module_from_spec(found)
     sys.modules["dask_corpus"] = module  # the workers unpickle its functions by this name
-    spec.loader.exec_module(module)
+    found.loader.exec_module(module)
     sys.path.insert(0, str(EXAMPLES / "python"))
     return module
 
