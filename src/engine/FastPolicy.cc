@@ -167,6 +167,7 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
 
 bool FastPolicy::skipsAttempt(const Rule& rule, SRUnion& start, ParseContext& context) {
   const FirstSymbols& first = rule.firstSymbols;
+  if (!first.known) return false;
   Ledger course;
   for (const FirstSymbols::Try& attempt : first.tries) {
     Ledger::Scale scale(course, attempt.times);

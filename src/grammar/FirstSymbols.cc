@@ -6,6 +6,10 @@ namespace synthor {
 
 namespace {
 
+// Far more steps than a body of 100,000 symbols takes; reached only by bodies whose shared parts
+// nest, where the walk doubles with each level.
+constexpr std::uint64_t kMostSteps = std::uint64_t{1} << 20;
+
 // Follows the body as the matcher would when no symbol matches, with a stack of frames (a body
 // nests as deep as its grammar writes it). A frame's `slots` is how often the empty match stands
 // in the branch list the expression starts from; `last_` is that count after the expression
@@ -14,7 +18,14 @@ class FailedMatch {
  public:
   FirstSymbols run(const RegExpr& body) {
     frames_.push_back({&body, 1});
-    while (!frames_.empty()) step();
+    for (std::uint64_t steps = 0; !frames_.empty(); ++steps) {
+      if (steps == kMostSteps) {
+        FirstSymbols unknown;
+        unknown.known = false;
+        return unknown;
+      }
+      step();
+    }
     return std::move(result_);
   }
 

@@ -22,6 +22,10 @@ struct FirstSymbols {
 
   std::vector<Try> tries;               // in the order the body tries them
   std::uint64_t expressionMatches = 0;  // RegExpr::match calls such an attempt makes
+  // False when the course was too long to work out: a body that repeats a shared part (`a+`
+  // nests `a` twice) walks it once for each path, which doubles with every level. The attempt
+  // is then run instead.
+  bool known = true;
 };
 
 FirstSymbols firstSymbolsOf(const RegExpr& body);
