@@ -11,20 +11,21 @@
 
 namespace synthor {
 
-void ExactPolicy::matchState(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+void ExactPolicy::matchState(const SRNode& state, MatchTree* tree, const Branch& branch,
                              const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<Token*> copies;
   appendMatches(*state.token, *symbol, copies, context.arena, context.ledger);
   for (Token* copy : copies) {
-    out.push_back(new (context) RENode(context, state.next, *branch, symbol, &state, copy));
+    out.push_back(new (context) RENode(context, state.next, branch.node, symbol, &state, copy));
   }
 }
 
 // Every branch reduced, one constituent each.
 void ExactPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built) {
   ParseContext& context = tree.context();
-  for (const RENode* branch : tree) {
+  for (const Branch& slot : tree) {
+    const RENode* branch = slot.node;
     context.checkBudget();
     if (branch->isRoot()) {
       // The body matched without consuming a state: a constituent over nothing covers no

@@ -20,7 +20,7 @@ struct ExactPolicy {
 
   // Appends to `out` a node under `branch` over a copy of every reading of `state` that
   // matches `symbol`; the node owns its copy.
-  static void matchState(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+  static void matchState(const SRNode& state, MatchTree* tree, const Branch& branch,
                          const Symbol* symbol, std::vector<RENode*>& out);
   // Runs every attempt.
   static bool skipsAttempt(const Rule&, SRUnion&, ParseContext&) { return false; }

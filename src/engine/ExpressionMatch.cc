@@ -4,13 +4,15 @@
 // expressions are walked with a stack of frames rather than by calls. Each frame is one
 // expression's match in progress; its stage says which of its steps comes next, in the order
 // in which a match by calls would take them.
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
 #include "engine/ExactPolicy.h"
 #include "engine/FastPolicy.h"
 #include "engine/MatchTree.h"
+#include "engine/MatchTreePool.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
@@ -46,26 +48,28 @@ template <class Policy>
 void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
   if (!enter(literal, "LiteralExpr", tree)) return;
   ParseContext& context = tree->context();
-  for (MatchTree::Branch it = tree->begin(); it != tree->end();) {
-    SRUnion* next = (*it)->getNext();
+  std::vector<RENode*>& extensions = context.scratch.extensions;
+  for (tree->beginPass(); tree->passing();) {
+    const Branch branch = tree->current();
+    SRUnion* next = branch.node->getNext();
     if (!next->states) {  // this branch already reaches the end of the sentence
-      it = tree->removeBranch(it);
+      tree->remove();
       continue;
     }
-    std::vector<RENode*>& extensions = context.scratch.extensions;
     extensions.clear();
-    next->appendMatches(tree, it, literal.symbol, extensions, &Policy::matchState);
+    next->appendMatches(tree, branch, literal.symbol, extensions, &Policy::matchState);
     if (context.debugging(kDebugDetail)) {
       for (const RENode* node : extensions) {
         context.out() << "MATCH: " << node->getState()->token->toString() << "\n";
       }
     }
     if (extensions.empty()) {
-      it = tree->removeBranch(it);
-      continue;
+      tree->remove();
+    } else {
+      tree->replace(literal.symbol, extensions);
     }
-    it = std::next(tree->addBranch(it, literal.symbol, extensions));
   }
+  tree->endPass();
   if (context.debugging(kDebugMatch)) {
     context.out() << "} LiteralExpr::match => " << tree->toString() << "\n";
   }
@@ -76,31 +80,40 @@ void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
 bool keepExtended(MatchTree* once, std::uint64_t firstNew) {
   // A repetition that consumed nothing is the same as stopping before it, which the level's
   // zero-repetition copy already holds; repeating it would never end.
-  for (MatchTree::Branch it = once->begin(); it != once->end();) {
-    it = (*it)->getSerial() < firstNew ? once->removeBranch(it) : std::next(it);
+  for (once->beginPass(); once->passing();) {
+    if (once->current().node->getSerial() < firstNew) {
+      once->remove();
+    } else {
+      once->keep();
+    }
   }
+  once->endPass();
   return once->size() != 0;
 }
 
 template <class Policy>
 class Matcher {
  public:
-  explicit Matcher(std::vector<MatchFrame>& frames) : frames_(frames) {}
+  explicit Matcher(ParseContext& context)
+      : frames_(context.scratch.frames), trees_(context.trees) {}
 
   void run(const RegExpr& body, MatchTree* tree) {
     frames_.clear();
+    const std::size_t mark = trees_.taken();
     push(body, tree);
     try {
       while (!frames_.empty()) step();
     } catch (...) {
       // The working copies go now, while the nodes they hold are still the parse's.
       frames_.clear();
+      trees_.giveBackTo(mark);
       throw;
     }
   }
 
  private:
   using Frame = MatchFrame;
+  static constexpr bool kMerges = Policy::kMergesBranches;
 
   void push(const RegExpr& expr, MatchTree* tree) { frames_.emplace_back(&expr, tree); }
   void pop() { frames_.pop_back(); }
@@ -140,6 +153,20 @@ class Matcher {
     }
   }
 
+  // Takes two working copies of the frame's tree: `first` is taken last.
+  void takeCopies(Frame& frame) {
+    frame.second = &trees_.copyOf(*frame.tree);
+    frame.first = &trees_.copyOf(*frame.tree);
+  }
+
+  // Commits both copies, the first first, and gives them back.
+  void commitCopies(Frame& frame) {
+    frame.first->commitInto(*frame.tree, kMerges);
+    frame.second->commitInto(*frame.tree, kMerges);
+    trees_.giveBack();
+    trees_.giveBack();
+  }
+
   // Both alternatives start from the branches the tree had, each on a copy of its own.
   void stepAlternation(const AlternationExpr& alternation) {
     Frame& frame = frames_.back();
@@ -147,15 +174,13 @@ class Matcher {
     switch (frame.stage++) {
       case 0:
         if (!enter(alternation, "AlternationExpr", tree)) return pop();
-        frame.first = std::make_unique<MatchTree>(tree);
-        frame.second = std::make_unique<MatchTree>(tree);
+        takeCopies(frame);
         tree->clear();
-        return push(*alternation.left, frame.first.get());
+        return push(*alternation.left, frame.first);
       case 1:
-        return push(*alternation.right, frame.second.get());
+        return push(*alternation.right, frame.second);
       default:
-        frame.first->commit(Policy::kMergesBranches);
-        frame.second->commit(Policy::kMergesBranches);
+        commitCopies(frame);
         leave(alternation, "AlternationExpr", tree);
         return pop();
     }
@@ -173,23 +198,25 @@ class Matcher {
       if (!enter(repetition, "RepetitionExpr", tree)) return pop();
       return startLevel(repetition);
     }
-    const bool extended = keepExtended(frame.first.get(), frame.firstNew);
-    frame.first->commit(Policy::kMergesBranches);
-    frame.first.reset();
+    const bool extended = keepExtended(frame.first, frame.firstNew);
+    frame.first->commitInto(*tree, kMerges);
+    trees_.giveBack();
     if (extended && enter(repetition, "RepetitionExpr", tree)) return startLevel(repetition);
-    for (; !frame.zeroRepetitions.empty(); frame.zeroRepetitions.pop_back()) {
-      frame.zeroRepetitions.back()->commit(Policy::kMergesBranches);
+    for (; frame.levels != 0; --frame.levels) {
+      trees_.top().commitInto(*tree, kMerges);
+      trees_.giveBack();
       leave(repetition, "RepetitionExpr", tree);
     }
     pop();
   }
 
+  // The level's zero-repetition copy stays in the pool under the copy the level works on.
   void startLevel(const RepetitionExpr& repetition) {
     Frame& frame = frames_.back();
-    frame.first = std::make_unique<MatchTree>(frame.tree);
-    frame.zeroRepetitions.push_back(std::make_unique<MatchTree>(frame.tree));
+    takeCopies(frame);
+    ++frame.levels;
     frame.firstNew = frame.tree->context().nodesCreated;
-    push(*repetition.sub, frame.first.get());
+    push(*repetition.sub, frame.first);
   }
 
   void stepOptional(const OptionalExpr& option) {
@@ -197,12 +224,10 @@ class Matcher {
     MatchTree* tree = frame.tree;
     if (frame.stage++ == 0) {
       if (!enter(option, "OptionalExpr", tree)) return pop();
-      frame.first = std::make_unique<MatchTree>(tree);
-      frame.second = std::make_unique<MatchTree>(tree);
-      return push(*option.sub, frame.first.get());
+      takeCopies(frame);
+      return push(*option.sub, frame.first);
     }
-    frame.first->commit(Policy::kMergesBranches);
-    frame.second->commit(Policy::kMergesBranches);
+    commitCopies(frame);
     if (tree->context().debugging(kDebugMatch)) {
       tree->context().out() << "} OptionalExpr(" << option.toString() << ")::match => "
                             << tree->toString() << " \n";
@@ -211,13 +236,14 @@ class Matcher {
   }
 
   std::vector<Frame>& frames_;  // the parse's, reused by every attempt
+  MatchTreePool& trees_;
 };
 
 }  // namespace
 
 template <class Policy>
 void matchBody(const RegExpr& body, MatchTree* tree) {
-  Matcher<Policy>(tree->context().scratch.frames).run(body, tree);
+  Matcher<Policy>(tree->context()).run(body, tree);
 }
 
 template void matchBody<ExactPolicy>(const RegExpr& body, MatchTree* tree);

@@ -18,17 +18,17 @@ namespace synthor {
 
 // The branch stands for as many branches of the exact policy as its multiplicity, and each of
 // them would have tested the readings and made the copies.
-void FastPolicy::matchState(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+void FastPolicy::matchState(const SRNode& state, MatchTree* tree, const Branch& branch,
                             const Symbol* symbol, std::vector<RENode*>& out) {
   ParseContext& context = tree->context();
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
-  Ledger::Scale scale(context.ledger, tree->multiplicity(*branch));
+  Ledger::Scale scale(context.ledger, branch.multiplicity);
   appendMatchingReadings(*state.token, *symbol, readings, context.ledger);
   context.ledger.tokensNotMade(readings.size());
   for (const Token* reading : readings) {
     out.push_back(new (context)
-                      RENode(context, state.next, *branch, symbol, &state, reading, false));
+                      RENode(context, state.next, branch.node, symbol, &state, reading, false));
   }
 }
 
@@ -138,8 +138,9 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
   ParseContext& context = tree.context();
   // Reduces `branch`, whose path is new in this attempt when `firstOfPath`; the branch stands
   // for as many of the exact engine's as its multiplicity.
-  auto reduce = [&](RENode* branch, bool firstOfPath) {
-    std::uint64_t unbuilt = tree.multiplicity(branch);
+  auto reduce = [&](const Branch& slot, bool firstOfPath) {
+    const RENode* branch = slot.node;
+    std::uint64_t unbuilt = slot.multiplicity;
     if (firstOfPath) {
       if (SRNode* state = reduceUnlessRejected(rule, *branch, context)) {
         built.push_back(state);
@@ -150,15 +151,15 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
     context.ledger.tokensNotMade(unbuilt * (branch->getDepth() + 1));
   };
   if (tree.size() == 1) {  // most attempts: one branch, one path
-    RENode* branch = *tree.begin();
-    if (!branch->isRoot()) reduce(branch, true);
+    const Branch& branch = *tree.begin();
+    if (!branch.node->isRoot()) reduce(branch, true);
     return;
   }
   PathNumbers paths;
   std::vector<bool> reduced;
-  for (RENode* branch : tree) {
-    if (branch->isRoot()) continue;
-    const std::uint32_t path = paths.of(branch);
+  for (const Branch& branch : tree) {
+    if (branch.node->isRoot()) continue;
+    const std::uint32_t path = paths.of(branch.node);
     if (reduced.size() <= paths.size()) reduced.resize(paths.size() + 1);
     reduce(branch, !reduced[path]);
     reduced[path] = true;

@@ -22,7 +22,7 @@ struct FastPolicy {
 
   // Appends to `out` a node under `branch` over every reading of `state` that matches
   // `symbol` itself, charging the copies the exact policy would have made.
-  static void matchState(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+  static void matchState(const SRNode& state, MatchTree* tree, const Branch& branch,
                          const Symbol* symbol, std::vector<RENode*>& out);
   // True when no symbol the rule's body tries first matches `start`: the attempt would build
   // nothing along a course known in advance, whose counts are charged instead of running it.

@@ -2,17 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
-
-#include "engine/MatchTree.h"
 
 namespace synthor {
 
+class MatchTree;
 class RegExpr;
 
 // The matcher walks a body with a stack of these rather than by calls (see ExpressionMatch.cc);
-// the stack lives with the parse and is reused by every rule attempt.
+// the stack lives with the parse and is reused by every rule attempt. The trees are the parse's
+// (MatchTreePool), whose places do not move.
 struct MatchFrame {
   MatchFrame(const RegExpr* expr_, MatchTree* tree_) : expr(expr_), tree(tree_) {}
 
@@ -20,10 +18,11 @@ struct MatchFrame {
   MatchTree* tree;
   int stage = 0;  // which of the expression's steps comes next
   // Working copies: alternatives (left, right), an option (taken, skipped), one repetition.
-  std::unique_ptr<MatchTree> first;
-  std::unique_ptr<MatchTree> second;
-  // A repetition's copies of the branches each level started with, outermost first.
-  std::vector<std::unique_ptr<MatchTree>> zeroRepetitions;
+  MatchTree* first = nullptr;
+  MatchTree* second = nullptr;
+  // A repetition's copies of the branches each level started with, one per level: the trees
+  // taken from the pool right below `first`, innermost last.
+  std::uint32_t levels = 0;
   std::uint64_t firstNew = 0;
 };
 

@@ -1,9 +1,7 @@
 #include "engine/MatchTree.h"
 
 #include <algorithm>
-#include <array>
 #include <ostream>
-#include <unordered_set>
 
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
@@ -11,55 +9,70 @@
 
 namespace synthor {
 
-MatchTree::MatchTree(RENode* root, ParseContext& context)
-    : branches({root}, PoolAllocator<RENode*>(context.branchPool)), context_(&context) {
-  if (context.debugging(kDebugDetail)) context.out() << "Tree::Tree: " << toString() << "\n";
+MatchTree::MatchTree(ParseContext& context)
+    : branches(CountingAllocator<Branch>(context.branchBytes)),
+      waiting(CountingAllocator<Branch>(context.branchBytes)),
+      context_(&context) {}
+
+MatchTree::MatchTree(RENode* root, ParseContext& context) : MatchTree(context) { plant(root); }
+
+void MatchTree::plant(RENode* root) {
+  branches.push_back({root, 1});
+  if (context_->debugging(kDebugDetail)) context_->out() << "Tree::Tree: " << toString() << "\n";
 }
 
-MatchTree::MatchTree(MatchTree* original)
-    : branches(original->branches),
-      multiplicity_(original->multiplicity_),
-      parent(original),
-      context_(original->context_) {
-  for (RENode* node : branches) node->addCopy();
+void MatchTree::copy(const MatchTree& original) {
+  branches.assign(original.branches.begin(), original.branches.end());
+  for (const Branch& branch : branches) branch.node->addCopy();
 }
 
-MatchTree::~MatchTree() {
-  for (Branch it = begin(); it != end();) it = drop(it);
+void MatchTree::release() {
+  for (const Branch& branch : branches) drop(branch);
+  for (; passing(); ++nextWaiting) drop(current());
+  branches.clear();
+  waiting.clear();
+  nextWaiting = 0;
 }
 
-MatchTree::Branch MatchTree::addBranch(Branch it, const Symbol* symbol,
-                                       const std::vector<RENode*>& children) {
-  RENode* node = *it;
+void MatchTree::beginPass() {
+  waiting.swap(branches);
+  branches.clear();
+  nextWaiting = 0;
+}
+
+void MatchTree::keep() { branches.push_back(waiting[nextWaiting++]); }
+
+void MatchTree::replace(const Symbol* symbol, const std::vector<RENode*>& children) {
+  const Branch extended = current();
   if (context_->debugging(kDebugRule)) {
-    context_->out() << toString() << "->addBranch(" << node->toString() << ", "
+    context_->out() << toString() << "->addBranch(" << extended.node->toString() << ", "
                     << symbol->toString() << ")\n";
   }
-  const std::uint64_t count = multiplicity(node);
   for (RENode* child : children) {
-    node->addChild();
-    branches.insert(it, child);
-    setMultiplicity(child, count);
+    extended.node->addChild();
+    branches.push_back({child, extended.multiplicity});
   }
-  multiplicity_.erase(node);
-  Branch lastChild = std::prev(it);
-  branches.erase(it);
-  node->removeCopy();
+  ++nextWaiting;
+  extended.node->removeCopy();
   // The trace above wrote out the whole tree.
   context_->checkBudget(context_->debugging(kDebugRule) ? 1 + size() : 1);
-  return lastChild;
 }
 
-MatchTree::Branch MatchTree::removeBranch(Branch it) {
-  RENode* node = *it;
-  if (context_->debugging(kDebugMatch)) context_->out() << "*remove* " << node->toString() << "\n";
-  return drop(it);
+void MatchTree::remove() {
+  const Branch removed = waiting[nextWaiting++];
+  if (context_->debugging(kDebugMatch)) {
+    context_->out() << "*remove* " << removed.node->toString() << "\n";
+  }
+  drop(removed);
 }
 
-MatchTree::Branch MatchTree::drop(Branch it) {
-  RENode* node = *it;
-  Branch following = branches.erase(it);
-  multiplicity_.erase(node);
+void MatchTree::endPass() {
+  waiting.clear();
+  nextWaiting = 0;
+}
+
+void MatchTree::drop(const Branch& branch) {
+  RENode* node = branch.node;
   node->removeCopy();
   // Free the node and every ancestor its death leaves without children or slots.
   while (node->isDead()) {
@@ -70,89 +83,86 @@ MatchTree::Branch MatchTree::drop(Branch it) {
     parentNode->removeChild();
     node = parentNode;
   }
-  return following;
 }
 
 void MatchTree::clear() {
-  for (Branch it = begin(); it != end();) it = removeBranch(it);
+  beginPass();
+  while (passing()) remove();
+  endPass();
 }
 
-void MatchTree::commit(bool mergeEqual) {
-  Branches& target = parent->branches;
-  for (Branch it = target.begin(); it != target.end();) {
-    RENode* node = *it;
+void MatchTree::commitInto(MatchTree& parent, bool mergeEqual) {
+  const bool tracing = context_->debugging(kDebugDetail);
+  parent.beginPass();
+  while (parent.passing()) {
+    RENode* node = parent.current().node;
     if (!node->isLeaf()) {
       // Extended in a working copy: its extensions come back with the copies.
-      if (context_->debugging(kDebugDetail))
-        context_->out() << "__Parent " << node->toString() << "\n";
+      if (tracing) context_->out() << "__Parent " << node->toString() << "\n";
       node->removeCopy();
-      parent->multiplicity_.erase(node);
-      it = target.erase(it);
+      ++parent.nextWaiting;
     } else if (!node->isDead()) {
-      if (context_->debugging(kDebugDetail))
-        context_->out() << "__Live " << node->toString() << "\n";
-      ++it;
+      if (tracing) context_->out() << "__Live " << node->toString() << "\n";
+      parent.keep();
     } else {
-      if (context_->debugging(kDebugDetail))
-        context_->out() << "__Dead " << node->toString() << "\n";
+      if (tracing) context_->out() << "__Dead " << node->toString() << "\n";
       *context_->errors << "*BUG* Tree::commit() :" << node->toString()
                         << " is dead. Tell Orvald his parser sux!\n";
-      it = parent->removeBranch(it);
+      parent.remove();
     }
   }
-  if (context_->debugging(kDebugDetail)) {
-    for (RENode* node : branches) context_->out() << "__New " << node->toString() << "\n";
+  parent.endPass();
+  if (tracing) {
+    for (const Branch& branch : branches)
+      context_->out() << "__New " << branch.node->toString() << "\n";
   }
   if (mergeEqual) {
-    mergeInto(target);
+    mergeInto(parent);
   } else {
-    target.splice(target.end(), branches);
-  }
-}
-
-// A node the target still holds takes this copy's slot into its multiplicity; the others are
-// appended in order, with theirs.
-void MatchTree::mergeInto(Branches& target) {
-  // The nodes the target held before the merge. Most targets hold a handful, which a scan of a
-  // copy on the stack finds faster than a set is built.
-  constexpr std::size_t kScanned = 16;
-  std::array<const RENode*, kScanned> few;
-  const bool scan = target.size() <= kScanned;
-  std::unordered_set<const RENode*> many;
-  if (scan) {
-    std::copy(target.begin(), target.end(), few.begin());
-  } else {
-    many.insert(target.begin(), target.end());
-  }
-  const auto fewEnd = few.begin() + (scan ? target.size() : 0);
-  auto isHeld = [&](const RENode* node) {
-    return scan ? std::find(few.begin(), fewEnd, node) != fewEnd : many.count(node) != 0;
-  };
-  for (RENode* node : branches) {
-    const std::uint64_t count = multiplicity(node);
-    if (isHeld(node)) {
-      parent->setMultiplicity(node, parent->multiplicity(node) + count);
-      node->removeCopy();
-    } else {
-      target.push_back(node);
-      parent->setMultiplicity(node, count);
-    }
+    parent.branches.insert(parent.branches.end(), branches.begin(), branches.end());
   }
   branches.clear();
-  multiplicity_.clear();
 }
 
-void MatchTree::setMultiplicity(const RENode* node, std::uint64_t count) {
-  if (count > 1) {
-    multiplicity_[node] = count;
-  } else {
-    multiplicity_.erase(node);
+// A node the parent still holds takes this copy's slot into its multiplicity; the others are
+// appended in order, with theirs. (The fast engine never holds a node twice in one tree.)
+void MatchTree::mergeInto(MatchTree& parent) {
+  // The nodes the parent held before the merge. Most parents hold a handful, which a scan finds
+  // faster than a sorted index is built.
+  constexpr std::size_t kScanned = 16;
+  Branches& target = parent.branches;
+  const std::size_t held = target.size();
+  std::vector<std::pair<const RENode*, std::size_t>>& index = context_->scratch.heldBranches;
+  index.clear();
+  if (held > kScanned) {
+    for (std::size_t i = 0; i < held; ++i) index.emplace_back(target[i].node, i);
+    std::sort(index.begin(), index.end());
+  }
+  auto slotOf = [&](const RENode* node) -> Branch* {
+    if (held <= kScanned) {
+      auto found = std::find_if(target.begin(), target.begin() + held,
+                                [node](const Branch& branch) { return branch.node == node; });
+      return found == target.begin() + held ? nullptr : &*found;
+    }
+    auto found = std::lower_bound(index.begin(), index.end(), std::make_pair(node, std::size_t{0}));
+    return found == index.end() || found->first != node ? nullptr : &target[found->second];
+  };
+  for (const Branch& branch : branches) {
+    if (Branch* slot = slotOf(branch.node)) {
+      slot->multiplicity += branch.multiplicity;
+      branch.node->removeCopy();
+    } else {
+      target.push_back(branch);
+    }
   }
 }
 
 std::string MatchTree::toString() const {
   std::string text = "Tree[\n";
-  for (const RENode* node : branches) text += "  " + node->toString() + "\n";
+  for (const Branch& branch : branches) text += "  " + branch.node->toString() + "\n";
+  for (std::size_t i = nextWaiting; i < waiting.size(); ++i) {
+    text += "  " + waiting[i].node->toString() + "\n";
+  }
   return text + "]Tree";
 }
 

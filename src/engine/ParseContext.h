@@ -1,9 +1,11 @@
 // What one parse of one sentence works with: its token arena, its counters, its traces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Budget.h"
@@ -11,6 +13,7 @@
 #include "base/Trace.h"
 #include "engine/Ledger.h"
 #include "engine/MatchFrame.h"
+#include "engine/MatchTreePool.h"
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
 #include "engine/RENode.h"
@@ -50,6 +53,8 @@ struct ParseContext {
   // What the current pass has accepted, and by which rules: a rule attempt of the fast engine
   // builds no constituent that the pass would reject.
   PassAcceptance acceptance;
+  // What the match trees' branch buffers hold, in bytes (see CountingAllocator).
+  std::size_t branchBytes = 0;
   // Buffers that the matching of a symbol and the reduction of a path reuse from one call to
   // the next (neither calls itself), so that once warm they allocate nothing but nodes.
   struct Scratch {
@@ -62,10 +67,12 @@ struct ParseContext {
     std::string key;
     // The matcher's stack of frames (a rule attempt does not start another).
     std::vector<MatchFrame> frames;
+    // The branches a working copy merges into, by node (fast engine).
+    std::vector<std::pair<const RENode*, std::size_t>> heldBranches;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
-  // The nodes of match trees' branch lists: a pointer and the list's two links.
-  NodePool branchPool{4 * sizeof(void*)};
+  // The rule attempts' match trees and their working copies; empty between attempts.
+  MatchTreePool trees{*this};
   StatePool states;
   // Matching nodes are numbered in order of creation, see RENode::getSerial.
   std::uint64_t nodesCreated = 0;
@@ -76,7 +83,7 @@ struct ParseContext {
   // branches it will pass over as its `work`).
   void checkBudget(std::size_t work = 1) {
     budget.check(arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() +
-                     branchPool.bytesReserved() + (nodesCreated - nodesFreed) * kBytesPerBranch,
+                     branchBytes + (nodesCreated - nodesFreed) * kBytesPerBranch,
                  work);
   }
 
@@ -87,9 +94,10 @@ struct ParseContext {
   unsigned words = 0;
 
  private:
-  // Besides a matching node itself and its places on branch lists (both in pools, charged as
-  // they hold): its share of the working copies' bookkeeping and of the attempt's numbering of
-  // paths, which live on the heap.
+  // Besides a matching node itself and its branch slots (in the node pool and the trees'
+  // buffers, charged as they hold): its share of the attempt's numbering of paths and of the
+  // matcher's frames, which live on the heap. (The figure is the one it had when it also
+  // covered the working copies' maps of multiplicities: budgets end where they did.)
   static constexpr std::size_t kBytesPerBranch = 128;
 };
 

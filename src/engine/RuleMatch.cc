@@ -1,5 +1,6 @@
 #include "engine/RuleMatch.h"
 
+#include <cstddef>
 #include <ostream>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/ExpressionMatch.h"
 #include "engine/FastPolicy.h"
 #include "engine/MatchTree.h"
+#include "engine/MatchTreePool.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
@@ -25,8 +27,14 @@ std::vector<SRNode*> matchRuleWith(const Rule& rule, std::vector<SRNode*>* front
   std::vector<SRNode*> built;
   SRUnion start(frontier);
   if (Policy::skipsAttempt(rule, start, context)) return built;
-  MatchTree tree(new (context) RENode(context, &start, nullptr, nullptr, nullptr, nullptr),
-                 context);
+  // The tree comes from the parse's pool and goes back to it, whatever happens.
+  struct Taken {
+    ~Taken() { pool.giveBackTo(mark); }
+    MatchTreePool& pool;
+    const std::size_t mark;
+  } taken{context.trees, context.trees.taken()};
+  MatchTree& tree = context.trees.plant(
+      new (context) RENode(context, &start, nullptr, nullptr, nullptr, nullptr));
   matchBody<Policy>(*rule.body, &tree);
   Policy::reduce(rule, tree, built);
   tree.clear();

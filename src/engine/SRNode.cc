@@ -28,7 +28,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
   }
 }
 
-void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree::Branch branch,
+void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, const Branch& branch,
                  const Symbol* symbol, std::vector<RENode*>& out, MatchState match) {
   forEachCandidate(pending, symbol,
                    [&](const SRNode& state) { match(state, tree, branch, symbol, out); });
@@ -36,7 +36,7 @@ void matchStates(std::vector<const SRNode*>& pending, MatchTree* tree, MatchTree
 
 }  // namespace
 
-void SRNode::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+void SRNode::appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                            std::vector<RENode*>& out, MatchState match) const {
   std::vector<const SRNode*>& pending = tree->context().scratch.states;
   pending.assign(1, this);
@@ -53,7 +53,7 @@ bool SRNode::isComplete() const {
   return true;
 }
 
-void SRUnion::appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+void SRUnion::appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                             std::vector<RENode*>& out, MatchState match) const {
   if (!states) return;
   std::vector<const SRNode*>& pending = tree->context().scratch.states;

@@ -17,7 +17,7 @@ struct SRUnion;
 struct ParseContext;
 
 // How a policy matches one state against a symbol (ExactPolicy::matchState, FastPolicy::...).
-using MatchState = void (*)(const SRNode& state, MatchTree* tree, MatchTree::Branch branch,
+using MatchState = void (*)(const SRNode& state, MatchTree* tree, const Branch& branch,
                             const Symbol* symbol, std::vector<RENode*>& out);
 
 // A token (a word or a constituent) and the union of the position right after it.
@@ -27,7 +27,7 @@ struct SRNode {
   // Appends one new matching node under the branch for every way this state matches `symbol`,
   // as `match` makes them. Punctuation is looked through by a symbol that is not punctuation
   // itself.
-  void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+  void appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                      std::vector<RENode*>& out, MatchState match) const;
   // The token spans the whole sentence, trailing punctuation aside.
   bool isComplete() const;
@@ -43,7 +43,7 @@ struct SRNode {
 struct SRUnion {
   explicit SRUnion(std::vector<SRNode*>* states_) : states(states_) {}
 
-  void appendMatches(MatchTree* tree, MatchTree::Branch branch, const Symbol* symbol,
+  void appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                      std::vector<RENode*>& out, MatchState match) const;
   // True when a state matches `symbol`, as appendMatches would find it. When none does,
   // `ledger` has counted the reading tests that appendMatches counts.

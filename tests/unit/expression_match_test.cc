@@ -99,8 +99,8 @@ TEST(AlternationMatch, LeftResultsBeforeRight) {
                  w.context);
   matchBody(both, &tree);
   ASSERT_EQ(tree.size(), 2u);
-  EXPECT_EQ((*tree.begin())->getMatchingSymbol(), static_cast<LiteralExpr*>(both.left)->symbol);
-  EXPECT_EQ((*std::next(tree.begin()))->getMatchingSymbol(),
+  EXPECT_EQ(tree.begin()->node->getMatchingSymbol(), static_cast<LiteralExpr*>(both.left)->symbol);
+  EXPECT_EQ(std::next(tree.begin())->node->getMatchingSymbol(),
             static_cast<LiteralExpr*>(both.right)->symbol);
   tree.clear();
 }

@@ -133,7 +133,7 @@ inline std::string path(const RENode* node) {
 // Every branch of the tree as its path, in branch order.
 inline std::vector<std::string> branches(MatchTree& tree) {
   std::vector<std::string> all;
-  for (const RENode* node : tree) all.push_back(path(node));
+  for (const Branch& branch : tree) all.push_back(path(branch.node));
   return all;
 }
 

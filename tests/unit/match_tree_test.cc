@@ -1,10 +1,37 @@
-// Branch bookkeeping of match trees: node counts, working copies and merging.
+// Branch bookkeeping of match trees: node counts, passes, working copies and merging.
 #include <gtest/gtest.h>
 
+#include "engine/MatchTreePool.h"
 #include "fixture.h"
 
 namespace synthor::testing {
 namespace {
+
+std::vector<RENode*> nodes(const MatchTree& tree) {
+  std::vector<RENode*> all;
+  for (const Branch& branch : tree) all.push_back(branch.node);
+  return all;
+}
+
+std::vector<std::uint64_t> multiplicities(const MatchTree& tree) {
+  std::vector<std::uint64_t> all;
+  for (const Branch& branch : tree) all.push_back(branch.multiplicity);
+  return all;
+}
+
+// One pass that replaces the branch at `at` by `children` and keeps the others.
+void extend(MatchTree& tree, std::size_t at, const Symbol* symbol,
+            const std::vector<RENode*>& children) {
+  tree.beginPass();
+  for (std::size_t i = 0; tree.passing(); ++i) {
+    if (i == at) {
+      tree.replace(symbol, children);
+    } else {
+      tree.keep();
+    }
+  }
+  tree.endPass();
+}
 
 TEST(RENodeRendering, ShowsLifeAndLeafState) {
   World w;
@@ -36,7 +63,7 @@ TEST(MatchTree, FreshRootRendersAndKeepsItsCounts) {
 
 // A root with branches A, P, B below it.
 struct ThreeBranches {
-  ThreeBranches() { tree.addBranch(tree.begin(), symbol, {a, p, b}); }
+  ThreeBranches() { extend(tree, 0, symbol, {a, p, b}); }
 
   World w;
   Symbol* symbol = w.wordSymbol("");
@@ -47,16 +74,29 @@ struct ThreeBranches {
   RENode* b = w.node(root);
 };
 
-TEST(MatchTree, AddBranchReplacesTheBranchInPlace) {
+// The traces write the whole tree in the middle of a pass: it must read as the branches in
+// order, the replaced one in its place.
+TEST(MatchTree, ReplaceInAPassKeepsTheOrderTheTreeReadsInThroughout) {
   ThreeBranches t;
   World& w = t.w;
   RENode* c1 = w.node(t.p);
   RENode* c2 = w.node(t.p);
-  MatchTree::Branch middle = std::next(t.tree.begin());
-  MatchTree::Branch last = t.tree.addBranch(middle, t.symbol, {c1, c2});
-  EXPECT_EQ(*last, c2);
-  std::vector<RENode*> order(t.tree.begin(), t.tree.end());
-  EXPECT_EQ(order, (std::vector<RENode*>{t.a, c1, c2, t.b}));
+  t.tree.beginPass();
+  t.tree.keep();
+  EXPECT_EQ(t.tree.current().node, t.p);
+  EXPECT_EQ(t.tree.size(), 3u);
+  w.trace(kDebugRule);
+  t.tree.replace(t.symbol, {c1, c2});
+  EXPECT_EQ(w.output(),
+            "Tree[\n  RENode[  ] (live leaf)\n  RENode[  ] (live leaf)\n  RENode[  ] (live leaf)\n"
+            "]Tree->addBranch(RENode[  ] (live leaf), )\n");
+  EXPECT_EQ(t.tree.size(), 4u);
+  EXPECT_EQ(t.tree.toString(),
+            "Tree[\n  RENode[  ] (live leaf)\n  RENode[  ] (live leaf)\n  RENode[  ] (live leaf)\n"
+            "  RENode[  ] (live leaf)\n]Tree");
+  t.tree.keep();
+  t.tree.endPass();
+  EXPECT_EQ(nodes(t.tree), (std::vector<RENode*>{t.a, c1, c2, t.b}));
   EXPECT_EQ(t.p->getChildCount(), 2);
   EXPECT_EQ(t.p->getCopyCount(), 0);
   t.tree.clear();
@@ -66,20 +106,38 @@ TEST(MatchTree, RemovingTheLastBranchFreesTheDeadChainUpToALiveAncestor) {
   ThreeBranches t;
   World& w = t.w;
   RENode* leaf = w.node(t.p);
-  t.tree.addBranch(std::next(t.tree.begin()), t.symbol, {leaf});
-  MatchTree::Branch after = t.tree.removeBranch(std::next(t.tree.begin()));
-  EXPECT_EQ(*after, t.b);
+  extend(t.tree, 1, t.symbol, {leaf});
+  const std::uint64_t freed = w.context.nodesFreed;
+  t.tree.beginPass();
+  t.tree.keep();
+  t.tree.remove();
+  EXPECT_EQ(t.tree.current().node, t.b);
+  t.tree.keep();
+  t.tree.endPass();
   // leaf and p are gone; the root keeps its two other children.
+  EXPECT_EQ(w.context.nodesFreed - freed, 2u);
   EXPECT_EQ(t.root->getChildCount(), 2);
   t.tree.clear();
+}
+
+// A parse abandoned in the middle of a pass (its budget ran out) frees every node, written or
+// still waiting.
+TEST(MatchTree, ReleaseInTheMiddleOfAPassFreesEveryNode) {
+  ThreeBranches t;
+  World& w = t.w;
+  t.tree.beginPass();
+  t.tree.keep();
+  t.tree.release();
+  EXPECT_EQ(t.tree.size(), 0u);
+  EXPECT_EQ(w.context.nodesFreed, w.context.nodesCreated);
 }
 
 TEST(MatchTree, WorkingCopyHoldsTheBranchesInOrderAndCountsThem) {
   ThreeBranches t;
   {
-    MatchTree copy(&t.tree);
-    std::vector<RENode*> order(copy.begin(), copy.end());
-    EXPECT_EQ(order, (std::vector<RENode*>{t.a, t.p, t.b}));
+    MatchTree copy(t.w.context);
+    copy.copy(t.tree);
+    EXPECT_EQ(nodes(copy), (std::vector<RENode*>{t.a, t.p, t.b}));
     EXPECT_EQ(t.a->getCopyCount(), 2);
     copy.clear();
   }
@@ -94,10 +152,11 @@ TEST(MatchTree, ClearFreesEveryBranchWhateverItsSize) {
     MatchTree tree(root, w.context);
     std::vector<RENode*> children;
     for (int i = 0; i < size; ++i) children.push_back(w.node(root));
-    tree.addBranch(tree.begin(), w.wordSymbol(""), children);
+    extend(tree, 0, w.wordSymbol(""), children);
     tree.clear();
-    EXPECT_EQ(tree.size(), 0u);  // the sanitizer build reports any node left behind
+    EXPECT_EQ(tree.size(), 0u);
   }
+  EXPECT_EQ(w.context.nodesFreed, w.context.nodesCreated);
 }
 
 TEST(MatchTree, CommitKeepsLiveLeavesDropsExtendedBranchesAndAppendsTheCopy) {
@@ -108,25 +167,69 @@ TEST(MatchTree, CommitKeepsLiveLeavesDropsExtendedBranchesAndAppendsTheCopy) {
   RENode* a = w.node(root);
   RENode* p = w.node(root);
   Symbol* symbol = w.wordSymbol("");
-  tree.addBranch(tree.begin(), symbol, {a, p});
-  MatchTree copy(&tree);
-  copy.removeBranch(copy.begin());  // the copy drops A
+  extend(tree, 0, symbol, {a, p});
+  MatchTree copy(w.context);
+  copy.copy(tree);
   RENode* c1 = w.node(p);
   RENode* c2 = w.node(p);
-  copy.addBranch(copy.begin(), symbol, {c1, c2});
+  copy.beginPass();
+  copy.remove();  // the copy drops A
+  copy.replace(symbol, {c1, c2});
+  copy.endPass();
 
   w.trace(kDebugDetail);
-  copy.commit(false);
+  copy.commitInto(tree, false);
   EXPECT_EQ(w.output(),
             "__Live RENode[  ] (live leaf)\n"
             "__Parent RENode[  ] (live inner)\n"
             "__New RENode[  ] (live leaf)\n"
             "__New RENode[  ] (live leaf)\n");
-  std::vector<RENode*> order(tree.begin(), tree.end());
-  EXPECT_EQ(order, (std::vector<RENode*>{a, c1, c2}));
+  EXPECT_EQ(nodes(tree), (std::vector<RENode*>{a, c1, c2}));
   EXPECT_EQ(p->getCopyCount(), 0);
   EXPECT_EQ(copy.size(), 0u);
   tree.clear();
+}
+
+// The fast engine's merge: a node the parent still holds takes the copy's multiplicity into its
+// slot, the others are appended after the parent's. Small parents are scanned, large ones
+// looked up in a sorted index; both must give the same.
+TEST(MatchTree, MergingAddsMultiplicitiesOfHeldNodesAndAppendsTheRest) {
+  for (std::size_t held : {3, 40}) {
+    World w;
+    RENode* root = w.node(nullptr);
+    MatchTree tree(root, w.context);
+    std::vector<RENode*> children;
+    for (std::size_t i = 0; i < held; ++i) children.push_back(w.node(root));
+    Symbol* symbol = w.wordSymbol("");
+    extend(tree, 0, symbol, children);
+    MatchTree copy(w.context);
+    copy.copy(tree);
+    // The copy keeps the last node, extends the first, and drops the others.
+    RENode* first = children.front();
+    RENode* last = children.back();
+    RENode* extension = w.node(first);
+    copy.beginPass();
+    copy.replace(symbol, {extension});
+    while (copy.passing()) {
+      if (copy.current().node == last) {
+        copy.keep();
+      } else {
+        copy.remove();
+      }
+    }
+    copy.endPass();
+    copy.commitInto(tree, true);
+    std::vector<RENode*> expected(children.begin() + 1, children.end());
+    expected.push_back(extension);
+    EXPECT_EQ(nodes(tree), expected) << held;
+    std::vector<std::uint64_t> counts(held - 1, 1);
+    counts.back() = 2;
+    counts.push_back(1);
+    EXPECT_EQ(multiplicities(tree), counts) << held;
+    EXPECT_EQ(last->getCopyCount(), 1) << held;
+    tree.clear();
+    EXPECT_EQ(w.context.nodesFreed, w.context.nodesCreated);
+  }
 }
 
 TEST(MatchTree, TracesBranchAdditionAndRemoval) {
@@ -135,11 +238,35 @@ TEST(MatchTree, TracesBranchAdditionAndRemoval) {
   MatchTree tree(root, w.context);
   Symbol* symbol = w.wordSymbol("dog");
   w.trace(kDebugRule | kDebugMatch);
-  tree.addBranch(tree.begin(), symbol, {w.node(root)});
-  tree.removeBranch(tree.begin());
+  extend(tree, 0, symbol, {w.node(root)});
+  tree.clear();
   EXPECT_EQ(w.output(),
             "Tree[\n  RENode[  ] (live leaf)\n]Tree->addBranch(RENode[  ] (live leaf), 'dog')\n"
             "*remove* RENode[  ] (live leaf)\n");
+}
+
+// The pool's trees keep their buffers: a warm pool makes copies without the heap, and the
+// bytes the buffers hold are what the budget is charged.
+TEST(MatchTreePool, GivenBackTreesKeepTheirBuffersForTheNextCopies) {
+  World w;
+  MatchTreePool& pool = w.context.trees;
+  RENode* root = w.node(nullptr);
+  MatchTree& tree = pool.plant(root);
+  std::vector<RENode*> children;
+  for (int i = 0; i < 10; ++i) children.push_back(w.node(root));
+  extend(tree, 0, w.wordSymbol(""), children);
+  for (int round = 0; round < 2; ++round) {
+    MatchTree& copy = pool.copyOf(tree);
+    EXPECT_EQ(copy.size(), 10u);
+    const std::size_t held = w.context.branchBytes;
+    EXPECT_GE(held, 20 * sizeof(Branch));
+    pool.giveBack();
+    EXPECT_EQ(pool.taken(), 1u);
+    EXPECT_EQ(w.context.branchBytes, held) << "a tree given back keeps its buffer";
+    EXPECT_EQ(children.front()->getCopyCount(), 1);
+  }
+  pool.giveBackTo(0);
+  EXPECT_EQ(w.context.nodesFreed, w.context.nodesCreated);
 }
 
 }  // namespace

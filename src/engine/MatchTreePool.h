@@ -1,0 +1,44 @@
+// The match trees of a parse's rule attempts, reused from one attempt to the next.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include "engine/MatchTree.h"
+
+namespace synthor {
+
+class RENode;
+struct ParseContext;
+
+// A stack of trees: a rule attempt takes its tree and the matcher its working copies, and gives
+// them back last first, as its frames nest. A tree given back keeps its buffers' capacity for
+// the next one taken, so that a warm parse makes its copies without the heap; a tree's place
+// never moves, so the matcher's frames point at theirs.
+class MatchTreePool {
+ public:
+  explicit MatchTreePool(ParseContext& context) : context_(context) {}
+  MatchTreePool(const MatchTreePool&) = delete;
+  MatchTreePool& operator=(const MatchTreePool&) = delete;
+
+  // A tree holding `root` alone.
+  MatchTree& plant(RENode* root);
+  // A working copy of `original`.
+  MatchTree& copyOf(const MatchTree& original);
+  // The tree taken last and not given back.
+  MatchTree& top() { return trees_[taken_ - 1]; }
+  std::size_t taken() const { return taken_; }
+  // Gives back the trees taken since `taken()` was `mark`, last first; what they still hold is
+  // dropped without a trace.
+  void giveBackTo(std::size_t mark);
+  void giveBack() { giveBackTo(taken_ - 1); }
+
+ private:
+  MatchTree& take();
+
+  ParseContext& context_;
+  std::deque<MatchTree> trees_;  // those from `taken_` on are empty
+  std::size_t taken_ = 0;
+};
+
+}  // namespace synthor
