@@ -1,10 +1,9 @@
 #include "engine/FastPolicy.h"
 
-#include <unordered_map>
-
 #include "engine/Ledger.h"
 #include "engine/ParseContext.h"
 #include "engine/PassAcceptance.h"
+#include "engine/PathNumbers.h"
 #include "engine/RENode.h"
 #include "engine/SRNode.h"
 #include "engine/SymbolMatch.h"
@@ -33,53 +32,6 @@ void FastPolicy::matchState(const SRNode& state, MatchTree* tree, const Branch& 
 }
 
 namespace {
-
-// Numbers the distinct match paths of one rule attempt: two nodes get the same number when they
-// matched the same symbols against the same readings of the same states, all the way up. Equal
-// paths reduce to equal constituents.
-class PathNumbers {
- public:
-  std::uint32_t of(RENode* node) {
-    unnumbered_.clear();
-    for (RENode* up = node; !up->isRoot() && up->pathId == 0; up = up->getParent()) {
-      unnumbered_.push_back(up);
-    }
-    for (auto it = unnumbered_.rbegin(); it != unnumbered_.rend(); ++it) {
-      RENode* step = *it;
-      const Key key{step->getParent()->pathId, step->getMatchingSymbol(), step->getState(),
-                    step->getToken()};
-      step->pathId =
-          ids_.try_emplace(key, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
-    }
-    return node->pathId;
-  }
-
-  std::size_t size() const { return ids_.size(); }
-
- private:
-  struct Key {
-    std::uint32_t parent;
-    const void* symbol;
-    const void* state;
-    const void* token;
-    bool operator==(const Key& other) const {
-      return parent == other.parent && symbol == other.symbol && state == other.state &&
-             token == other.token;
-    }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& key) const {
-      std::size_t hash = key.parent;
-      for (const void* part : {key.symbol, key.state, key.token}) {
-        hash = hash * 1000003u ^ std::hash<const void*>()(part);
-      }
-      return hash;
-    }
-  };
-
-  std::unordered_map<Key, std::uint32_t, KeyHash> ids_;
-  std::vector<RENode*> unnumbered_;  // reused between calls
-};
 
 // The structure number of the constituent over `path`, worked out without making it; its
 // children's numbers are left in `childStructures`.
@@ -155,8 +107,10 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
     if (!branch.node->isRoot()) reduce(branch, true);
     return;
   }
-  PathNumbers paths;
-  std::vector<bool> reduced;
+  PathNumbers& paths = context.scratch.paths;
+  paths.forget();
+  std::vector<bool>& reduced = context.scratch.reducedPaths;
+  reduced.clear();
   for (const Branch& branch : tree) {
     if (branch.node->isRoot()) continue;
     const std::uint32_t path = paths.of(branch.node);

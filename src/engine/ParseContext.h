@@ -16,6 +16,7 @@
 #include "engine/MatchTreePool.h"
 #include "engine/NodePool.h"
 #include "engine/PassAcceptance.h"
+#include "engine/PathNumbers.h"
 #include "engine/RENode.h"
 #include "engine/StatePool.h"
 #include "tokens/StructureIds.h"
@@ -65,6 +66,11 @@ struct ParseContext {
     std::vector<const RENode*> path;
     std::vector<std::uint32_t> childStructures;
     std::string key;
+    // The attempt's numbering of match paths, and which paths it has reduced (fast engine).
+    PathNumbers paths;
+    std::vector<bool> reducedPaths;
+    // What a rule attempt built, reused by the next (the parse loop handles it in between).
+    std::vector<SRNode*> built;
     // The matcher's stack of frames (a rule attempt does not start another).
     std::vector<MatchFrame> frames;
     // The branches a working copy merges into, by node (fast engine).

@@ -81,10 +81,11 @@ class Position {
   States runPass(States& frontier, States& accepted) {
     if (tracing()) context.out() << frontier.size() << " active states...\n";
     States nextFrontier;
+    States& built = context.scratch.built;
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
     context.acceptance.startPass(context.fast && !tracing());
     for (const Rule* rule : grammar.rules()) {
-      States built = matchRule(*rule, &frontier, context);
+      matchRule(*rule, &frontier, context, built);
       if (!built.empty() && tracing()) {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }

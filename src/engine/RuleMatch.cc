@@ -19,14 +19,14 @@ namespace synthor {
 namespace {
 
 template <class Policy>
-std::vector<SRNode*> matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier,
-                                   ParseContext& context) {
+void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
+                   std::vector<SRNode*>& built) {
+  built.clear();
   context.checkBudget();
   context.ledger.ruleAttempt();
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
-  std::vector<SRNode*> built;
   SRUnion start(frontier);
-  if (Policy::skipsAttempt(rule, start, context)) return built;
+  if (Policy::skipsAttempt(rule, start, context)) return;
   // The tree comes from the parse's pool and goes back to it, whatever happens.
   struct Taken {
     ~Taken() { pool.giveBackTo(mark); }
@@ -38,15 +38,17 @@ std::vector<SRNode*> matchRuleWith(const Rule& rule, std::vector<SRNode*>* front
   matchBody<Policy>(*rule.body, &tree);
   Policy::reduce(rule, tree, built);
   tree.clear();
-  return built;
 }
 
 }  // namespace
 
-std::vector<SRNode*> matchRule(const Rule& rule, std::vector<SRNode*>* frontier,
-                               ParseContext& context) {
-  return context.fast ? matchRuleWith<FastPolicy>(rule, frontier, context)
-                      : matchRuleWith<ExactPolicy>(rule, frontier, context);
+void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
+               std::vector<SRNode*>& built) {
+  if (context.fast) {
+    matchRuleWith<FastPolicy>(rule, frontier, context, built);
+  } else {
+    matchRuleWith<ExactPolicy>(rule, frontier, context, built);
+  }
 }
 
 }  // namespace synthor

@@ -9,9 +9,10 @@ class Rule;
 struct ParseContext;
 struct SRNode;
 
-// Every constituent `rule` builds that begins with a frontier state, each paired with a new
-// state. The caller owns the states.
-std::vector<SRNode*> matchRule(const Rule& rule, std::vector<SRNode*>* frontier,
-                               ParseContext& context);
+// Sets `built` to every constituent `rule` builds that begins with a frontier state, each
+// paired with a new state. The caller owns the states; `built` is the caller's, so that its
+// room is reused from attempt to attempt.
+void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
+               std::vector<SRNode*>& built);
 
 }  // namespace synthor
