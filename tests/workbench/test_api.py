@@ -55,16 +55,16 @@ def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
     assert "the same rule as on line" in answer["diagnostics"][0]["message"]
 
 
-def test_compile_lists_statements_with_their_lines(workbench):
+def test_compile_lists_rules_with_their_places(workbench):
     _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
-    statements = answer["statements"]
-    assert [s["kind"] for s in statements] == ["synonym", "rule", "rule", "rule", "rule"]
+    rules = answer["rules"]
+    assert [r["text"].split(" ")[0] for r in rules] == ["X:ap", "X:np", "X:pp", "Y:fcl"]
     lines = GRAMMAR.split("\n")
-    for s in statements:
-        assert lines[s["line"] - 1].startswith(s["text"].split(" ")[0])
+    for r in rules:
+        assert lines[r["line"] - 1][r["column"] - 1:].startswith(r["text"].split(" ")[0])
     # Comments inside a rule are left out of its text.
-    assert "finite clause" not in statements[4]["text"]
-    assert statements[4]["text"].endswith("ADVL:{ADV,pp}* ;")
+    assert "finite clause" not in rules[3]["text"]
+    assert rules[3]["text"].endswith("ADVL:{ADV,pp}* ;")
 
 
 def parse(workbench, sentences, **options):
@@ -95,11 +95,12 @@ def test_parse_gives_status_trees_and_coverage(workbench):
     assert [w["wordForm"] for w in complete["words"]][:3] == ["The", "old", "dog"]
     root = complete["trees"][0]
     assert (root["function"], root["form"]) == ("STA", "fcl")
-    # Each constituent names the statements that can have built it.
+    # Each constituent names the rule that built it.
     _, compiled = workbench.post("/api/compile", {"grammar": GRAMMAR})
     for node in constituents(root):
-        rule = compiled["statements"][node["rules"][0]]
+        rule = compiled["rules"][node["rule"]]
         assert rule["text"].startswith("X:np" if node["form"] == "np" else "Y:fcl")
+    assert all("rule" not in word for word in root["children"] if "children" not in word)
 
     assert partial["status"] == "partial" and partial["completeTrees"] == 0
     assert len(partial["trees"]) == 2 and "partial tree" in partial["svg"]
