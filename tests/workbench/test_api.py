@@ -117,6 +117,18 @@ def test_parse_gives_status_trees_and_coverage(workbench):
     assert by_form["Y:fcl"]["built"] > by_form["Y:fcl"]["inComplete"]  # partial trees' clauses
 
 
+def test_coverage_counts_what_each_rule_built(workbench):
+    # "The old dog" and "old dog" are noun phrases the parse keeps; the complete tree takes the
+    # first and "the cat". Each clause from a subject on is kept, one stands in the tree.
+    coverage = parse(workbench, [DOG])["coverage"]
+    by_form = {r["text"].split(" ")[0]: (r["built"], r["inComplete"]) for r in coverage["rules"]}
+    assert by_form["X:np"] == (3, 2)
+    assert by_form["X:ap"] == (0, 0) and by_form["X:pp"] == (0, 0)
+    built, in_complete = by_form["Y:fcl"]
+    assert in_complete == 1 and built > 1
+    assert [r["rule"] for r in coverage["rules"]] == [0, 1, 2, 3]
+
+
 def test_parse_draws_at_most_max_trees(workbench):
     both = parse(workbench, [AMBIGUOUS])["results"][0]
     assert (both["completeTrees"], both["shownTrees"]) == (2, 2)
