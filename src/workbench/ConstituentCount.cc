@@ -22,8 +22,8 @@ class NodeNumbers {
   std::size_t word(const api::Tree& node) {
     std::string key = "w ";
     appendNumber(node.start(), key);
-    for (const std::string* tag : {&node.function(), &node.form(), &node.function2(),
-                                   &node.form2(), &node.baseForm()}) {
+    for (const std::string* tag :
+         {&node.function(), &node.form(), &node.function2(), &node.form2(), &node.baseForm()}) {
       key += *tag;
       key += '\0';
     }

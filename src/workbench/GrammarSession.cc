@@ -101,7 +101,7 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
   outcome.completeTrees = parse.count();
   outcome.built = parse.ruleCounts();
   outcome.inComplete = parse.complete() ? constituentsByRule(parse.trees(), outcome.built.size())
-                                         : std::vector<std::size_t>(outcome.built.size());
+                                        : std::vector<std::size_t>(outcome.built.size());
   api::WriteOptions svg(api::Format::svg);
   if (parse.complete()) svg.maxTrees = limits.maxTrees;
   outcome.svg = parse.text(svg);

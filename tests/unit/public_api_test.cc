@@ -235,8 +235,7 @@ TEST(PublicApi, RulesKeepTheirPlaceAndText) {
   }
   EXPECT_THROW(grammar.rule(3), std::out_of_range);
   // Quoted forms keep their blanks and comment marks; "//" inside a tag is no comment.
-  const sy::Grammar quoted =
-      sy::Grammar::compile("  A:b = \"x y#\"\t  'z//'  c//d:N\n # gone\n ;");
+  const sy::Grammar quoted = sy::Grammar::compile("  A:b = \"x y#\"\t  'z//'  c//d:N\n # gone\n ;");
   EXPECT_EQ(quoted.rule(0).text, "A:b = \"x y#\" 'z//' c//d:N ;");
   EXPECT_EQ(quoted.rule(0).column, 3);
 }
