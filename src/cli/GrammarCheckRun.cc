@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "api/GrammarSample.h"
 #include "cli/ExitStatus.h"
 #include "cli/Files.h"
 #include "cli/GrammarFile.h"
-#include "api/GrammarSample.h"
 #include "grammar/GrammarCheck.h"
 #include "grammar/SampleReadings.h"
 
@@ -27,8 +27,7 @@ int readSampleFile(const Options& options, std::string& text, std::ostream& out,
                    std::ostream& errors) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(options.sampleFile.c_str(), "rb"));
   if (!file) {
-    errors << "synthor: cannot open " << options.sampleFile << ": " << std::strerror(errno)
-           << "\n";
+    errors << "synthor: cannot open " << options.sampleFile << ": " << std::strerror(errno) << "\n";
     return kReadError;
   }
   const std::size_t limit = options.budget.maxBytes;

@@ -277,7 +277,8 @@ std::string tagsNeverSeen(const Symbol* test, const SampleReadings& sample) {
       const bool seen = std::any_of(sample.readings.begin(), sample.readings.end(),
                                     [&](const auto& reading) { return reading[i] == tag; });
       if (seen) continue;
-      named += std::string(count ? " and " : "") + kFourFields[i].name + " tag '" + tag + "'";
+      named +=
+          std::string(count ? " and the " : "the ") + kFourFields[i].name + " tag '" + tag + "'";
       ++count;
     }
   }
@@ -376,7 +377,7 @@ std::vector<GrammarWarning> sampleWarnings(const ReadFindings& findings,
     warnings.push_back({at, missing.empty()
                                 ? "no reading of the sample has these tags together: this "
                                   "synonym adds no reading to it"
-                                : "the " + missing + " never occur" +
+                                : missing + " never occur" +
                                       (missing.find(" and ") == std::string::npos ? "s" : "") +
                                       " in the sample: this synonym adds no reading to it"});
   }

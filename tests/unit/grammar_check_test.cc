@@ -153,28 +153,36 @@ TEST(GrammarCheck, WarnsOfSynonymsNoReadingOfTheSampleFits) {
     std::vector<Expected> diagnostics;
   };
   const std::vector<SampleCase> cases = {
-      {"typo in a form", std::string(rules) + ":N <- :PROPER ;\n",
+      {"typo in a form",
+       std::string(rules) + ":N <- :PROPER ;\n",
        {{kWarning, 2, 7, {"the form tag 'PROPER' never occurs in the sample", "adds no reading"}}}},
-      {"typo in a function", std::string(rules) + ":N <- SUBJECT:PROP ;\n",
+      {"typo in a function",
+       std::string(rules) + ":N <- SUBJECT:PROP ;\n",
        {{kWarning, 2, 7, {"function tag 'SUBJECT' never occurs"}}}},
-      {"two tags never seen", std::string(rules) + ":N <- SUBJECT:PROPER ;\n",
+      {"two tags never seen",
+       std::string(rules) + ":N <- SUBJECT:PROPER ;\n",
        {{kWarning, 2, 7, {"function tag 'SUBJECT' and the form tag 'PROPER' never occur "}}}},
-      {"tags seen apart, never together", std::string(rules) + ":N <- OBJ:PROP ;\n",
+      {"tags seen apart, never together",
+       std::string(rules) + ":N <- OBJ:PROP ;\n",
        {{kWarning, 2, 7, {"no reading of the sample has these tags together"}}}},
-      {"second pair", std::string(rules) + ":N <- :V_STB ;\n",
+      {"second pair",
+       std::string(rules) + ":N <- :V_STB ;\n",
        {{kWarning, 2, 7, {"second function tag 'STB'"}}}},
       {"fits a reading", std::string(rules) + ":N <- :PROP ;\n", {}},
       {"fits a second reading of a word", std::string(rules) + ":PERS <- OBJ:N ;\n", {}},
       {"one tag of a set fits", std::string(rules) + ":N <- :{PROP,PROPER} ;\n", {}},
       {"wildcards fit", std::string(rules) + ":N <- X:PROP_Y ;\n", {}},
-      {"errors come alone", std::string(rules) + ":N <- :PROPER ;\nS = ( ;\n",
+      {"errors come alone",
+       std::string(rules) + ":N <- :PROPER ;\nS = ( ;\n",
        {{kError, 3, 7, {"unexpected"}}}},
   };
   for (const SampleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<synthor::api::Diagnostic> found = synthor::api::checkGrammar(c.grammar, sample);
+    const std::vector<synthor::api::Diagnostic> found =
+        synthor::api::checkGrammar(c.grammar, sample);
     std::string all;
-    for (const auto& d : found) all += std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message + "\n";
+    for (const auto& d : found)
+      all += std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message + "\n";
     SCOPED_TRACE(all);
     ASSERT_EQ(found.size(), c.diagnostics.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
