@@ -98,12 +98,16 @@ struct ParseContext {
   // word back to the first.
   unsigned wordReached = 0;
   unsigned words = 0;
+  // By the grammar's rules in file order: how many constituents each built that the parse kept
+  // (accepted into a pass, not rejected as too small, a duplicate or a rewrap). Both engines
+  // keep the same constituents, so they count the same.
+  std::vector<std::uint32_t> keptByRule;
 
  private:
   // Besides a matching node itself and its branch slots (in the node pool and the trees'
-  // buffers, charged as they hold): its share of the attempt's numbering of paths and of the
-  // matcher's frames, which live on the heap. (The figure is the one it had when it also
-  // covered the working copies' maps of multiplicities: budgets end where they did.)
+  // buffers, charged as they hold): its share of the numbering of paths and of the matcher's
+  // frames, which are not counted otherwise. (The figure is the one it had when it also covered
+  // the working copies' maps of multiplicities, so that budgets end where they did.)
   static constexpr std::size_t kBytesPerBranch = 128;
 };
 
