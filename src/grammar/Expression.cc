@@ -6,8 +6,14 @@ namespace synthor {
 
 std::string RegExpr::toString(std::size_t most) const {
   std::string text;
+  appendTo(text, most);
+  return text;
+}
+
+void RegExpr::appendTo(std::string& text, std::size_t most) const {
+  const std::size_t start = text.size();
   std::vector<Pending> pending{{this, nullptr}};
-  while (!pending.empty() && (most == 0 || text.size() <= most)) {
+  while (!pending.empty() && (most == 0 || text.size() - start <= most)) {
     const Pending next = pending.back();
     pending.pop_back();
     if (next.expr) {
@@ -16,7 +22,6 @@ std::string RegExpr::toString(std::size_t most) const {
       text += next.text;
     }
   }
-  return text;
 }
 
 void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "RegExpr"; }
@@ -24,7 +29,7 @@ void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "
 LiteralExpr::LiteralExpr(Symbol* symbol_) : RegExpr(Kind::literal), symbol(symbol_) {}
 
 void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const {
-  text += symbol->toString();
+  symbol->appendTo(text);
 }
 
 SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_)

@@ -79,18 +79,9 @@ void GrammarReader::place(const Symbol* symbol, const SourceSpan& span) {
   if (checking()) options_.findings->symbolPlaces[symbol] = span;
 }
 
-std::string* GrammarReader::newText(const char* text, std::size_t length) {
-  texts_.emplace_back(text, length);
-  return &texts_.back();
-}
-
-TagPair* GrammarReader::newPair(TagField* first, TagField* second) {
-  pairs_.push_back({first ? first : grammar_.newField(), second ? second : grammar_.newField()});
-  return &pairs_.back();
-}
-
-void GrammarReader::trace(const std::string& text) {
-  if (options_.traceReductions) out_ << line_ << ": " << text;
+TagField* GrammarReader::newField(TagSet* tags, TokenText rewriter) {
+  if (tags->empty() && rewriter.size == 0) return grammar_.emptyField();
+  return grammar_.newField(tags, std::string(rewriter.view()));
 }
 
 void GrammarReader::list(const std::string& text) {
