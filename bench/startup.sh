@@ -13,9 +13,9 @@
 # are alike; the synonyms stand once.  The one-rule grammar is bench/grammar's first rule alone.
 # Each program runs `synthor -b GRAMMAR` over bench/run.sh's sentence N times (default 40) with
 # each grammar, all four runs of a round interleaved in a rotating order.  The figure is the
-# processor time of the whole process (user and system, from wait4), in milliseconds: the least
-# and the median of the N runs, and the ratio large / one-rule of each.  --keep=DIR leaves the
-# two grammars in DIR.
+# processor time of the whole process from exec on (user and system, from wait4), in
+# milliseconds: the least and the median of the N runs, and the ratio large / one-rule of each.
+# --keep=DIR leaves the two grammars in DIR.
 #
 # Status 3: the programs printed different bytes (or ended differently) for a grammar; status 1:
 # a program failed; status 2: bad arguments or a program not found.
@@ -84,27 +84,23 @@ if [[ -n $keep ]]; then
 fi
 
 # --- Runs ------------------------------------------------------------------------------------------
-# One python process forks every run, so that the driver's own start-up is paid once; wait4 gives
-# each child's processor time to the microsecond.  Prints "SIDE GRAMMAR STATUS MS" per run; each
-# run's output replaces the previous run's of the same side and grammar in the work folder.
+# One python process starts every run, so that the driver's own start-up is paid once; it starts
+# them with posix_spawn, which does not copy its memory, so that a run's processor time (from
+# wait4, to the microsecond) is the program's own from exec on.  Prints "SIDE GRAMMAR STATUS MS"
+# per run; each run's output replaces the previous run's of the same side and grammar.
 cat >"$work/time.py" <<'EOF'
 import os, sys
 reps, sentence, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 rest = sys.argv[4:]
 runs = [rest[i:i + 4] for i in range(0, len(rest), 4)]  # side, grammar name, program, grammar
+flags = os.O_WRONLY | os.O_CREAT | os.O_TRUNC
 for rep in range(reps):
     shift = rep % len(runs)
     for side, name, program, grammar in runs[shift:] + runs[:shift]:
-        pid = os.fork()
-        if pid == 0:
-            try:
-                flags = os.O_WRONLY | os.O_CREAT | os.O_TRUNC
-                os.dup2(os.open(sentence, os.O_RDONLY), 0)
-                os.dup2(os.open(f"{work}/{side}.{name}.out", flags, 0o644), 1)
-                os.dup2(os.open(f"{work}/{side}.{name}.err", flags, 0o644), 2)
-                os.execv(program, [program, "-b", grammar])
-            finally:
-                os._exit(127)
+        pid = os.posix_spawn(program, [program, "-b", grammar], os.environ, file_actions=[
+            (os.POSIX_SPAWN_OPEN, 0, sentence, os.O_RDONLY, 0),
+            (os.POSIX_SPAWN_OPEN, 1, f"{work}/{side}.{name}.out", flags, 0o644),
+            (os.POSIX_SPAWN_OPEN, 2, f"{work}/{side}.{name}.err", flags, 0o644)])
         _, status, usage = os.wait4(pid, 0)
         code = os.waitstatus_to_exitcode(status)
         print(side, name, code, f"{(usage.ru_utime + usage.ru_stime) * 1000:.3f}", flush=True)

@@ -28,9 +28,7 @@ void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "
 
 LiteralExpr::LiteralExpr(Symbol* symbol_) : RegExpr(Kind::literal), symbol(symbol_) {}
 
-void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const {
-  symbol->appendTo(text);
-}
+void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const { symbol->appendTo(text); }
 
 SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_)
     : RegExpr(Kind::sequence), first(first_), second(second_) {}

@@ -17,7 +17,8 @@ namespace synthor {
 
 // Owns every tag set, tag field, symbol, expression node and rule that the grammar reader
 // made, in piles (a few blocks of each kind), so that the grammar is made without a heap block per
-// part and freed in one sweep whatever the depth of its expressions. Once read, a grammar is never changed: parses on several threads may share it.
+// part and freed in one sweep whatever the depth of its expressions. Once read, a grammar is never
+// changed: parses on several threads may share it.
 class Grammar {
  public:
   Grammar() = default;

@@ -79,8 +79,24 @@ void GrammarReader::place(const Symbol* symbol, const SourceSpan& span) {
   if (checking()) options_.findings->symbolPlaces[symbol] = span;
 }
 
+// The key views the tag in its set's node, which stays where it is.
+TagSet* GrammarReader::sharedTagSet(TokenText tag) {
+  auto found = shared_.find(tag.view());
+  if (found != shared_.end()) return found->second.tags;
+  TagSet* tags = newTagSet(tag);
+  shared_.emplace(std::string_view(*tags->begin()), Shared{tags, nullptr});
+  return tags;
+}
+
 TagField* GrammarReader::newField(TagSet* tags, TokenText rewriter) {
-  if (tags->empty() && rewriter.size == 0) return grammar_.emptyField();
+  if (rewriter.size == 0) {
+    if (tags->empty()) return grammar_.emptyField();
+    auto found = tags->size() == 1 ? shared_.find(*tags->begin()) : shared_.end();
+    if (found != shared_.end() && found->second.tags == tags) {
+      if (!found->second.field) found->second.field = grammar_.newField(tags);
+      return found->second.field;
+    }
+  }
   return grammar_.newField(tags, std::string(rewriter.view()));
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grammar/Grammar.h"
@@ -72,7 +73,11 @@ class GrammarReader {
     tags->emplace(tag.view());
     return tags;
   }
-  // A field of `tags` and `rewriter`: the grammar's shared empty field when both are empty.
+  // The set of the one tag `tag`, shared by every field that names that tag alone: nobody adds
+  // to it.
+  TagSet* sharedTagSet(TokenText tag);
+  // A field of `tags` and `rewriter`: without a rewriter, the grammar's shared empty field for no
+  // tags, and one field shared by all for a shared set.
   TagField* newField(TagSet* tags, TokenText rewriter);
   // A field of the one literal `tag`.
   TagField* newField(TokenText tag) { return grammar_.newField(newTagSet(tag)); }
@@ -109,6 +114,12 @@ class GrammarReader {
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return
+  // Each tag that stands alone in a field, by its text: its set, and the field of that set alone.
+  struct Shared {
+    TagSet* tags;
+    TagField* field;
+  };
+  std::unordered_map<std::string_view, Shared> shared_;
 };
 
 }  // namespace synthor

@@ -45,6 +45,7 @@ namespace {
 
 // Appends `before`, the field's text and `after`, or nothing when the field's text is empty.
 void appendField(std::string& text, const TagField& field, const char* before, const char* after) {
+  if (field.tags->empty() && field.rewriter.empty()) return;  // most fields
   const std::size_t start = text.size();
   text.append(before);
   const std::size_t mark = text.size();

@@ -38,6 +38,7 @@ FieldTest compileField(const TagField& field, const char* wildcard, const char* 
                        TagTable& table) {
   FieldTest test;
   const TagSet& tags = *field.tags;
+  if (tags.empty() && field.rewriter.empty()) return test;  // most fields: passes all, keeps
   test.any = tags.empty();
   test.ids.reserve(tags.size());
   for (const std::string& tag : tags) {

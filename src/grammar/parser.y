@@ -200,7 +200,7 @@ tag_field
 
 set_of_tags
   : '{' id_list '}' { reader.trace("set_of_tags -> { id_list }\n"); $$ = $2; }
-  | ID { reader.trace("set_of_tags -> ID(", $1.view(), ")\n"); $$ = reader.newTagSet($1); }
+  | ID { reader.trace("set_of_tags -> ID(", $1.view(), ")\n"); $$ = reader.sharedTagSet($1); }
   | %empty { $$ = reader.grammar().emptyField()->tags; }
   ;
 
