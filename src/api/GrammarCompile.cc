@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "api/ParseResult.h"
+#include "api/RuleText.h"
 #include "base/Trace.h"
 #include "grammar/GrammarCheck.h"
 
@@ -62,10 +63,17 @@ Grammar Grammar::compile(std::string_view text, const GrammarOptions& options) {
   if (error) throw *error;
   auto impl = std::make_shared<Impl>();
   impl->grammar = std::move(grammar);
+  for (const synthor::Rule* rule : impl->grammar->rules()) {
+    const SourceSpan& source = rule->source;
+    impl->rules.push_back({impl->rules.size(), source.line, source.column,
+                           ruleText(text.substr(source.begin, source.end - source.begin))});
+  }
   return Grammar(std::move(impl));
 }
 
 std::size_t Grammar::rules() const { return impl_->grammar->rules().size(); }
+
+const GrammarRule& Grammar::rule(std::size_t index) const { return impl_->rules.at(index); }
 
 std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
 

@@ -15,8 +15,8 @@ Symbol* Grammar::newSymbol(TagField* function, TagField* form, TagField* functio
                        field(wordForms), field(baseForms));
 }
 
-const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind) {
-  const Rule* rule = ownedRules_.make(lhs, body, kind);
+const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source) {
+  const Rule* rule = ownedRules_.make(lhs, body, kind, source);
   rules_.push_back(rule);
   return rule;
 }

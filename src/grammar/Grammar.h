@@ -49,7 +49,7 @@ class Grammar {
   Expr* newExpr(Args&&... args) {
     return std::get<Pile<Expr>>(expressions_).make(std::forward<Args>(args)...);
   }
-  const Rule* addRule(Symbol* lhs, RegExpr* body, char kind);
+  const Rule* addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source = {});
   void addSynonym(const Symbol* synonym) { synonyms_.push_back(synonym); }
 
  private:

@@ -60,7 +60,7 @@ JsonValue grammarJson(const CompiledGrammar& grammar) {
   JsonValue answer = JsonValue::object();
   answer.set("ok", JsonValue::boolean(grammar.usable()));
   answer.set("diagnostics", diagnosticsJson(grammar.diagnostics));
-  answer.set("statements", statementsJson(grammar.statements));
+  answer.set("rules", rulesJson(grammar.rules));
   return answer;
 }
 
