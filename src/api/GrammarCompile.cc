@@ -2,6 +2,7 @@
 #include <optional>
 #include <sstream>
 
+#include "api/GrammarSample.h"
 #include "api/ParseResult.h"
 #include "api/RuleText.h"
 #include "base/Trace.h"
@@ -77,9 +78,11 @@ const GrammarRule& Grammar::rule(std::size_t index) const { return impl_->rules.
 
 std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
 
-std::vector<Diagnostic> checkGrammar(std::string_view text) {
+namespace {
+
+std::vector<Diagnostic> diagnosticsOf(const std::vector<GrammarDiagnostic>& findings) {
   std::vector<Diagnostic> diagnostics;
-  for (const GrammarDiagnostic& found : synthor::checkGrammar(text)) {
+  for (const GrammarDiagnostic& found : findings) {
     Diagnostic diagnostic;
     diagnostic.severity = found.severity == GrammarDiagnostic::Severity::kError
                               ? Diagnostic::Severity::error
@@ -90,6 +93,17 @@ std::vector<Diagnostic> checkGrammar(std::string_view text) {
     diagnostics.push_back(std::move(diagnostic));
   }
   return diagnostics;
+}
+
+}  // namespace
+
+std::vector<Diagnostic> checkGrammar(std::string_view text) {
+  return diagnosticsOf(synthor::checkGrammar(text));
+}
+
+std::vector<Diagnostic> checkGrammar(std::string_view text, std::string_view sample) {
+  const SampleReadings readings = readSample(sample);
+  return diagnosticsOf(synthor::checkGrammar(text, &readings));
 }
 
 }  // namespace synthor::api

@@ -46,6 +46,10 @@ struct Diagnostic {
 // but is almost surely not meant (what `synthor --check` prints). Empty for a clean grammar.
 // The text compiles exactly when no finding is an error.
 std::vector<Diagnostic> checkGrammar(std::string_view text);
+// The same, and warnings that weigh the grammar against sample sentences (word lines, sentences
+// between empty lines, as a corpus): each synonym that matches no reading of the sample, which
+// so adds nothing (most often a typo in a tag, as in ":N <- :PROPER ;").
+std::vector<Diagnostic> checkGrammar(std::string_view text, std::string_view sample);
 
 // A grammar text that cannot be compiled.
 class GrammarError : public std::runtime_error {

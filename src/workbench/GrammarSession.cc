@@ -59,9 +59,12 @@ api::ParseOptions parseOptions(const ParseLimits& limits) {
 
 }  // namespace
 
-std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text) {
+std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
+                                                      std::string_view sample) {
   auto compiled = std::make_shared<CompiledGrammar>();
-  for (const api::Diagnostic& found : api::checkGrammar(text)) {
+  const std::vector<api::Diagnostic> findings =
+      sample.empty() ? api::checkGrammar(text) : api::checkGrammar(text, sample);
+  for (const api::Diagnostic& found : findings) {
     compiled->diagnostics.push_back(fromLibrary(found));
   }
   try {

@@ -41,7 +41,10 @@ struct CompiledGrammar {
   bool usable() const { return grammar != nullptr; }
 };
 
-std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text);
+// Checks and compiles `text`; a non-empty `sample` (sentences of word lines) adds the warnings
+// about synonyms that fit no reading of it.
+std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
+                                                      std::string_view sample = {});
 
 struct ParseLimits {
   std::size_t maxBytes = 0;   // 0: no limit

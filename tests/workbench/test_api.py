@@ -4,7 +4,7 @@ import subprocess
 
 import pytest
 
-from conftest import example, start_workbench, workbench_program
+from conftest import GRAMMAR_LINES_OF, example, start_workbench, workbench_program
 
 GRAMMAR = example("english.grammar")
 DOG, PARTIAL = example("dog.txt"), example("partial.txt")
@@ -51,8 +51,27 @@ def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
     _, answer = workbench.post("/api/compile", {"grammar": text})
     assert answer["ok"] is True
     last = len(text.split("\n")) - 1
-    assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == [("warning", last)]
-    assert "the same rule as on line" in answer["diagnostics"][0]["message"]
+    synonym = GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP")
+    assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == \
+        [("warning", synonym), ("warning", last)]
+    assert "the same rule as on line" in answer["diagnostics"][1]["message"]
+
+
+def test_compile_weighs_the_synonyms_against_the_corpus(workbench, tmp_path):
+    # No word of the corpus (dog.txt, partial.txt) is a proper noun: the synonym adds nothing.
+    _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
+    [warning] = answer["diagnostics"]
+    assert (warning["line"], warning["column"]) == (GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP"), 7)
+    assert "the form tag 'PROP' never occurs in the sample" in warning["message"]
+    # Without a corpus there is no sample to weigh them against.
+    folder = tmp_path / "alone"
+    folder.mkdir()
+    alone = start_workbench(folder, corpus=False)
+    try:
+        _, answer = alone.post("/api/compile", {"grammar": GRAMMAR})
+        assert answer["diagnostics"] == []
+    finally:
+        alone.stop()
 
 
 def test_compile_lists_rules_with_their_places(workbench):
