@@ -152,6 +152,27 @@ status=$?
 check "compare: a failing program is status 1" \
   eval '[[ $status -eq 1 ]] && grep -q "new program failed on attach-8 with status 1" "$work/cmp.err"'
 
+# --- startup.sh ----------------------------------------------------------------------------------
+"$here/startup.sh" --reps=2 --keep="$work/startup" "$program" "$program" >"$work/startup.out" 2>"$work/startup.err"
+status=$?
+check "startup: a program against itself passes; the grammars have 168 rules and 1" \
+  eval '[[ $status -eq 0 ]] && grep -q "^grammars: large 168 rules (3 copies of bench/grammar), one 1 rule" "$work/startup.out" &&
+    [[ $(grep -cE "^(baseline|new) .* ms .* ms" "$work/startup.out") -eq 2 ]]'
+# Every rule of the large grammar distinct: its compiled listing has no line twice.
+check "startup: the large grammar's rules are all distinct, in 3 copies" \
+  eval '[[ $("$program" -b "$work/startup/large.grammar" </dev/null | sed -n "2,/^$/p" | grep = | sort | uniq -d | wc -l) -eq 0 ]] &&
+    [[ $(grep -c "^X:np2 " "$work/startup/large.grammar") -eq 14 ]]'
+cat >"$work/lists-more" <<EOF
+#!/usr/bin/env bash
+"$program" "\$@"
+echo extra
+EOF
+chmod +x "$work/lists-more"
+"$here/startup.sh" --reps=1 "$work/lists-more" "$program" >"$work/startup.out" 2>"$work/startup.err"
+status=$?
+check "startup: other bytes are a mismatch, status 3" \
+  eval '[[ $status -eq 3 ]] && grep -q "OUTPUT MISMATCH.*large one" "$work/startup.err"'
+
 # --- corpus.sh -----------------------------------------------------------------------------------
 "$here/corpus.sh" --sentences=40 --sample=5 "$program" >"$work/corpus.out" 2>"$work/corpus.err"
 status=$?

@@ -6,8 +6,14 @@ namespace synthor {
 
 std::string RegExpr::toString(std::size_t most) const {
   std::string text;
+  appendTo(text, most);
+  return text;
+}
+
+void RegExpr::appendTo(std::string& text, std::size_t most) const {
+  const std::size_t start = text.size();
   std::vector<Pending> pending{{this, nullptr}};
-  while (!pending.empty() && (most == 0 || text.size() <= most)) {
+  while (!pending.empty() && (most == 0 || text.size() - start <= most)) {
     const Pending next = pending.back();
     pending.pop_back();
     if (next.expr) {
@@ -16,16 +22,13 @@ std::string RegExpr::toString(std::size_t most) const {
       text += next.text;
     }
   }
-  return text;
 }
 
 void RegExpr::unfold(std::string& text, std::vector<Pending>&) const { text += "RegExpr"; }
 
 LiteralExpr::LiteralExpr(Symbol* symbol_) : RegExpr(Kind::literal), symbol(symbol_) {}
 
-void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const {
-  text += symbol->toString();
-}
+void LiteralExpr::unfold(std::string& text, std::vector<Pending>&) const { symbol->appendTo(text); }
 
 SequenceExpr::SequenceExpr(RegExpr* first_, RegExpr* second_)
     : RegExpr(Kind::sequence), first(first_), second(second_) {}

@@ -28,6 +28,8 @@ class RegExpr {
   // symbols nests as deep. With `most`, it stops once the text is longer than that: shared
   // subexpressions make the text of a short rule exponentially long (":N++++...").
   std::string toString(std::size_t most = 0) const;
+  // Appends what toString(most) returns.
+  void appendTo(std::string& text, std::size_t most = 0) const;
   // One step of toString(): appends this node's own text to `text` and pushes what follows it,
   // last first, onto `pending`.
   virtual void unfold(std::string& text, std::vector<Pending>& pending) const;

@@ -3,10 +3,12 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "grammar/Expression.h"
+#include "grammar/Pile.h"
 #include "grammar/Rule.h"
 #include "grammar/Symbol.h"
 #include "grammar/TagTable.h"
@@ -14,8 +16,9 @@
 namespace synthor {
 
 // Owns every tag set, tag field, symbol, expression node and rule that the grammar reader
-// made, in flat lists, so that the grammar is freed in one sweep whatever the depth of its
-// expressions. Once read, a grammar is never changed: parses on several threads may share it.
+// made, in piles (a few blocks of each kind), so that the grammar is made without a heap block per
+// part and freed in one sweep whatever the depth of its expressions. Once read, a grammar is never
+// changed: parses on several threads may share it.
 class Grammar {
  public:
   Grammar() = default;
@@ -34,34 +37,32 @@ class Grammar {
   void compile();
 
   // --- Building, for the grammar reader ---
-  TagSet* newTagSet(TagSet tags = {}) {
-    return keep(tagSets_, std::make_unique<TagSet>(std::move(tags)));
-  }
+  TagSet* newTagSet(TagSet tags = {}) { return tagSets_.make(std::move(tags)); }
   TagField* newField(TagSet* tags = nullptr, std::string rewriter = "");
+  // The field without tags and rewriter that every symbol leaving a field out shares; nobody
+  // changes it.
+  TagField* emptyField() { return &emptyField_; }
   Symbol* newSymbol(TagField* function = nullptr, TagField* form = nullptr,
                     TagField* function2 = nullptr, TagField* form2 = nullptr,
                     TagField* wordForms = nullptr, TagField* baseForms = nullptr);
   template <class Expr, class... Args>
   Expr* newExpr(Args&&... args) {
-    return keep(expressions_, std::make_unique<Expr>(std::forward<Args>(args)...));
+    return std::get<Pile<Expr>>(expressions_).make(std::forward<Args>(args)...);
   }
   const Rule* addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source = {});
   void addSynonym(const Symbol* synonym) { synonyms_.push_back(synonym); }
 
  private:
-  template <class Base, class T>
-  static T* keep(std::vector<std::unique_ptr<Base>>& owner, std::unique_ptr<T> object) {
-    T* raw = object.get();
-    owner.push_back(std::move(object));
-    return raw;
-  }
-
   TagTable tagTable_;
-  std::vector<std::unique_ptr<TagSet>> tagSets_;
-  std::vector<std::unique_ptr<TagField>> fields_;
-  std::vector<std::unique_ptr<Symbol>> symbols_;
-  std::vector<std::unique_ptr<RegExpr>> expressions_;
-  std::vector<std::unique_ptr<Rule>> ownedRules_;
+  TagSet emptyTags_;
+  TagField emptyField_{&emptyTags_};
+  Pile<TagSet> tagSets_;
+  Pile<TagField> fields_;
+  Pile<Symbol> symbols_;
+  std::tuple<Pile<RegExpr>, Pile<LiteralExpr>, Pile<SequenceExpr>, Pile<AlternationExpr>,
+             Pile<RepetitionExpr>, Pile<OptionalExpr>>
+      expressions_;
+  Pile<Rule> ownedRules_;
   std::vector<const Rule*> rules_;
   std::vector<const Symbol*> synonyms_;
 };

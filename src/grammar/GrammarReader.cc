@@ -79,18 +79,25 @@ void GrammarReader::place(const Symbol* symbol, const SourceSpan& span) {
   if (checking()) options_.findings->symbolPlaces[symbol] = span;
 }
 
-std::string* GrammarReader::newText(const char* text, std::size_t length) {
-  texts_.emplace_back(text, length);
-  return &texts_.back();
+// The key views the tag in its set's node, which stays where it is.
+TagSet* GrammarReader::sharedTagSet(TokenText tag) {
+  auto found = shared_.find(tag.view());
+  if (found != shared_.end()) return found->second.tags;
+  TagSet* tags = newTagSet(tag);
+  shared_.emplace(std::string_view(*tags->begin()), Shared{tags, nullptr});
+  return tags;
 }
 
-TagPair* GrammarReader::newPair(TagField* first, TagField* second) {
-  pairs_.push_back({first ? first : grammar_.newField(), second ? second : grammar_.newField()});
-  return &pairs_.back();
-}
-
-void GrammarReader::trace(const std::string& text) {
-  if (options_.traceReductions) out_ << line_ << ": " << text;
+TagField* GrammarReader::newField(TagSet* tags, TokenText rewriter) {
+  if (rewriter.size == 0) {
+    if (tags->empty()) return grammar_.emptyField();
+    auto found = tags->size() == 1 ? shared_.find(*tags->begin()) : shared_.end();
+    if (found != shared_.end() && found->second.tags == tags) {
+      if (!found->second.field) found->second.field = grammar_.newField(tags);
+      return found->second.field;
+    }
+  }
+  return grammar_.newField(tags, std::string(rewriter.view()));
 }
 
 void GrammarReader::list(const std::string& text) {

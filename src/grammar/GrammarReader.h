@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "grammar/Grammar.h"
@@ -22,6 +22,14 @@ namespace synthor {
 struct TagPair {
   TagField* first;
   TagField* second;
+};
+
+// The text of a tag or literal token: a piece of the scanner's copy of the grammar text, which
+// lasts as long as the parse that uses it.
+struct TokenText {
+  const char* data;
+  std::size_t size;
+  std::string_view view() const { return {data, size}; }
 };
 
 class GrammarReader {
@@ -60,12 +68,26 @@ class GrammarReader {
   // The scanner met a carriage return that does not end a line: the syntax error it causes
   // names it.
   void strayCarriageReturn() { carriageReturnLine_ = line_; }
-  // Strings and pairs live as long as the reader, so that nothing the parser drops must be freed.
-  std::string* newText(const char* text, std::size_t length);
-  TagPair* newPair(TagField* first, TagField* second);
-  TagSet* newTagSet(const std::string* tag) { return grammar_.newTagSet(TagSet{*tag}); }
+  TagSet* newTagSet(TokenText tag) {
+    TagSet* tags = grammar_.newTagSet();
+    tags->emplace(tag.view());
+    return tags;
+  }
+  // The set of the one tag `tag`, shared by every field that names that tag alone: nobody adds
+  // to it.
+  TagSet* sharedTagSet(TokenText tag);
+  // A field of `tags` and `rewriter`: without a rewriter, the grammar's shared empty field for no
+  // tags, and one field shared by all for a shared set.
+  TagField* newField(TagSet* tags, TokenText rewriter);
+  // A field of the one literal `tag`.
+  TagField* newField(TokenText tag) { return grammar_.newField(newTagSet(tag)); }
 
-  void trace(const std::string& text);
+  // Writes one reduction of -r: its line and the parts of its text. Nothing is built when the
+  // trace is off, which is every normal read.
+  template <class... Parts>
+  void trace(const Parts&... parts) {
+    if (options_.traceReductions) (out_ << line_ << ": " << ... << parts);
+  }
   // False when the rule's listing is too long (see Options::mostListed).
   bool addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
   void addSynonym(Symbol* a, Symbol* b, const SourceSpan& span);
@@ -92,8 +114,12 @@ class GrammarReader {
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return
-  std::deque<std::string> texts_;
-  std::deque<TagPair> pairs_;
+  // Each tag that stands alone in a field, by its text: its set, and the field of that set alone.
+  struct Shared {
+    TagSet* tags;
+    TagField* field;
+  };
+  std::unordered_map<std::string_view, Shared> shared_;
 };
 
 }  // namespace synthor

@@ -9,8 +9,11 @@ Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_, const SourceSpan& source_)
     : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)), source(source_) {}
 
 std::string Rule::toString(std::size_t most) const {
-  return lhs->toString() + "=" + (kind == '+' ? "+ " : " ") + (kind == '!' ? "! " : " ") +
-         body->toString(most);
+  std::string text;
+  lhs->appendTo(text);
+  text.append("=").append(kind == '+' ? "+ " : " ").append(kind == '!' ? "! " : " ");
+  body->appendTo(text, most);
+  return text;
 }
 
 }  // namespace synthor

@@ -14,9 +14,14 @@ const std::string& TagField::first() const { return tags->empty() ? kNoTag : *ta
 bool TagField::contains(const std::string& tag) const { return tags->count(tag) != 0; }
 
 std::string TagField::toString() const {
-  std::string text = stringify(*tags);
-  if (!rewriter.empty()) text += "[->" + rewriter + "]";
+  std::string text;
+  appendTo(text);
   return text;
+}
+
+void TagField::appendTo(std::string& text) const {
+  appendTags(text, *tags);
+  if (!rewriter.empty()) text.append("[->").append(rewriter).append("]");
 }
 
 bool TagField::isEmpty() const { return tags->empty() && rewriter.empty(); }
@@ -31,21 +36,40 @@ Symbol::Symbol(TagField* function_, TagField* form_, TagField* function2_, TagFi
       baseForms(baseForms_) {}
 
 std::string Symbol::toString() const {
-  const std::string functionText = function->toString();
-  const std::string formText = form->toString();
-  const std::string function2Text = function2->toString();
-  const std::string form2Text = form2->toString();
-  const std::string baseText = baseForms->toString();
-  const std::string wordText = wordForms->toString();
-
-  std::string text = functionText;
-  if (!formText.empty()) text += ":" + formText;
-  if (!function2Text.empty() || !form2Text.empty()) text += "_";
-  text += function2Text;
-  if (!form2Text.empty()) text += ":" + form2Text;
-  if (!baseText.empty()) text += "\"" + baseText + "\"";
-  if (!wordText.empty()) text += "'" + wordText + "'";
+  std::string text;
+  appendTo(text);
   return text;
+}
+
+namespace {
+
+// Appends `before`, the field's text and `after`, or nothing when the field's text is empty.
+void appendField(std::string& text, const TagField& field, const char* before, const char* after) {
+  if (field.tags->empty() && field.rewriter.empty()) return;  // most fields
+  const std::size_t start = text.size();
+  text.append(before);
+  const std::size_t mark = text.size();
+  field.appendTo(text);
+  if (text.size() == mark) {
+    text.resize(start);
+  } else {
+    text.append(after);
+  }
+}
+
+}  // namespace
+
+void Symbol::appendTo(std::string& text) const {
+  function->appendTo(text);
+  appendField(text, *form, ":", "");
+  // "_" stands only before a second pair whose text is not empty.
+  const std::size_t underscore = text.size();
+  text.append("_");
+  function2->appendTo(text);
+  appendField(text, *form2, ":", "");
+  if (text.size() == underscore + 1) text.resize(underscore);
+  appendField(text, *baseForms, "\"", "\"");
+  appendField(text, *wordForms, "'", "'");
 }
 
 bool Symbol::rewrites() const {
@@ -64,11 +88,19 @@ bool Symbol::isPunctuation() const {
 }
 
 std::string stringify(const TagSet& tags) {
-  if (tags.empty()) return "";
-  if (tags.size() == 1) return *tags.begin();
   std::string text;
-  for (const std::string& tag : tags) text += (text.empty() ? "{" : ",") + tag;
-  return text + "}";
+  appendTags(text, tags);
+  return text;
+}
+
+void appendTags(std::string& text, const TagSet& tags) {
+  if (tags.size() == 1) {
+    text.append(*tags.begin());
+    return;
+  }
+  const char* separator = "{";
+  for (const std::string& tag : tags) text.append(separator).append(tag), separator = ",";
+  if (!tags.empty()) text.append("}");
 }
 
 }  // namespace synthor

@@ -23,6 +23,8 @@ class TagField {
   virtual const std::string& first() const;
   virtual bool contains(const std::string& tag) const;
   virtual std::string toString() const;
+  // Appends what toString() returns.
+  void appendTo(std::string& text) const;
   // No tags and no rewriter.
   virtual bool isEmpty() const;
   virtual ~TagField() = default;
@@ -40,6 +42,8 @@ class Symbol {
          TagField* wordForms, TagField* baseForms);
 
   virtual std::string toString() const;
+  // Appends what toString() returns.
+  void appendTo(std::string& text) const;
   // Some field has a rewriter: a token relabelled by this symbol may differ from the original.
   bool rewrites() const;
   virtual bool isEmpty() const;
@@ -59,5 +63,7 @@ class Symbol {
 
 // "" for no tags, the tag alone for one, "{a,b}" for more.
 std::string stringify(const TagSet& tags);
+// Appends what stringify() returns.
+void appendTags(std::string& text, const TagSet& tags);
 
 }  // namespace synthor

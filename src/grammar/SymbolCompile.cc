@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "grammar/Symbol.h"
 #include "grammar/TagTable.h"
@@ -28,17 +29,26 @@ Rewrite rewriteOf(const std::string& rewriter, const char* secondPair) {
 }
 
 char variableOf(const std::string& first) {
-  return first.size() == 1 && std::string("XxYy").find(first[0]) != std::string::npos ? first[0]
-                                                                                      : 0;
+  return first.size() == 1 && std::string_view("XxYy").find(first[0]) != std::string_view::npos
+             ? first[0]
+             : 0;
 }
 
 FieldTest compileField(const TagField& field, const char* wildcard, const char* secondPair,
-                       const TagTable& table) {
+                       TagTable& table) {
   FieldTest test;
   const TagSet& tags = *field.tags;
-  test.any = tags.empty() || (wildcard && tags.count(wildcard) != 0);
-  if (!test.any) {
-    for (const std::string& tag : tags) test.ids.push_back(table.idOf(tag));
+  if (tags.empty() && field.rewriter.empty()) return test;  // most fields: passes all, keeps
+  test.any = tags.empty();
+  test.ids.reserve(tags.size());
+  for (const std::string& tag : tags) {
+    test.ids.push_back(table.intern(tag));
+    if (wildcard && tag == wildcard) test.any = true;
+  }
+  if (test.any) {
+    test.ids.clear();
+    test.ids.shrink_to_fit();
+  } else {
     std::sort(test.ids.begin(), test.ids.end());
   }
   test.variable = variableOf(field.first());
@@ -48,13 +58,7 @@ FieldTest compileField(const TagField& field, const char* wildcard, const char* 
 
 }  // namespace
 
-void internTags(const Symbol& symbol, TagTable& table) {
-  for (const TagField* field : fieldsOf(symbol)) {
-    for (const std::string& tag : *field->tags) table.intern(tag);
-  }
-}
-
-SymbolTest compileSymbol(const Symbol& symbol, const TagTable& table) {
+SymbolTest compileSymbol(const Symbol& symbol, TagTable& table) {
   SymbolTest test;
   test.table = &table;
   const std::array<const TagField*, kTagFields> fields = fieldsOf(symbol);

@@ -8,9 +8,8 @@ namespace synthor {
 class Symbol;
 class TagTable;
 
-// Gives every tag of `symbol`'s fields a number in `table`.
-void internTags(const Symbol& symbol, TagTable& table);
-// The test of `symbol`, whose tags `table` has numbered.
-SymbolTest compileSymbol(const Symbol& symbol, const TagTable& table);
+// The test of `symbol`. Every tag of its fields gets a number in `table` first, a tag met for the
+// first time the next one, field by field and in each field in order.
+SymbolTest compileSymbol(const Symbol& symbol, TagTable& table);
 
 }  // namespace synthor

@@ -23,9 +23,9 @@ enum class Rewrite : unsigned char {
 };
 
 struct FieldTest {
+  std::vector<std::uint32_t> ids;  // sorted, when not `any`
   // No tags, or the field's wildcard (X, x, Y, y) among them: every value passes.
   bool any = true;
-  std::vector<std::uint32_t> ids;  // sorted, when not `any`
   // 'X', 'x', 'Y' or 'y' when the field's first tag is that variable, which a constituent's
   // head takes from the token this symbol matched; 0 otherwise.
   char variable = 0;

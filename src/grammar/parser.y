@@ -67,10 +67,10 @@ static void yyerror(const YYLTYPE*, yyscan_t, GrammarReader& reader, const char*
 }
 
 %union {
-  std::string* text;
+  synthor::TokenText text;
   synthor::TagSet* tags;
   synthor::TagField* field;
-  synthor::TagPair* pair;
+  synthor::TagPair pair;
   synthor::Symbol* symbol;
   synthor::RegExpr* expr;
 }
@@ -140,8 +140,9 @@ factor
         if (reader.checking()) YYERROR;
         YYABORT;
       }
-      $1->baseForms->tags = $3->first->tags;
-      $1->wordForms->tags = $3->second->tags;
+      // The literals' fields take the place of the symbol's own base and word forms.
+      $1->baseForms = $3.first;
+      $1->wordForms = $3.second;
       $$ = reader.grammar().newExpr<LiteralExpr>($1);
     }
   | symbol {
@@ -164,17 +165,17 @@ factor
 symbol
   : form_and_function '_' form_and_function {
       reader.trace("symbol -> form_and_function _ form_and_function\n");
-      $$ = reader.grammar().newSymbol($1->first, $1->second, $3->first, $3->second);
+      $$ = reader.grammar().newSymbol($1.first, $1.second, $3.first, $3.second);
       reader.place($$, @$);
     }
   | form_and_function {
       reader.trace("symbol -> form_and_function\n");
-      $$ = reader.grammar().newSymbol($1->first, $1->second);
+      $$ = reader.grammar().newSymbol($1.first, $1.second);
       reader.place($$, @$);
     }
   | literals {
       reader.trace("symbol -> literals\n");
-      $$ = reader.grammar().newSymbol(nullptr, nullptr, nullptr, nullptr, $1->second, $1->first);
+      $$ = reader.grammar().newSymbol(nullptr, nullptr, nullptr, nullptr, $1.second, $1.first);
       reader.place($$, @$);
     }
   ;
@@ -182,70 +183,74 @@ symbol
 form_and_function
   : tag_field ':' tag_field {
       reader.trace("form_and_function -> tag-field : tag-field\n");
-      $$ = reader.newPair($1, $3);
+      $$ = TagPair{$1, $3};
     }
-  | tag_field { reader.trace("form_and_function -> tag-field\n"); $$ = reader.newPair($1, nullptr); }
+  | tag_field {
+      reader.trace("form_and_function -> tag-field\n");
+      $$ = TagPair{$1, reader.grammar().emptyField()};
+    }
   ;
 
 tag_field
   : set_of_tags rewriter {
       reader.trace("tag_field -> set_of_tags rewriter\n");
-      $$ = reader.grammar().newField($1, *$2);
+      $$ = reader.newField($1, $2);
     }
   ;
 
 set_of_tags
   : '{' id_list '}' { reader.trace("set_of_tags -> { id_list }\n"); $$ = $2; }
-  | ID { reader.trace("set_of_tags -> ID(" + *$1 + ")\n"); $$ = reader.newTagSet($1); }
-  | %empty { $$ = reader.grammar().newTagSet(); }
+  | ID { reader.trace("set_of_tags -> ID(", $1.view(), ")\n"); $$ = reader.sharedTagSet($1); }
+  | %empty { $$ = reader.grammar().emptyField()->tags; }
   ;
 
 id_list
   : ID ',' id_list {
-      reader.trace("id_list -> ID(" + *$1 + ") id_list\n");
-      $3->insert(*$1);
+      reader.trace("id_list -> ID(", $1.view(), ") id_list\n");
+      $3->emplace($1.view());
       $$ = $3;
     }
-  | ID { reader.trace("id_list -> ID(" + *$1 + ")\n"); $$ = reader.newTagSet($1); }
+  | ID { reader.trace("id_list -> ID(", $1.view(), ")\n"); $$ = reader.newTagSet($1); }
   ;
 
 /* The pair holds base forms first, word forms second. */
 literals
   : '{' lit_list '}' { reader.trace("literals -> { lit_list }\n"); $$ = $2; }
   | BASE_FORM {
-      reader.trace("literals -> string(" + *$1 + ")\n");
-      $$ = reader.newPair(reader.grammar().newField(reader.newTagSet($1)), nullptr);
+      reader.trace("literals -> string(", $1.view(), ")\n");
+      $$ = TagPair{reader.newField($1), reader.grammar().emptyField()};
     }
   | WORD_FORM {
-      reader.trace("literals -> string(" + *$1 + ")\n");
-      $$ = reader.newPair(nullptr, reader.grammar().newField(reader.newTagSet($1)));
+      reader.trace("literals -> string(", $1.view(), ")\n");
+      $$ = TagPair{reader.grammar().emptyField(), reader.newField($1)};
     }
   ;
 
+/* A list's pair is filled in from its end: both its fields are its own. */
 lit_list
   : BASE_FORM ',' lit_list {
-      reader.trace("lit_list -> \"" + *$1 + "\" , lit_list\n");
-      $3->first->tags->insert(*$1);
+      reader.trace("lit_list -> \"", $1.view(), "\" , lit_list\n");
+      $3.first->tags->emplace($1.view());
       $$ = $3;
     }
   | WORD_FORM ',' lit_list {
-      reader.trace("lit_list -> '" + *$1 + "' , lit_list\n");
-      $3->second->tags->insert(*$1);
+      reader.trace("lit_list -> '", $1.view(), "' , lit_list\n");
+      $3.second->tags->emplace($1.view());
       $$ = $3;
     }
   | BASE_FORM {
-      reader.trace("lit_list -> \"" + *$1 + "\"\n");
-      $$ = reader.newPair(reader.grammar().newField(reader.newTagSet($1)), nullptr);
+      reader.trace("lit_list -> \"", $1.view(), "\"\n");
+      $$ = TagPair{reader.newField($1), reader.grammar().newField()};
     }
   | WORD_FORM {
-      reader.trace("lit_list -> '" + *$1 + "'\n");
-      $$ = reader.newPair(nullptr, reader.grammar().newField(reader.newTagSet($1)));
+      reader.trace("lit_list -> '", $1.view(), "'\n");
+      $$ = TagPair{reader.grammar().newField(), reader.newField($1)};
     }
   ;
 
 rewriter
-  : '[' REWRITE_ARROW ID ']' { reader.trace("rewriter -> [-> ID(" + *$3 + ") ]\n"); $$ = $3; }
-  | %empty { $$ = reader.newText("", 0); }
+  : '[' REWRITE_ARROW ID ']' { reader.trace("rewriter -> [-> ID(", $3.view(), ") ]\n"); $$ = $3; }
+  | %empty { $$ = TokenText{"", 0}; }
   ;
 
 %%
