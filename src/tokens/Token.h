@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace synthor {
 
+class StringPool;
 class TokenArena;
 
 // The six strings of a token, or of the token that rewriting one would make.
@@ -26,8 +28,10 @@ struct TagStrings {
 // Tokens live in their sentence's arena (TokenArena), which makes and destroys them.
 class Token {
  public:
-  Token(std::string function, std::string form, std::string function2, std::string form2,
-        std::string wordForm, std::string baseForm);
+  // The strings are kept in `strings`, the pool of the arena that makes the token.
+  Token(StringPool& strings, std::string_view function, std::string_view form,
+        std::string_view function2, std::string_view form2, std::string_view wordForm,
+        std::string_view baseForm);
   Token(const Token&) = delete;
   Token& operator=(const Token&) = delete;
 
@@ -68,12 +72,13 @@ class Token {
   // Other children are tokens the constituent shares: words and other constituents.
   bool madeForParent = false;
 
-  const std::string function;
-  const std::string form;
-  const std::string function2;
-  const std::string form2;
-  const std::string wordForm;
-  const std::string baseForm;
+  // Strings of the arena's pool (StringPool): copying a token copies six references.
+  const std::string& function;
+  const std::string& form;
+  const std::string& function2;
+  const std::string& form2;
+  const std::string& wordForm;
+  const std::string& baseForm;
 
  private:
   void keepDescendantRenderings() const;
@@ -93,12 +98,13 @@ using Children = std::shared_ptr<const std::vector<Token*>>;
 // A constituent: a token over child tokens, left to right. The children are not owned.
 class TokenGroup : public Token {
  public:
-  TokenGroup();
   // Takes the vector over.
-  TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
-             std::string function2, std::string form2, std::string wordForm, std::string baseForm);
-  TokenGroup(Children children, std::string function, std::string form, std::string function2,
-             std::string form2, std::string wordForm, std::string baseForm);
+  TokenGroup(StringPool& strings, std::vector<Token*>* children, std::string_view function,
+             std::string_view form, std::string_view function2, std::string_view form2,
+             std::string_view wordForm, std::string_view baseForm);
+  TokenGroup(StringPool& strings, Children children, std::string_view function,
+             std::string_view form, std::string_view function2, std::string_view form2,
+             std::string_view wordForm, std::string_view baseForm);
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
@@ -116,9 +122,9 @@ class TokenGroup : public Token {
 // The alternative readings of one word; it stands for a single token.
 class TokenSet : public TokenGroup {
  public:
-  TokenSet();
-  TokenSet(std::vector<Token*>* readings, std::string function, std::string form,
-           std::string function2, std::string form2, std::string wordForm, std::string baseForm);
+  TokenSet(StringPool& strings, std::vector<Token*>* readings, std::string_view function,
+           std::string_view form, std::string_view function2, std::string_view form2,
+           std::string_view wordForm, std::string_view baseForm);
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
