@@ -35,12 +35,9 @@ void renderPlain(const TagStrings& strings, std::string& text) {
 Token::Token(StringPool& strings_, std::string_view function_, std::string_view form_,
              std::string_view function2_, std::string_view form2_, std::string_view wordForm_,
              std::string_view baseForm_)
-    : function(strings_.intern(function_)),
-      form(strings_.intern(form_)),
-      function2(strings_.intern(function2_)),
-      form2(strings_.intern(form2_)),
-      wordForm(strings_.intern(wordForm_)),
-      baseForm(strings_.intern(baseForm_)) {}
+    : TagStrings{strings_.intern(function_),  strings_.intern(form_),
+                 strings_.intern(function2_), strings_.intern(form2_),
+                 strings_.intern(wordForm_),  strings_.intern(baseForm_)} {}
 
 unsigned Token::getSize() const { return 1; }
 

@@ -25,8 +25,9 @@ struct TagStrings {
 };
 
 // One reading of one word, and the base of the constituents built over words.
-// Tokens live in their sentence's arena (TokenArena), which makes and destroys them.
-class Token {
+// Tokens live in their sentence's arena (TokenArena), which makes and destroys them. Their six
+// strings are the arena pool's (StringPool): copying a token copies six references.
+class Token : public TagStrings {
  public:
   // The strings are kept in `strings`, the pool of the arena that makes the token.
   Token(StringPool& strings, std::string_view function, std::string_view form,
@@ -60,7 +61,7 @@ class Token {
   virtual void structureKey(std::string& key) const;
   // The same for the token that rewriting this one to `strings` would make (see doRewrite).
   virtual void rewrittenStructureKey(const TagStrings& strings, std::string& key) const;
-  TagStrings strings() const { return {function, form, function2, form2, wordForm, baseForm}; }
+  const TagStrings& strings() const { return *this; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
   // The numbers of the six strings in the tag table of the grammar that tests this token, in
@@ -71,14 +72,6 @@ class Token {
   // Made for the one constituent that has it as a child, which takes it along when discarded.
   // Other children are tokens the constituent shares: words and other constituents.
   bool madeForParent = false;
-
-  // Strings of the arena's pool (StringPool): copying a token copies six references.
-  const std::string& function;
-  const std::string& form;
-  const std::string& function2;
-  const std::string& form2;
-  const std::string& wordForm;
-  const std::string& baseForm;
 
  private:
   void keepDescendantRenderings() const;
