@@ -1,13 +1,14 @@
 #!/usr/bin/python3
 """A short load run of synthor-workbench on loopback: CLIENTS clients send parse requests for
-SECONDS seconds (at most MAX requests each), then the requests per second, the latency p50/p99
-and the server's peak memory are printed. Any failed request fails the run.
+SECONDS seconds (at most MAX requests each), then the requests per second, the latency p50/p99,
+the server's peak memory and its processor time per request are printed. Any failed request fails the run.
 
     bench/workbench_load.py [--program build/synthor-workbench] [--clients 4] [--seconds 20]
 """
 import argparse
 import http.client
 import json
+import os
 import pathlib
 import signal
 import statistics
@@ -25,6 +26,12 @@ def peak_memory_kib(pid):
         if line.startswith("VmHWM:"):
             return int(line.split()[1])
     return 0
+
+
+def processor_seconds(pid):
+    """The user and system time the process has taken so far."""
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def client(host, port, body, deadline, most, latencies, failures):
@@ -76,6 +83,7 @@ def main():
         thread.join()
     elapsed = time.monotonic() - started
     peak = peak_memory_kib(server.pid)
+    processor = processor_seconds(server.pid)
     server.send_signal(signal.SIGINT)
     server.wait(timeout=20)
 
@@ -86,6 +94,9 @@ def main():
     print(f"requests/s {len(latencies) / elapsed:.0f}")
     print(f"latency p50 {statistics.median(latencies) * 1000:.2f} ms, p99 {p99 * 1000:.2f} ms")
     print(f"server peak memory {peak / 1024:.1f} MiB")
+    if latencies:
+        print(f"server processor time {processor:.2f} s, "
+              f"{processor / len(latencies) * 1000:.3f} ms a request")
     return 1 if failures or not latencies else 0
 
 

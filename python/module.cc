@@ -269,6 +269,20 @@ std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
   return tree.text(options);
 }
 
+void bindRule(py::module_& m) {
+  py::class_<sy::GrammarRule>(m, "Rule", "A rule of a grammar: its number, place and text.")
+      .def_readonly("index", &sy::GrammarRule::index, "Its number among the rules, from 0.")
+      .def_readonly("line", &sy::GrammarRule::line, "The line of its left-hand side, from 1.")
+      .def_readonly("column", &sy::GrammarRule::column, "The column there, from 1.")
+      .def_property_readonly(
+          "text", [](const sy::GrammarRule& rule) { return textOf(rule.text); },
+          "Its text up to ';', comments left out and blanks squeezed.")
+      .def("__repr__", [](const sy::GrammarRule& rule) {
+        return "Rule(index=" + std::to_string(rule.index) + ", line=" + std::to_string(rule.line) +
+               ", text=" + py::repr(textOf(rule.text)).cast<std::string>() + ")";
+      });
+}
+
 void bindTree(py::module_& m) {
   py::class_<sy::Tree>(m, "Tree",
                        R"(A node of a parse tree: a constituent over its children, or a word.
@@ -294,6 +308,14 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly("is_word", &sy::Tree::isWord, "True for a word (a leaf).")
       .def_property_readonly("start", &sy::Tree::start, "The first word spanned, from 0.")
       .def_property_readonly("end", &sy::Tree::end, "One past the last word spanned.")
+      .def_property_readonly(
+          "rule",
+          [](const sy::Tree& tree) -> py::object {
+            std::optional<sy::GrammarRule> rule = tree.rule();
+            return rule ? py::cast(*rule) : py::none();
+          },
+          "The Rule that built this constituent (a relabelled child names the rule that built\n"
+          "its original); None for a word and a partial tree's root.")
       .def_property_readonly(
           "tags", [](const sy::Tree& tree) { return readingDict(stringsOf(tree), pythonNames()); },
           "The node's six strings as a dict.")
@@ -364,6 +386,9 @@ complete trees, or else the two partial trees.)")
                              "The malformed lines: a list of MalformedLine.")
       .def_property_readonly("statistics", &statisticsOf,
                              "The counters of -s, by name: a dict of int.")
+      .def_property_readonly(
+          "rule_counts", [](const sy::Parse& parse) { return py::cast(parse.ruleCounts()); },
+          "By rule: the distinct constituents it built that the parse kept (a list of int).")
       .def_property_readonly("messages", &textMember<sy::Parse, &sy::Parse::messages>,
                              "Other messages of the parse, as the program writes them.")
       .def_property_readonly(
@@ -425,6 +450,10 @@ between threads freely.)")
       .def_property_readonly(
           "synonyms", [](const py::handle& self) { return grammarOf(self).synonyms(); },
           "The number of synonym definitions.")
+      .def(
+          "rule",
+          [](const py::handle& self, std::size_t index) { return grammarOf(self).rule(index); },
+          py::arg("index"), "The rule numbered `index`, from 0; IndexError past the last.")
       .def(
           "_parse",
           [](const py::handle& self, const py::str& text, const py::object& maxMemory,
@@ -534,6 +563,7 @@ PYBIND11_MODULE(_synthor, m) {
   m.doc() = "The compiled part of the synthor package; import synthor instead.";
   // The classes belong to the package, which is where help() and the signatures place them.
   m.attr("__name__") = "synthor";
+  bindRule(m);
   bindTree(m);
   bindParse(m);
   bindGrammar(m);

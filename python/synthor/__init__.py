@@ -53,7 +53,8 @@ class SentenceAbandoned(Error):
         return self.message
 
 
-from ._synthor import Grammar, MalformedLine, Parse, Tree, corpus_end, default_max_memory  # noqa: E402
+from ._synthor import (  # noqa: E402
+    Grammar, MalformedLine, Parse, Rule, Tree, corpus_end, default_max_memory)
 from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
 
@@ -106,6 +107,7 @@ __all__ = [
     "GrammarError",
     "MalformedLine",
     "Parse",
+    "Rule",
     "SentenceAbandoned",
     "Sentence",
     "Tree",

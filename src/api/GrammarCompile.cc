@@ -2,7 +2,9 @@
 #include <optional>
 #include <sstream>
 
+#include "api/GrammarSample.h"
 #include "api/ParseResult.h"
+#include "api/RuleText.h"
 #include "base/Trace.h"
 #include "grammar/GrammarCheck.h"
 
@@ -62,16 +64,25 @@ Grammar Grammar::compile(std::string_view text, const GrammarOptions& options) {
   if (error) throw *error;
   auto impl = std::make_shared<Impl>();
   impl->grammar = std::move(grammar);
+  for (const synthor::Rule* rule : impl->grammar->rules()) {
+    const SourceSpan& source = rule->source;
+    impl->rules.push_back({impl->rules.size(), source.line, source.column,
+                           ruleText(text.substr(source.begin, source.end - source.begin))});
+  }
   return Grammar(std::move(impl));
 }
 
 std::size_t Grammar::rules() const { return impl_->grammar->rules().size(); }
 
+const GrammarRule& Grammar::rule(std::size_t index) const { return impl_->rules.at(index); }
+
 std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
 
-std::vector<Diagnostic> checkGrammar(std::string_view text) {
+namespace {
+
+std::vector<Diagnostic> diagnosticsOf(const std::vector<GrammarDiagnostic>& findings) {
   std::vector<Diagnostic> diagnostics;
-  for (const GrammarDiagnostic& found : synthor::checkGrammar(text)) {
+  for (const GrammarDiagnostic& found : findings) {
     Diagnostic diagnostic;
     diagnostic.severity = found.severity == GrammarDiagnostic::Severity::kError
                               ? Diagnostic::Severity::error
@@ -82,6 +93,17 @@ std::vector<Diagnostic> checkGrammar(std::string_view text) {
     diagnostics.push_back(std::move(diagnostic));
   }
   return diagnostics;
+}
+
+}  // namespace
+
+std::vector<Diagnostic> checkGrammar(std::string_view text) {
+  return diagnosticsOf(synthor::checkGrammar(text));
+}
+
+std::vector<Diagnostic> checkGrammar(std::string_view text, std::string_view sample) {
+  const SampleReadings readings = readSample(sample);
+  return diagnosticsOf(synthor::checkGrammar(text, &readings));
 }
 
 }  // namespace synthor::api

@@ -18,6 +18,7 @@ namespace synthor::api {
 
 struct Grammar::Impl {
   std::unique_ptr<const synthor::Grammar> grammar;
+  std::vector<GrammarRule> rules;  // by the grammar's rules, with their places and texts
 };
 
 struct Tree::Result {
@@ -31,6 +32,7 @@ struct Tree::Result {
     std::vector<std::size_t> children;
     std::vector<Reading> readings;  // of an ambiguous word
     const Token* token = nullptr;
+    std::optional<std::size_t> rule;  // of a constituent
   };
   std::vector<Node> nodes;
   std::vector<std::size_t> roots;  // one node a tree of the selection
@@ -48,6 +50,7 @@ struct Parse::Impl {
   std::optional<api::Abandonment> abandonment;
   std::string messages;
   Statistics counters;
+  std::vector<std::size_t> ruleCounts;
   std::size_t number = 0;
   std::size_t firstLine = 0;
   std::string comments;

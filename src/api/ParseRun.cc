@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <new>
 #include <sstream>
 
@@ -85,6 +86,11 @@ void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
     }
   }
   impl.counters = impl.sentence->statistics();
+  impl.ruleCounts.assign(impl.grammar->rules.size(), 0);
+  if (impl.parsed) {
+    const std::vector<std::uint32_t>& kept = impl.sentence->keptByRule();
+    std::copy(kept.begin(), kept.end(), impl.ruleCounts.begin());
+  }
   impl.messages = errors.str();
   buildTreeView(impl);
 }
@@ -112,6 +118,7 @@ std::shared_ptr<const Parse::Impl> runParse(const std::shared_ptr<const Grammar:
     abandonment.reason = api::Abandonment::Reason::outOfMemory;
     abandonment.message = "abandoned: the machine ran out of memory";
     impl->abandonment = abandonment;
+    impl->ruleCounts.assign(grammar->rules.size(), 0);
   }
   return impl;
 }
@@ -160,6 +167,8 @@ std::vector<Counter> Parse::statistics() const {
       {"rule_matches", c.ruleMatchInvoked}, {"regex_matches", c.regexMatchInvoked},
   };
 }
+
+std::vector<std::size_t> Parse::ruleCounts() const { return impl_->ruleCounts; }
 
 std::size_t Parse::sentenceNumber() const { return impl_->number; }
 

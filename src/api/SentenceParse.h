@@ -115,6 +115,8 @@ class SentenceParse {
   const std::vector<Token*>& words() const { return words_; }
   std::size_t malformedLines() const { return malformedLines_; }
   Statistics statistics() const { return context_.counters(); }
+  // How many constituents each rule built that the parse kept (ParseContext::keptByRule).
+  const std::vector<std::uint32_t>& keptByRule() const { return context_.keptByRule; }
   ParseContext& context() { return context_; }
 
  private:

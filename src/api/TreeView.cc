@@ -25,6 +25,7 @@ void addTree(Tree::Result& view, const Token& root, bool partial,
     node.strings.wordForm = nodeWordForm(*shaped.token);
     node.label = nodeLabel(*shaped.token);
     node.word = shaped.word;
+    if (shaped.token->builtBy != Token::kNoRule) node.rule = shaped.token->builtBy;
     const WordSpan span = spanOf(shaped, positions, words.size());
     node.start = span.start;
     node.end = span.end;
@@ -70,6 +71,12 @@ std::size_t Tree::childCount() const { return result_->nodes[node_].children.siz
 
 Tree Tree::child(std::size_t index) const {
   return Tree(result_, result_->nodes[node_].children.at(index));
+}
+
+std::optional<GrammarRule> Tree::rule() const {
+  const std::optional<std::size_t>& rule = result_->nodes[node_].rule;
+  if (!rule) return std::nullopt;
+  return result_->parse->grammar->rules[*rule];
 }
 
 std::vector<Tree> Tree::children() const {

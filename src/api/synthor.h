@@ -46,6 +46,10 @@ struct Diagnostic {
 // but is almost surely not meant (what `synthor --check` prints). Empty for a clean grammar.
 // The text compiles exactly when no finding is an error.
 std::vector<Diagnostic> checkGrammar(std::string_view text);
+// The same, and warnings that weigh the grammar against sample sentences (word lines, sentences
+// between empty lines, as a corpus): each synonym that matches no reading of the sample, which
+// so adds nothing (most often a typo in a tag, as in ":N <- :PROPER ;").
+std::vector<Diagnostic> checkGrammar(std::string_view text, std::string_view sample);
 
 // A grammar text that cannot be compiled.
 class GrammarError : public std::runtime_error {
@@ -60,6 +64,14 @@ class GrammarError : public std::runtime_error {
  private:
   std::string message_;
   int line_;
+};
+
+// A rule of a compiled grammar, as its grammar text writes it.
+struct GrammarRule {
+  std::size_t index = 0;  // among the grammar's rules in file order, from 0
+  int line = 0;           // of its left-hand side, from 1
+  int column = 0;         // from 1, in characters
+  std::string text;       // from the left-hand side to ";", comments left out, blanks squeezed
 };
 
 struct GrammarOptions {
@@ -80,6 +92,8 @@ class Grammar {
 
   std::size_t rules() const;
   std::size_t synonyms() const;
+  // The rule numbered `index` (below rules()); throws std::out_of_range.
+  const GrammarRule& rule(std::size_t index) const;
 
   struct Impl;
 
@@ -212,6 +226,10 @@ class Tree {
   std::vector<Tree> children() const;
   // An ambiguous word's readings; empty for any other node.
   const std::vector<Reading>& readings() const;
+  // The rule that built this constituent; nothing for a word and a partial tree's root. A child
+  // that a body symbol relabelled (its rewriter) is a copy of the constituent the rule built,
+  // and names that rule: the relabelling is no rule of its own.
+  std::optional<GrammarRule> rule() const;
 
   // This node and everything under it, written as a sentence with this one tree. A partial
   // tree's root keeps its partial label.
@@ -247,6 +265,10 @@ class Parse {
   const std::string& messages() const;
   // The counters of -s, in its order.
   std::vector<Counter> statistics() const;
+  // By the grammar's rules (Grammar::rule): how many distinct constituents each rule built that
+  // the parse kept, in any tree or in none; a constituent equal to one kept already, or rejected
+  // by the rule's kind, is not counted. All 0 when the parse was given up or not run.
+  std::vector<std::size_t> ruleCounts() const;
 
   // Where the sentence stands in a corpus: its number from 1 (0 when parsed alone), the input
   // line of its first word, and the comment lines before it, each with its line end.

@@ -107,6 +107,8 @@ const std::vector<LongOption>& longOptions() {
        [](Options& o, std::string_view, std::string&) { return o.overwrite = true; }},
       {"check", nullptr, "Check the grammar file: each error and warning with line and column.",
        [](Options& o, std::string_view, std::string&) { return o.checkGrammar = true; }},
+      {"sample", "FILE", "With --check: warn of synonyms that fit no reading of FILE's words.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.sampleFile, e); }},
   };
   return options;
 }

@@ -51,6 +51,10 @@ void reportMemory(const synthor::MemoryPool& pool, std::ostream& errors) {
 int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   CommandLine line = readCommandLine(argc, argv, out, errors);
   if (line.exitStatus) return *line.exitStatus;
+  if (!line.options.sampleFile.empty() && !line.options.checkGrammar) {
+    errors << "synthor: --sample needs --check\n";
+    return kGrammarError;
+  }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {

@@ -85,6 +85,10 @@ struct ParseContext {
   // word back to the first.
   unsigned wordReached = 0;
   unsigned words = 0;
+  // By the grammar's rules in file order: how many constituents each built that the parse kept
+  // (accepted into a pass, not rejected as too small, a duplicate or a rewrap). Both engines
+  // keep the same constituents, so they count the same.
+  std::vector<std::uint32_t> keptByRule;
 
  private:
   // Besides a matching node itself and its places on branch lists (both in pools, charged as

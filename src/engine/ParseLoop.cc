@@ -1,5 +1,6 @@
 #include "engine/ParseLoop.h"
 
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -83,7 +84,9 @@ class Position {
     States nextFrontier;
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
     context.acceptance.startPass(context.fast && !tracing());
-    for (const Rule* rule : grammar.rules()) {
+    const std::vector<const Rule*>& rules = grammar.rules();
+    for (std::uint32_t number = 0; number < rules.size(); ++number) {
+      const Rule* rule = rules[number];
       States built = matchRule(*rule, &frontier, context);
       if (!built.empty() && tracing()) {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
@@ -95,6 +98,7 @@ class Position {
         // its own results makes renderings as long as the passes are many.
         context.checkBudget(1 + text.size() / kBytesPerCheck);
         state->token->setPrevious(token->getPrevious());
+        state->token->builtBy = number;
         if (const char* reason = rejection(*rule, *state, text)) {
           if (tracing()) context.out() << "  " << text << reason << "\n";
           discard(state, context);
@@ -103,6 +107,7 @@ class Position {
         context.budget.charge(bytesKept(*state, text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
+        ++context.keptByRule[number];
         if (tracing()) context.out() << "  " << text << "\n";
       }
     }
@@ -146,6 +151,7 @@ std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, Pars
   auto graph = std::make_unique<ParseGraph>();
   unsigned wordNumber = countTokens(last);
   context.words = wordNumber;
+  context.keptByRule.assign(grammar.rules().size(), 0);
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
     graph->add(Position(token, wordNumber, grammar, context).parse(graph->current()));

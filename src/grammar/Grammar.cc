@@ -15,8 +15,8 @@ Symbol* Grammar::newSymbol(TagField* function, TagField* form, TagField* functio
                                                  field(form2), field(wordForms), field(baseForms)));
 }
 
-const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind) {
-  const Rule* rule = keep(ownedRules_, std::make_unique<Rule>(lhs, body, kind));
+const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source) {
+  const Rule* rule = keep(ownedRules_, std::make_unique<Rule>(lhs, body, kind, source));
   rules_.push_back(rule);
   return rule;
 }

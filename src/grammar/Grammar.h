@@ -45,7 +45,7 @@ class Grammar {
   Expr* newExpr(Args&&... args) {
     return keep(expressions_, std::make_unique<Expr>(std::forward<Args>(args)...));
   }
-  const Rule* addRule(Symbol* lhs, RegExpr* body, char kind);
+  const Rule* addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source = {});
   void addSynonym(const Symbol* synonym) { synonyms_.push_back(synonym); }
 
  private:

@@ -119,7 +119,7 @@ std::string readingError(std::string_view text, unsigned& line) {
 
 }  // namespace
 
-std::vector<GrammarDiagnostic> checkGrammar(std::string_view text) {
+std::vector<GrammarDiagnostic> checkGrammar(std::string_view text, const SampleReadings* sample) {
   Grammar grammar;
   ReadFindings findings;
   GrammarReader::Options options;
@@ -142,8 +142,10 @@ std::vector<GrammarDiagnostic> checkGrammar(std::string_view text) {
     diagnostics.push_back({GrammarDiagnostic::Severity::kError, line, 1, verdict});
   }
   addWarnings(diagnostics, definitionWarnings(findings, text));
-  if (findings.errors.empty() && verdict.empty())
+  if (findings.errors.empty() && verdict.empty()) {
     addWarnings(diagnostics, grammarWarnings(findings));
+    if (sample) addWarnings(diagnostics, sampleWarnings(findings, *sample));
+  }
   std::stable_sort(diagnostics.begin(), diagnostics.end(),
                    [](const GrammarDiagnostic& a, const GrammarDiagnostic& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;

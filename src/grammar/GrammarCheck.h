@@ -18,9 +18,13 @@ struct GrammarDiagnostic {
   std::string message;
 };
 
+struct SampleReadings;
+
 // Every finding about `text` as a grammar, in the order of their places. Warnings that weigh
-// the grammar as a whole (what no rule tests or uses) are given only when it has no error.
-std::vector<GrammarDiagnostic> checkGrammar(std::string_view text);
+// the grammar as a whole (what no rule tests or uses) are given only when it has no error, and
+// so are those that weigh it against the readings of sample sentences, when there is a sample.
+std::vector<GrammarDiagnostic> checkGrammar(std::string_view text,
+                                            const SampleReadings* sample = nullptr);
 
 // Writes "file:line:column: error: message", the form that editors and build tools read.
 void writeDiagnostic(std::ostream& out, std::string_view file, const GrammarDiagnostic& diagnostic);

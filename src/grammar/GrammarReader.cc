@@ -100,7 +100,7 @@ void GrammarReader::list(const std::string& text) {
 // A rule's text is long for a long body: it is made only for the listing, and only as long as
 // the listing may be.
 bool GrammarReader::addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span) {
-  const Rule* rule = grammar_.addRule(lhs, body, kind);
+  const Rule* rule = grammar_.addRule(lhs, body, kind, span);
   if (checking()) options_.findings->definitions.push_back({rule, nullptr, lhs, nullptr, span});
   if (!options_.listDefinitions) return true;
   const std::size_t most = options_.mostListed;

@@ -255,6 +255,36 @@ bool couldTake(const Symbol* symbol, const Symbol* lhs) {
 
 std::string ruleLine(const Definition& d) { return std::to_string(d.place.line); }
 
+// Whether the synonym's test, over its four tag fields, passes the reading.
+bool passes(const Symbol* test, const std::array<std::string, 4>& reading) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TagField* field = test->*kFourFields[i].field;
+    if (field->tags->empty() || field->contains(kFourFields[i].wildcard)) continue;
+    if (!field->contains(reading[i])) return false;
+  }
+  return true;
+}
+
+// "the form tag 'PROPER'", for the tags of `test` that no reading of the sample has in their
+// field; empty when each of them occurs in some reading.
+std::string tagsNeverSeen(const Symbol* test, const SampleReadings& sample) {
+  std::string named;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TagField* field = test->*kFourFields[i].field;
+    if (field->contains(kFourFields[i].wildcard)) continue;
+    for (const std::string& tag : *field->tags) {
+      const bool seen = std::any_of(sample.readings.begin(), sample.readings.end(),
+                                    [&](const auto& reading) { return reading[i] == tag; });
+      if (seen) continue;
+      named +=
+          std::string(count ? " and the " : "the ") + kFourFields[i].name + " tag '" + tag + "'";
+      ++count;
+    }
+  }
+  return named;
+}
+
 }  // namespace
 
 std::vector<GrammarWarning> definitionWarnings(const ReadFindings& findings,
@@ -329,6 +359,27 @@ std::vector<GrammarWarning> grammarWarnings(const ReadFindings& findings) {
                           "keeps it from being the whole tree: it can only stand in "
                           "partial trees"});
     }
+  }
+  return warnings;
+}
+
+std::vector<GrammarWarning> sampleWarnings(const ReadFindings& findings,
+                                           const SampleReadings& sample) {
+  std::vector<GrammarWarning> warnings;
+  for (const Definition& d : findings.definitions) {
+    if (!d.synonym) continue;
+    const bool fires = std::any_of(sample.readings.begin(), sample.readings.end(),
+                                   [&](const auto& reading) { return passes(d.synonym, reading); });
+    if (fires) continue;
+    const auto place = findings.symbolPlaces.find(d.right);
+    const SourceSpan& at = place == findings.symbolPlaces.end() ? d.place : place->second;
+    const std::string missing = tagsNeverSeen(d.right, sample);
+    warnings.push_back({at, missing.empty()
+                                ? "no reading of the sample has these tags together: this "
+                                  "synonym adds no reading to it"
+                                : missing + " never occur" +
+                                      (missing.find(" and ") == std::string::npos ? "s" : "") +
+                                      " in the sample: this synonym adds no reading to it"});
   }
   return warnings;
 }

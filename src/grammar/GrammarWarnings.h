@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grammar/ReadFindings.h"
+#include "grammar/SampleReadings.h"
 #include "grammar/SourceSpan.h"
 
 namespace synthor {
@@ -23,5 +24,11 @@ std::vector<GrammarWarning> definitionWarnings(const ReadFindings& findings, std
 // The warnings that weigh the definitions against each other: duplicates, and synonyms whose
 // readings no rule tests. Only meaningful for a grammar read without errors.
 std::vector<GrammarWarning> grammarWarnings(const ReadFindings& findings);
+
+// The synonyms that match no reading of the sample, and so add none to it: most often a typo
+// in a tag (":N <- :PROPER ;"). Each is reported at its right-hand side, naming the tags the
+// sample never has in that field.
+std::vector<GrammarWarning> sampleWarnings(const ReadFindings& findings,
+                                           const SampleReadings& sample);
 
 }  // namespace synthor

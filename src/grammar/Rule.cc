@@ -5,8 +5,8 @@
 
 namespace synthor {
 
-Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_)
-    : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)) {}
+Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_, const SourceSpan& source_)
+    : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)), source(source_) {}
 
 std::string Rule::toString(std::size_t most) const {
   return lhs->toString() + "=" + (kind == '+' ? "+ " : " ") + (kind == '!' ? "! " : " ") +

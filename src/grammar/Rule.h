@@ -4,6 +4,7 @@
 #include <string>
 
 #include "grammar/FirstSymbols.h"
+#include "grammar/SourceSpan.h"
 
 namespace synthor {
 
@@ -13,7 +14,7 @@ class Symbol;
 class Rule {
  public:
   // ' ' for "=", '+' for "=+" (never wraps a single token), '!' for "=!" (never the root).
-  Rule(Symbol* lhs, RegExpr* body, char kind);
+  Rule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& source = {});
 
   // The rule's text; with `most`, cut a little past that many bytes (see RegExpr::toString).
   virtual std::string toString(std::size_t most = 0) const;
@@ -24,6 +25,8 @@ class Rule {
   const char kind;
   // Worked out once with the rule, shared by every parse.
   const FirstSymbols firstSymbols;
+  // Where the rule stands in the grammar text, from its left-hand side to its ";".
+  const SourceSpan source;
 };
 
 }  // namespace synthor

@@ -173,8 +173,10 @@ bool TokenGroup::hasImpossibleDiscontinuities() const {
 }
 
 Token* TokenGroup::clone(TokenArena& arena) const {
-  return arena.make<TokenGroup>(new std::vector<Token*>(*children), function, form, function2,
-                                form2, wordForm, baseForm);
+  Token* copy = arena.make<TokenGroup>(new std::vector<Token*>(*children), function, form,
+                                       function2, form2, wordForm, baseForm);
+  copy->builtBy = builtBy;
+  return copy;
 }
 
 void TokenGroup::render(std::string& text) const {
@@ -219,8 +221,10 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
                              const std::string& newForm, const std::string& newFunction2,
                              const std::string& newForm2, const std::string& newWordForm,
                              const std::string& newBaseForm) const {
-  return arena.make<TokenGroup>(children, newFunction, newForm, newFunction2, newForm2, newWordForm,
-                                newBaseForm);
+  Token* copy = arena.make<TokenGroup>(children, newFunction, newForm, newFunction2, newForm2,
+                                       newWordForm, newBaseForm);
+  copy->builtBy = builtBy;
+  return copy;
 }
 
 // --- TokenSet ---

@@ -72,6 +72,11 @@ class Token : public TagStrings {
   // Made for the one constituent that has it as a child, which takes it along when discarded.
   // Other children are tokens the constituent shares: words and other constituents.
   bool madeForParent = false;
+  // For a constituent: the number, among its grammar's rules in file order, of the rule that
+  // built it; a copy made by rewriting keeps its original's. kNoRule for a word and a partial
+  // tree's root. (It sits beside the flag above, where the layout has room for it.)
+  static constexpr std::uint32_t kNoRule = 0xFFFFFFFFu;
+  std::uint32_t builtBy = kNoRule;
 
  private:
   void keepDescendantRenderings() const;

@@ -56,11 +56,18 @@ std::optional<double> optionalNumber(const JsonValue& request, const char* name,
   return value->asNumber();
 }
 
+// The corpus's sentences as one text, the sample the grammar check weighs synonyms against.
+std::string sampleOf(const std::vector<CorpusEntry>& corpus) {
+  std::string sample;
+  for (const CorpusEntry& entry : corpus) sample += entry.text + "\n\n";
+  return sample;
+}
+
 JsonValue grammarJson(const CompiledGrammar& grammar) {
   JsonValue answer = JsonValue::object();
   answer.set("ok", JsonValue::boolean(grammar.usable()));
   answer.set("diagnostics", diagnosticsJson(grammar.diagnostics));
-  answer.set("statements", statementsJson(grammar.statements));
+  answer.set("rules", rulesJson(grammar.rules));
   return answer;
 }
 
@@ -77,6 +84,7 @@ Api::Api(const Settings& settings, std::string grammarText, std::vector<CorpusEn
       workspace_(settings.grammarFile),
       grammarText_(std::move(grammarText)),
       corpus_(std::move(corpus)),
+      grammars_(8, sampleOf(corpus_)),
       slots_(settings.limits.maxParses) {}
 
 Reply Api::session() const {

@@ -35,7 +35,7 @@ class Api {
   Workspace workspace_;
   std::string grammarText_;
   std::vector<CorpusEntry> corpus_;
-  GrammarCache grammars_{8};
+  GrammarCache grammars_;  // checked against the corpus's sentences
   ParseSlots slots_;
 };
 

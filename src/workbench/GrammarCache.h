@@ -16,7 +16,9 @@ namespace synthor::workbench {
 
 class GrammarCache {
  public:
-  explicit GrammarCache(std::size_t capacity) : capacity_(capacity) {}
+  // Each grammar is checked against `sample`, sentences of word lines (none when empty).
+  GrammarCache(std::size_t capacity, std::string sample)
+      : capacity_(capacity), sample_(std::move(sample)) {}
 
   std::shared_ptr<const CompiledGrammar> compile(std::string_view text) {
     {
@@ -29,7 +31,7 @@ class GrammarCache {
     }
     // Compiled outside the lock: another request may compile the same text meanwhile, which
     // costs time but gives an equal grammar.
-    std::shared_ptr<const CompiledGrammar> compiled = compileGrammar(text);
+    std::shared_ptr<const CompiledGrammar> compiled = compileGrammar(text, sample_);
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.emplace_front(std::string(text), compiled);
     if (entries_.size() > capacity_) entries_.pop_back();
@@ -38,6 +40,7 @@ class GrammarCache {
 
  private:
   std::size_t capacity_;
+  const std::string sample_;
   std::mutex mutex_;
   std::list<std::pair<std::string, std::shared_ptr<const CompiledGrammar>>> entries_;
 };

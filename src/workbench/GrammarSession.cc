@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "api/synthor.h"
+#include "workbench/ConstituentCount.h"
 #include "workbench/TreeJson.h"
 
 namespace synthor::workbench {
@@ -58,14 +59,21 @@ api::ParseOptions parseOptions(const ParseLimits& limits) {
 
 }  // namespace
 
-std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text) {
+std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
+                                                      std::string_view sample) {
   auto compiled = std::make_shared<CompiledGrammar>();
-  for (const api::Diagnostic& found : api::checkGrammar(text)) {
+  const std::vector<api::Diagnostic> findings =
+      sample.empty() ? api::checkGrammar(text) : api::checkGrammar(text, sample);
+  for (const api::Diagnostic& found : findings) {
     compiled->diagnostics.push_back(fromLibrary(found));
   }
   try {
     compiled->grammar = std::make_shared<const api::Grammar>(api::Grammar::compile(text));
-    compiled->statements = outlineGrammar(text);
+    const api::Grammar& grammar = *compiled->grammar;
+    for (std::size_t i = 0; i < grammar.rules(); ++i) {
+      const api::GrammarRule& rule = grammar.rule(i);
+      compiled->rules.push_back({rule.line, rule.column, rule.text});
+    }
   } catch (const api::GrammarError& error) {
     bool reported =
         std::any_of(compiled->diagnostics.begin(), compiled->diagnostics.end(),
@@ -94,6 +102,9 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
   outcome.status =
       parse.complete() ? SentenceOutcome::Status::kComplete : SentenceOutcome::Status::kPartial;
   outcome.completeTrees = parse.count();
+  outcome.built = parse.ruleCounts();
+  outcome.inComplete = parse.complete() ? constituentsByRule(parse.trees(), outcome.built.size())
+                                        : std::vector<std::size_t>(outcome.built.size());
   api::WriteOptions svg(api::Format::svg);
   if (parse.complete()) svg.maxTrees = limits.maxTrees;
   outcome.svg = parse.text(svg);

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "workbench/GrammarOutline.h"
 #include "workbench/Json.h"
 
 namespace synthor::api {
@@ -25,17 +24,27 @@ struct Diagnostic {
   std::string message;
 };
 
-// A grammar text as compiled: its diagnostics, its statements, and the grammar when it has no
-// error. Read-only once made, so parses on several threads may share it.
+// A rule of the grammar: where it stands and what it says, as the library tells.
+struct RuleEntry {
+  int line = 0;    // counted from 1
+  int column = 0;  // counted from 1
+  std::string text;
+};
+
+// A grammar text as compiled: its diagnostics, its rules, and the grammar when it has no error.
+// Read-only once made, so parses on several threads may share it.
 struct CompiledGrammar {
   std::vector<Diagnostic> diagnostics;
-  std::vector<Statement> statements;
+  std::vector<RuleEntry> rules;  // in file order: the numbers the trees' constituents name
   std::shared_ptr<const api::Grammar> grammar;  // null when the text has an error
 
   bool usable() const { return grammar != nullptr; }
 };
 
-std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text);
+// Checks and compiles `text`; a non-empty `sample` (sentences of word lines) adds the warnings
+// about synonyms that fit no reading of it.
+std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
+                                                      std::string_view sample = {});
 
 struct ParseLimits {
   std::size_t maxBytes = 0;   // 0: no limit
@@ -57,6 +66,10 @@ struct SentenceOutcome {
   std::string svg;                       // the trees shown, as one SVG document
   JsonValue trees = JsonValue::array();  // the same trees, as the JSON format writes them
   JsonValue words = JsonValue::array();  // the sentence's words, which the trees' spans index
+  // By rule: the constituents it built that the parse kept, and the distinct ones of them that
+  // stand in complete trees (all of them, also those beyond maxTrees).
+  std::vector<std::size_t> built;
+  std::vector<std::size_t> inComplete;
 };
 
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,

@@ -1,8 +1,5 @@
 #include "workbench/ParseReport.h"
 
-#include <set>
-#include <string>
-#include <tuple>
 #include <utility>
 
 namespace synthor::workbench {
@@ -23,16 +20,6 @@ const char* statusName(SentenceOutcome::Status status) {
   return "empty";
 }
 
-std::string stringMember(const JsonValue& node, const char* name) {
-  const JsonValue* value = node.find(name);
-  return value && value->isString() ? value->asString() : std::string();
-}
-
-double numberMember(const JsonValue& node, const char* name) {
-  const JsonValue* value = node.find(name);
-  return value && value->isNumber() ? value->asNumber() : -1;
-}
-
 }  // namespace
 
 JsonValue diagnosticsJson(const std::vector<Diagnostic>& diagnostics) {
@@ -48,20 +35,19 @@ JsonValue diagnosticsJson(const std::vector<Diagnostic>& diagnostics) {
   return list;
 }
 
-JsonValue statementsJson(const std::vector<Statement>& statements) {
+JsonValue rulesJson(const std::vector<RuleEntry>& rules) {
   JsonValue list = JsonValue::array();
-  for (const Statement& s : statements) {
+  for (const RuleEntry& rule : rules) {
     JsonValue& item = list.push(JsonValue::object());
-    bool rule = s.kind == Statement::Kind::kRule;
-    item.set("kind", JsonValue::string(rule ? "rule" : "synonym"));
-    item.set("line", JsonValue::number(s.line));
-    item.set("text", JsonValue::string(s.text));
+    item.set("line", JsonValue::number(rule.line));
+    item.set("column", JsonValue::number(rule.column));
+    item.set("text", JsonValue::string(rule.text));
   }
   return list;
 }
 
 CoverageReport::CoverageReport(const CompiledGrammar& grammar)
-    : grammar_(grammar), rules_(grammar.statements.size()) {}
+    : grammar_(grammar), rules_(grammar.rules.size()) {}
 
 JsonValue CoverageReport::add(SentenceOutcome outcome) {
   ++sentences_;
@@ -80,46 +66,14 @@ JsonValue CoverageReport::add(SentenceOutcome outcome) {
     answer.set("abandoned", JsonValue::string(outcome.abandonment));
   }
   answer.set("svg", JsonValue::string(outcome.svg));
-  JsonValue& trees = answer.set("trees", std::move(outcome.trees));
+  const JsonValue& trees = answer.set("trees", std::move(outcome.trees));
   answer.set("words", std::move(outcome.words));
-  countConstituents(trees, outcome.status == SentenceOutcome::Status::kComplete);
   answer.set("shownTrees", JsonValue::number(trees.items().size()));
+  for (std::size_t i = 0; i < rules_.size(); ++i) {
+    if (i < outcome.built.size()) rules_[i].built += outcome.built[i];
+    if (i < outcome.inComplete.size()) rules_[i].inComplete += outcome.inComplete[i];
+  }
   return answer;
-}
-
-// Marks each constituent with the rules that can have built it ("rules", indexes into the
-// grammar's statements) and counts each distinct constituent once per sentence for them.
-void CoverageReport::countConstituents(JsonValue& trees, bool complete) {
-  std::set<std::tuple<double, double, std::string, std::string>> seen;
-  std::vector<JsonValue*> pending;
-  for (JsonValue& tree : trees.items()) {
-    // A partial tree's root stands for no rule: only its children are constituents.
-    if (complete) {
-      pending.push_back(&tree);
-    } else if (JsonValue* children = &tree.members()["children"]; children->isArray()) {
-      for (JsonValue& child : children->items()) pending.push_back(&child);
-    }
-  }
-  while (!pending.empty()) {
-    JsonValue& node = *pending.back();
-    pending.pop_back();
-    auto children = node.members().find("children");
-    if (children == node.members().end() || !children->second.isArray()) continue;
-    for (JsonValue& child : children->second.items()) pending.push_back(&child);
-    std::string function = stringMember(node, "function"), form = stringMember(node, "form");
-    JsonValue candidates = JsonValue::array();
-    bool fresh =
-        seen.insert({numberMember(node, "start"), numberMember(node, "end"), function, form})
-            .second;
-    for (std::size_t i = 0; i < grammar_.statements.size(); ++i) {
-      if (!canBuild(grammar_.statements[i], function, form)) continue;
-      candidates.push(JsonValue::number(i));
-      if (!fresh) continue;
-      ++rules_[i].built;
-      if (complete) ++rules_[i].inComplete;
-    }
-    node.set("rules", std::move(candidates));
-  }
 }
 
 JsonValue CoverageReport::summary() const {
@@ -132,11 +86,10 @@ JsonValue CoverageReport::summary() const {
   summary.set("malformed", JsonValue::number(malformed_));
   JsonValue& rules = summary.set("rules", JsonValue::array());
   for (std::size_t i = 0; i < rules_.size(); ++i) {
-    if (grammar_.statements[i].kind != Statement::Kind::kRule) continue;
     JsonValue& item = rules.push(JsonValue::object());
-    item.set("statement", JsonValue::number(i));
-    item.set("line", JsonValue::number(grammar_.statements[i].line));
-    item.set("text", JsonValue::string(grammar_.statements[i].text));
+    item.set("rule", JsonValue::number(i));
+    item.set("line", JsonValue::number(grammar_.rules[i].line));
+    item.set("text", JsonValue::string(grammar_.rules[i].text));
     item.set("built", JsonValue::number(rules_[i].built));
     item.set("inComplete", JsonValue::number(rules_[i].inComplete));
   }

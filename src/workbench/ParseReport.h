@@ -1,5 +1,5 @@
-// Parse outcomes as JSON for the page: each sentence's status and trees, each constituent with
-// the rules that can have built it, and a coverage summary over all sentences and rules.
+// Parse outcomes as JSON for the page: each sentence's status and trees (each constituent names
+// the rule that built it), and a coverage summary over all sentences and rules.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,7 @@
 namespace synthor::workbench {
 
 JsonValue diagnosticsJson(const std::vector<Diagnostic>& diagnostics);
-JsonValue statementsJson(const std::vector<Statement>& statements);
+JsonValue rulesJson(const std::vector<RuleEntry>& rules);
 
 class CoverageReport {
  public:
@@ -23,14 +23,12 @@ class CoverageReport {
 
  private:
   struct RuleCount {
-    std::size_t built = 0;       // distinct constituents in any tree shown
-    std::size_t inComplete = 0;  // of them, those in a complete tree
+    std::size_t built = 0;       // constituents the parses kept, in any tree or none
+    std::size_t inComplete = 0;  // distinct constituents of the complete trees
   };
 
-  void countConstituents(JsonValue& trees, bool complete);
-
   const CompiledGrammar& grammar_;
-  std::vector<RuleCount> rules_;  // by statement
+  std::vector<RuleCount> rules_;  // by rule
   std::size_t statuses_[4] = {};
   std::size_t malformed_ = 0;
   std::size_t sentences_ = 0;

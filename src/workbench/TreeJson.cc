@@ -1,5 +1,6 @@
 #include "workbench/TreeJson.h"
 
+#include <optional>
 #include <utility>
 
 namespace synthor::workbench {
@@ -39,6 +40,9 @@ JsonValue treeJson(const api::Tree& root) {
                tree.baseForm());
     node.set("start", JsonValue::number(static_cast<double>(tree.start())));
     node.set("end", JsonValue::number(static_cast<double>(tree.end())));
+    if (std::optional<api::GrammarRule> rule = tree.rule()) {
+      node.set("rule", JsonValue::number(static_cast<double>(rule->index)));
+    }
     if (!tree.readings().empty()) {
       JsonValue& readings = node.set("readings", JsonValue::array());
       for (const api::Reading& reading : tree.readings()) readings.push(readingJson(reading));

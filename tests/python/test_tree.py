@@ -108,3 +108,27 @@ def test_a_tree_draws_itself(grammar, grammar_path, run):
     assert tree.svg().encode() == run("--format=svg", str(grammar_path),
                                       stdin=example("dog.txt").encode())
     assert tree.text("text", ascii=True).startswith("A1\n")
+
+
+TWO_NP_RULES = ("X:np =+ >N:DET X:N ;  # a determiner and a noun\n"
+                "X:np = X:PERS ;\n"
+                "S:cl = SUBJ[->SB]:np\n  P:V  // the verb\n  OBJ:np? ;\n")
+
+
+def test_each_constituent_names_the_rule_that_built_it():
+    import synthor
+
+    grammar = synthor.Grammar(TWO_NP_RULES)
+    assert [(grammar.rule(i).line, grammar.rule(i).text) for i in range(grammar.rules)] == [
+        (1, "X:np =+ >N:DET X:N ;"), (2, "X:np = X:PERS ;"),
+        (3, "S:cl = SUBJ[->SB]:np P:V OBJ:np? ;")]
+    with pytest.raises(IndexError):
+        grammar.rule(3)
+    parse = grammar.parse('he "he" PERS @SUBJ\nsaw "see" V @P\nthe "the" DET @>N\n'
+                          'cat "cat" N @OBJ\n')
+    root = parse.trees[0]
+    subject, verb, object_ = root.children
+    # The subject, relabelled SB by the clause rule, names the pronoun rule that built it.
+    assert (subject.label, subject.rule.index, object_.rule.index) == ("SB:np", 1, 0)
+    assert root.rule.index == 2 and verb.rule is None
+    assert parse.rule_counts == [1, 1, 2]  # "he saw" is a clause too

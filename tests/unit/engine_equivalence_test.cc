@@ -13,6 +13,7 @@
 
 #include "api/SentenceParse.h"
 #include "random_grammar.h"
+#include "tokens/Token.h"
 
 namespace synthor::testing {
 namespace {
@@ -27,7 +28,30 @@ unsigned long fromEnvironment(const char* name, unsigned long otherwise) {
 // does not depend on the machine's load, as time would).
 constexpr std::size_t kFastEngineMemory = 64u << 20;
 
-// Everything a run shows without traces: trees, counters, input token count, messages. Sets
+// The rule each constituent of the trees records, depth first ("-" for a word).
+void writeRulesOf(std::ostream& out, const std::vector<Token*>& trees) {
+  for (const Token* root : trees) {
+    std::vector<const Token*> pending{root};
+    while (!pending.empty()) {
+      const Token* node = pending.back();
+      pending.pop_back();
+      if (node->builtBy == Token::kNoRule) {
+        out << "- ";
+      } else {
+        out << node->builtBy << ' ';
+      }
+      const auto* group = dynamic_cast<const TokenGroup*>(node);
+      if (!group || node->readings()) continue;
+      for (auto child = group->children->rbegin(); child != group->children->rend(); ++child) {
+        pending.push_back(*child);
+      }
+    }
+    out << "\n";
+  }
+}
+
+// Everything a run shows without traces: trees, counters, input token count, messages, and the
+// rule behind each constituent and the constituents each rule made that the parse kept. Sets
 // `abandoned` when the parse ran out of its budget.
 std::string runWith(Engine engine, const Grammar& grammar, const std::string& words,
                     std::uint64_t* tokensCreated = nullptr, bool* abandoned = nullptr) {
@@ -39,7 +63,13 @@ std::string runWith(Engine engine, const Grammar& grammar, const std::string& wo
   sentence.read(words);
   const bool parsed = sentence.parse();
   if (abandoned) *abandoned = !parsed;
-  writeDorva(out, sentence.selectTrees().trees);
+  const TreeSelection selection = sentence.selectTrees();
+  writeDorva(out, selection.trees);
+  out << "rules: ";
+  writeRulesOf(out, selection.trees);
+  out << "kept by rule:";
+  for (std::uint32_t kept : sentence.keptByRule()) out << ' ' << kept;
+  out << "\n";
   const Statistics counters = sentence.statistics();
   if (tokensCreated) *tokensCreated = counters.tokensCreated;
   out << "tokens in " << sentence.inputTokens() << ", created " << counters.tokensCreated

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/SentenceParse.h"
+#include "api/synthor.h"
 #include "grammar/GrammarCheck.h"
 
 namespace {
@@ -137,6 +138,66 @@ TEST(GrammarCheck, WarnsOfWhatIsLegalButAlmostSurelyNotMeant) {
       {"empty left side", "= a b ;\n", {{kWarning, 1, 1, {"left side is empty"}}}},
   };
   for (const CheckCase& c : cases) expectDiagnostics(c);
+}
+
+// With sample sentences: a synonym that fits no reading of them adds nothing, most often for a
+// typo in a tag; it is reported at its right side with the tags the sample never has.
+TEST(GrammarCheck, WarnsOfSynonymsNoReadingOfTheSampleFits) {
+  const char* const sample =
+      "Mary \"Mary\" PROP @SUBJ\nruns \"run\" V @FMV @#FS-STA\n\n"
+      "# sent_id = 2\nit \"it\" PERS @OBJ\nsaw \"see\" V @FMV \"saw\" N @OBJ\n";
+  const char* const rules = "S:cl = SUBJ:{N,PERS} FMV:V OBJ:N? ;\n";
+  struct SampleCase {
+    const char* name;
+    std::string grammar;
+    std::vector<Expected> diagnostics;
+  };
+  const std::vector<SampleCase> cases = {
+      {"typo in a form",
+       std::string(rules) + ":N <- :PROPER ;\n",
+       {{kWarning, 2, 7, {"the form tag 'PROPER' never occurs in the sample", "adds no reading"}}}},
+      {"typo in a function",
+       std::string(rules) + ":N <- SUBJECT:PROP ;\n",
+       {{kWarning, 2, 7, {"function tag 'SUBJECT' never occurs"}}}},
+      {"two tags never seen",
+       std::string(rules) + ":N <- SUBJECT:PROPER ;\n",
+       {{kWarning, 2, 7, {"function tag 'SUBJECT' and the form tag 'PROPER' never occur "}}}},
+      {"tags seen apart, never together",
+       std::string(rules) + ":N <- OBJ:PROP ;\n",
+       {{kWarning, 2, 7, {"no reading of the sample has these tags together"}}}},
+      {"second pair",
+       std::string(rules) + ":N <- :V_STB ;\n",
+       {{kWarning, 2, 7, {"second function tag 'STB'"}}}},
+      {"fits a reading", std::string(rules) + ":N <- :PROP ;\n", {}},
+      {"fits a second reading of a word", std::string(rules) + ":PERS <- OBJ:N ;\n", {}},
+      {"one tag of a set fits", std::string(rules) + ":N <- :{PROP,PROPER} ;\n", {}},
+      {"wildcards fit", std::string(rules) + ":N <- X:PROP_Y ;\n", {}},
+      {"errors come alone",
+       std::string(rules) + ":N <- :PROPER ;\nS = ( ;\n",
+       {{kError, 3, 7, {"unexpected"}}}},
+  };
+  for (const SampleCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<synthor::api::Diagnostic> found =
+        synthor::api::checkGrammar(c.grammar, sample);
+    std::string all;
+    for (const auto& d : found)
+      all += std::to_string(d.line) + ":" + std::to_string(d.column) + " " + d.message + "\n";
+    SCOPED_TRACE(all);
+    ASSERT_EQ(found.size(), c.diagnostics.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const Expected& want = c.diagnostics[i];
+      EXPECT_EQ(found[i].severity == synthor::api::Diagnostic::Severity::error,
+                want.severity == kError);
+      EXPECT_EQ(found[i].line, static_cast<int>(want.line));
+      EXPECT_EQ(found[i].column, static_cast<int>(want.column));
+      for (const std::string& fragment : want.fragments) {
+        EXPECT_NE(found[i].message.find(fragment), std::string::npos) << fragment;
+      }
+    }
+  }
+  // Without a sample nothing is weighed against one.
+  EXPECT_TRUE(checkGrammar(std::string(rules) + ":N <- :PROPER ;\n").empty());
 }
 
 // The same constructs, written as meant, give nothing.

@@ -206,6 +206,75 @@ TEST(PublicApi, ReportsMalformedLinesAndAbandonment) {
   EXPECT_EQ(abandoned.text(), "");
 }
 
+// Two rules build "np": only the rule each constituent records tells which built it.
+const char* const kTwoNpGrammar =
+    "X:np =+ >N:DET X:N ;  # a determiner and a noun\n"
+    "X:np = X:PERS ;\n"
+    "S:cl = SUBJ[->SB]:np\n"
+    "       P:V   // the verb\n"
+    "       OBJ:np? ;\n";
+const char* const kPronounSentence =
+    "he \"he\" PERS @SUBJ\nsaw \"see\" V @P\nthe \"the\" DET @>N\ncat \"cat\" N @OBJ\n";
+
+TEST(PublicApi, RulesKeepTheirPlaceAndText) {
+  const sy::Grammar grammar = sy::Grammar::compile(kTwoNpGrammar);
+  ASSERT_EQ(grammar.rules(), 3u);
+  struct Expected {
+    int line, column;
+    const char* text;
+  };
+  const Expected expected[] = {{1, 1, "X:np =+ >N:DET X:N ;"},
+                               {2, 1, "X:np = X:PERS ;"},
+                               {3, 1, "S:cl = SUBJ[->SB]:np P:V OBJ:np? ;"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const sy::GrammarRule& rule = grammar.rule(i);
+    EXPECT_EQ(rule.index, i);
+    EXPECT_EQ(rule.line, expected[i].line);
+    EXPECT_EQ(rule.column, expected[i].column);
+    EXPECT_EQ(rule.text, expected[i].text);
+  }
+  EXPECT_THROW(grammar.rule(3), std::out_of_range);
+  // Quoted forms keep their blanks and comment marks; "//" inside a tag is no comment.
+  const sy::Grammar quoted = sy::Grammar::compile("  A:b = \"x y#\"\t  'z//'  c//d:N\n # gone\n ;");
+  EXPECT_EQ(quoted.rule(0).text, "A:b = \"x y#\" 'z//' c//d:N ;");
+  EXPECT_EQ(quoted.rule(0).column, 3);
+}
+
+// Each constituent names the rule that built it, under either engine; a relabelled child names
+// the rule of the constituent it copies; words and partial roots name none.
+TEST(PublicApi, EachConstituentNamesItsRule) {
+  const sy::Grammar grammar = sy::Grammar::compile(kTwoNpGrammar);
+  for (sy::Policy policy : {sy::Policy::exact, sy::Policy::fast}) {
+    SCOPED_TRACE(policy == sy::Policy::exact ? "exact" : "fast");
+    sy::ParseOptions options;
+    options.policy = policy;
+    const sy::Parse parse = grammar.parse(kPronounSentence, options);
+    ASSERT_TRUE(parse.complete());
+    const sy::Tree root = parse.trees().at(0);
+    ASSERT_EQ(root.childCount(), 3u);
+    const sy::Tree subject = root.child(0), object = root.child(2);
+    EXPECT_EQ(root.rule()->index, 2u);
+    EXPECT_EQ(subject.label(), "SB:np");  // relabelled by SUBJ[->SB]
+    EXPECT_EQ(subject.rule()->index, 1u);
+    EXPECT_EQ(subject.rule()->text, "X:np = X:PERS ;");
+    EXPECT_EQ(object.rule()->index, 0u);
+    EXPECT_FALSE(root.child(1).rule());
+    EXPECT_FALSE(subject.child(0).rule());
+    // "he saw" and "he saw the cat" are both clauses the parse keeps.
+    EXPECT_EQ(parse.ruleCounts(), (std::vector<std::size_t>{1, 1, 2}));
+
+    const sy::Parse partial = grammar.parse("saw \"see\" V @P\nhe \"he\" PERS @SUBJ\n", options);
+    ASSERT_FALSE(partial.complete());
+    const sy::Tree partialRoot = partial.trees().at(0);
+    EXPECT_FALSE(partialRoot.rule());
+    EXPECT_EQ(partial.ruleCounts(), (std::vector<std::size_t>{0, 1, 0}));
+  }
+  sy::ParseOptions tight;
+  tight.maxMemory = 1;
+  EXPECT_EQ(grammar.parse(kPronounSentence, tight).ruleCounts(),
+            (std::vector<std::size_t>{0, 0, 0}));
+}
+
 // Results come back in input order whatever thread finished first.
 TEST(PublicApiThreads, CorpusParserKeepsInputOrder) {
   const sy::Grammar grammar = sy::Grammar::compile(kGrammar);

@@ -4,7 +4,7 @@ import subprocess
 
 import pytest
 
-from conftest import example, start_workbench, workbench_program
+from conftest import GRAMMAR_LINES_OF, example, start_workbench, workbench_program
 
 GRAMMAR = example("english.grammar")
 DOG, PARTIAL = example("dog.txt"), example("partial.txt")
@@ -51,20 +51,39 @@ def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
     _, answer = workbench.post("/api/compile", {"grammar": text})
     assert answer["ok"] is True
     last = len(text.split("\n")) - 1
-    assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == [("warning", last)]
-    assert "the same rule as on line" in answer["diagnostics"][0]["message"]
+    synonym = GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP")
+    assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == \
+        [("warning", synonym), ("warning", last)]
+    assert "the same rule as on line" in answer["diagnostics"][1]["message"]
 
 
-def test_compile_lists_statements_with_their_lines(workbench):
+def test_compile_weighs_the_synonyms_against_the_corpus(workbench, tmp_path):
+    # No word of the corpus (dog.txt, partial.txt) is a proper noun: the synonym adds nothing.
     _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
-    statements = answer["statements"]
-    assert [s["kind"] for s in statements] == ["synonym", "rule", "rule", "rule", "rule"]
+    [warning] = answer["diagnostics"]
+    assert (warning["line"], warning["column"]) == (GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP"), 7)
+    assert "the form tag 'PROP' never occurs in the sample" in warning["message"]
+    # Without a corpus there is no sample to weigh them against.
+    folder = tmp_path / "alone"
+    folder.mkdir()
+    alone = start_workbench(folder, corpus=False)
+    try:
+        _, answer = alone.post("/api/compile", {"grammar": GRAMMAR})
+        assert answer["diagnostics"] == []
+    finally:
+        alone.stop()
+
+
+def test_compile_lists_rules_with_their_places(workbench):
+    _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
+    rules = answer["rules"]
+    assert [r["text"].split(" ")[0] for r in rules] == ["X:ap", "X:np", "X:pp", "Y:fcl"]
     lines = GRAMMAR.split("\n")
-    for s in statements:
-        assert lines[s["line"] - 1].startswith(s["text"].split(" ")[0])
+    for r in rules:
+        assert lines[r["line"] - 1][r["column"] - 1:].startswith(r["text"].split(" ")[0])
     # Comments inside a rule are left out of its text.
-    assert "finite clause" not in statements[4]["text"]
-    assert statements[4]["text"].endswith("ADVL:{ADV,pp}* ;")
+    assert "finite clause" not in rules[3]["text"]
+    assert rules[3]["text"].endswith("ADVL:{ADV,pp}* ;")
 
 
 def parse(workbench, sentences, **options):
@@ -95,11 +114,12 @@ def test_parse_gives_status_trees_and_coverage(workbench):
     assert [w["wordForm"] for w in complete["words"]][:3] == ["The", "old", "dog"]
     root = complete["trees"][0]
     assert (root["function"], root["form"]) == ("STA", "fcl")
-    # Each constituent names the statements that can have built it.
+    # Each constituent names the rule that built it.
     _, compiled = workbench.post("/api/compile", {"grammar": GRAMMAR})
     for node in constituents(root):
-        rule = compiled["statements"][node["rules"][0]]
+        rule = compiled["rules"][node["rule"]]
         assert rule["text"].startswith("X:np" if node["form"] == "np" else "Y:fcl")
+    assert all("rule" not in word for word in root["children"] if "children" not in word)
 
     assert partial["status"] == "partial" and partial["completeTrees"] == 0
     assert len(partial["trees"]) == 2 and "partial tree" in partial["svg"]
@@ -114,6 +134,18 @@ def test_parse_gives_status_trees_and_coverage(workbench):
     assert by_form["X:pp"]["built"] == 0  # no sentence has a preposition
     assert by_form["X:np"]["built"] >= 2 and by_form["X:np"]["inComplete"] >= 2
     assert by_form["Y:fcl"]["built"] > by_form["Y:fcl"]["inComplete"]  # partial trees' clauses
+
+
+def test_coverage_counts_what_each_rule_built(workbench):
+    # "The old dog" and "old dog" are noun phrases the parse keeps; the complete tree takes the
+    # first and "the cat". Each clause from a subject on is kept, one stands in the tree.
+    coverage = parse(workbench, [DOG])["coverage"]
+    by_form = {r["text"].split(" ")[0]: (r["built"], r["inComplete"]) for r in coverage["rules"]}
+    assert by_form["X:np"] == (3, 2)
+    assert by_form["X:ap"] == (0, 0) and by_form["X:pp"] == (0, 0)
+    built, in_complete = by_form["Y:fcl"]
+    assert in_complete == 1 and built > 1
+    assert [r["rule"] for r in coverage["rules"]] == [0, 1, 2, 3]
 
 
 def test_parse_draws_at_most_max_trees(workbench):

@@ -143,3 +143,46 @@ def test_edit_break_mend_and_save(browser, tmp_path):
     finally:
         code, _, _ = server.stop()
     assert code == 0
+
+
+NP_RULE = "X:np =+ >N:{ART,DET}? >N:{ADJ,ap}* X[->H]:N N<:pp* ;"
+TWO_NP_RULES = ("X:np =+ >N:ART >N:ADJ X[->H]:N ;  # article, adjective, noun\n"
+                "X:np =+ >N:ART X[->H]:N ;  # article and noun")
+
+
+def hover_info(driver, label):
+    node = wait_for(driver, lambda d: [n for n in d.find_elements(
+        By.CSS_SELECTOR, "#trees svg g.node") if n.text == label], f"{label} drawn")[0]
+    ActionChains(driver).move_to_element(node).perform()
+    return driver.find_element(By.ID, "rule-info").text
+
+
+def test_pointing_at_a_constituent_names_the_rule_that_built_it(browser, tmp_path):
+    # Two rules label what they build "np": only the rule each constituent records tells them
+    # apart, not its label.
+    grammar = GRAMMAR.replace(NP_RULE, TWO_NP_RULES)
+    adjective_rule, article_rule = GRAMMAR_LINES_OF(grammar, "X:np =+ >N:ART >N:ADJ"), \
+        GRAMMAR_LINES_OF(grammar, "X:np =+ >N:ART X")
+    server = start_workbench(tmp_path)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        set_grammar(browser, grammar)
+        wait_for(browser, lambda d: d.execute_script(
+            "return [...document.querySelectorAll('#trees svg g.node title')]"
+            ".some(t => t.textContent.startsWith(arguments[0]))", f"line {article_rule}:"),
+            "the new rules shown in the picture")
+        assert hover_info(browser, "SUBJ:np") == \
+            f"SUBJ:np ← line {adjective_rule}: X:np =+ >N:ART >N:ADJ X[->H]:N ;"
+        assert hover_info(browser, "OBJ:np") == \
+            f"OBJ:np ← line {article_rule}: X:np =+ >N:ART X[->H]:N ;"
+        # Coverage counts each rule's own constituents: the article rule also builds the two
+        # subjects of the second sentence, which has no complete tree.
+        rows = browser.execute_script(
+            "return [...document.querySelectorAll('#coverage tbody tr')]"
+            ".map(r => [...r.cells].map(c => c.textContent))")
+        by_line = {int(row[0]): row[2:] for row in rows}
+        assert by_line[adjective_rule] == ["1", "1"] and by_line[article_rule] == ["3", "1"]
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0

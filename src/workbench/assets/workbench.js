@@ -7,7 +7,7 @@ const COMPILE_PAUSE_MS = 400;
 const state = {
   limits: { maxSentences: 200 },
   lastGood: null,      // the text of the last grammar that compiled; parses use it
-  statements: [],      // of that grammar: {kind, line, text}
+  rules: [],           // of that grammar, in file order: {line, column, text}
   grammarVersion: 0,   // counts the grammars that compiled
   sentences: [],       // {label, text, result, previous, version}
   selected: -1,
@@ -119,7 +119,7 @@ async function compileNow() {
                            : 'compiled', false);
   if (text === state.lastGood) return;
   state.lastGood = text;
-  state.statements = data.statements;
+  state.rules = data.rules;
   ++state.grammarVersion;
   await parseAll();
 }
@@ -258,25 +258,26 @@ function renderCoverage() {
 
 // --- Trees -------------------------------------------------------------------------------------
 
-// The rules that can have built each label of the trees, from the constituents' "rules".
-function rulesByLabel(trees) {
-  const labels = new Map();
-  const pending = [...trees];
-  while (pending.length) {
-    const node = pending.pop();
-    if (!node.children) continue;
-    pending.push(...node.children);
-    if (node.rules) labels.set(`${node.function}:${node.form}`, node.rules);
+// The trees' nodes in the order the picture draws their boxes: each tree depth first, a node
+// before its children, left to right.
+function nodesInDrawingOrder(trees) {
+  const nodes = [];
+  for (const tree of trees) {
+    const pending = [tree];
+    while (pending.length) {
+      const node = pending.pop();
+      nodes.push(node);
+      if (node.children) pending.push(...[...node.children].reverse());
+    }
   }
-  return labels;
+  return nodes;
 }
 
-function describeRules(rules) {
-  if (!rules || !rules.length) return 'no rule of the grammar builds this label';
-  return rules.map((i) => {
-    const s = state.statements[i];
-    return s ? `line ${s.line}: ${s.text}` : `rule ${i}`;
-  }).join('   |   ');
+function describeRule(node) {
+  if (!node || !node.children) return null;  // a word
+  const rule = state.rules[node.rule];
+  if (!rule) return 'the root of a partial tree: no rule built it';
+  return `line ${rule.line}: ${rule.text}`;
 }
 
 function renderTrees() {
@@ -308,18 +309,20 @@ function renderTrees() {
   const svgStart = result.svg.indexOf('<svg');
   picture.innerHTML = result.svg.slice(svgStart < 0 ? 0 : svgStart);
   box.append(picture);
-  const labels = rulesByLabel(result.trees);
-  for (const node of picture.querySelectorAll('g.node, g.piece')) {
-    const label = node.querySelector('text').textContent;
-    if (label.startsWith('PARTIAL TREE')) continue;
-    const rules = labels.get(label);
-    const text = describeRules(rules);
+  // The picture draws one box a node, in the trees' order: the boxes and nodes pair up.
+  const nodes = nodesInDrawingOrder(result.trees);
+  const boxes = picture.querySelectorAll('g.node, g.piece, g.word');
+  boxes.forEach((drawn, i) => {
+    const node = nodes[i];
+    const text = describeRule(node);
+    if (text === null) return;
+    const label = drawn.querySelector('text').textContent;
     const title = document.createElementNS('http://www.w3.org/2000/svg', 'title');
     title.textContent = text;
-    node.prepend(title);
-    node.dataset.rules = (rules || []).join(',');
-    node.addEventListener('mouseenter', () => { $('rule-info').textContent = `${label} ← ${text}`; });
-  }
+    drawn.prepend(title);
+    if (node.rule !== undefined) drawn.dataset.rule = node.rule;
+    drawn.addEventListener('mouseenter', () => { $('rule-info').textContent = `${label} ← ${text}`; });
+  });
 }
 
 function select(index) {

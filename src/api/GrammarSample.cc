@@ -1,0 +1,43 @@
+#include "api/GrammarSample.h"
+
+#include <sstream>
+
+#include "api/SentenceParse.h"
+#include "api/synthor.h"
+#include "grammar/Grammar.h"
+#include "tokens/Token.h"
+
+namespace synthor::api {
+
+namespace {
+
+void addReading(const Token& reading, SampleReadings& sample) {
+  sample.readings.insert({reading.function, reading.form, reading.function2, reading.form2});
+}
+
+}  // namespace
+
+SampleReadings readSample(std::string_view text) {
+  // A grammar without synonyms leaves each word's readings as written.
+  synthor::Grammar plain;
+  plain.compile();
+  SampleReadings sample;
+  CorpusSplitter splitter;
+  splitter.feed(text);
+  splitter.finish();
+  while (std::optional<CorpusSentence> sentence = splitter.next()) {
+    std::ostringstream nothing;
+    SentenceParse parse(plain, synthor::ParseOptions{}, nothing, nothing);
+    parse.read(sentence->text);
+    for (const Token* word : parse.words()) {
+      if (const std::vector<Token*>* readings = word->readings()) {
+        for (const Token* reading : *readings) addReading(*reading, sample);
+      } else {
+        addReading(*word, sample);
+      }
+    }
+  }
+  return sample;
+}
+
+}  // namespace synthor::api
