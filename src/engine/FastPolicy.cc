@@ -53,7 +53,7 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
   }
   static const std::string kNone;
   key.clear();
-  appendGroupStructureKey({head.function, head.form, head.function2, head.form2, kNone, kNone},
+  appendGroupStructureKey({*head.function, *head.form, *head.function2, *head.form2, kNone, kNone},
                           childStructures, key);
   return structures.ofKey(key);
 }

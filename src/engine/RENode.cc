@@ -84,10 +84,10 @@ ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENod
         return *lhsTags[field];
     }
   };
-  function = value(kFunction);
-  form = value(kForm);
-  function2 = value(kFunction2);
-  form2 = value(kForm2);
+  function = &value(kFunction);
+  form = &value(kForm);
+  function2 = &value(kFunction2);
+  form2 = &value(kForm2);
 }
 
 // The exact engine's node owns a copy of the matched token, which goes with the node. The fast
@@ -109,9 +109,8 @@ SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& p
   auto children = std::make_shared<std::vector<Token*>>();
   children->reserve(path.size());
   for (const RENode* node : path) children->push_back(node->child(context.ledger));
-  Token* constituent = arena.make<TokenGroup>(
-      Children(std::move(children)), std::move(head.function), std::move(head.form),
-      std::move(head.function2), std::move(head.form2), "", "");
+  Token* constituent = arena.make<TokenGroup>(Children(std::move(children)), *head.function,
+                                              *head.form, *head.function2, *head.form2, "", "");
   SRNode* made = context.states.make(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;

@@ -27,7 +27,8 @@ struct SRUnion;
 struct ConstituentHead {
   ConstituentHead(const Rule& rule, const std::vector<const RENode*>& path);
 
-  std::string function, form, function2, form2;
+  // The matched tokens' strings or the grammar's, which outlive the reduction.
+  const std::string *function, *form, *function2, *form2;
 };
 
 class RENode {

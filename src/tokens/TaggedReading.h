@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tokens/Token.h"
@@ -13,11 +14,10 @@ namespace synthor {
 // rewriting see a plain Token; copies made by rewriting are plain Tokens.
 class TaggedReading : public Token {
  public:
-  TaggedReading(std::string function_, std::string form_, std::string function2_,
-                std::string form2_, std::string wordForm_, std::string baseForm_,
-                std::string keptTags_)
-      : Token(std::move(function_), std::move(form_), std::move(function2_), std::move(form2_),
-              std::move(wordForm_), std::move(baseForm_)),
+  TaggedReading(StringPool& strings_, std::string_view function_, std::string_view form_,
+                std::string_view function2_, std::string_view form2_, std::string_view wordForm_,
+                std::string_view baseForm_, std::string keptTags_)
+      : Token(strings_, function_, form_, function2_, form2_, wordForm_, baseForm_),
         keptTags(std::move(keptTags_)) {}
 
   const std::string keptTags;

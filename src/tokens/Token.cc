@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "tokens/StringPool.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
@@ -31,14 +32,12 @@ void renderPlain(const TagStrings& strings, std::string& text) {
 
 }  // namespace
 
-Token::Token(std::string function_, std::string form_, std::string function2_, std::string form2_,
-             std::string wordForm_, std::string baseForm_)
-    : function(std::move(function_)),
-      form(std::move(form_)),
-      function2(std::move(function2_)),
-      form2(std::move(form2_)),
-      wordForm(std::move(wordForm_)),
-      baseForm(std::move(baseForm_)) {}
+Token::Token(StringPool& strings_, std::string_view function_, std::string_view form_,
+             std::string_view function2_, std::string_view form2_, std::string_view wordForm_,
+             std::string_view baseForm_)
+    : TagStrings{strings_.intern(function_),  strings_.intern(form_),
+                 strings_.intern(function2_), strings_.intern(form2_),
+                 strings_.intern(wordForm_),  strings_.intern(baseForm_)} {}
 
 unsigned Token::getSize() const { return 1; }
 
@@ -117,19 +116,17 @@ Token* Token::getPrevious() const { return previous; }
 
 // --- TokenGroup ---
 
-TokenGroup::TokenGroup() : TokenGroup(new std::vector<Token*>, "", "", "", "", "", "") {}
+TokenGroup::TokenGroup(StringPool& strings_, std::vector<Token*>* children_,
+                       std::string_view function_, std::string_view form_,
+                       std::string_view function2_, std::string_view form2_,
+                       std::string_view wordForm_, std::string_view baseForm_)
+    : TokenGroup(strings_, Children(children_), function_, form_, function2_, form2_, wordForm_,
+                 baseForm_) {}
 
-TokenGroup::TokenGroup(std::vector<Token*>* children_, std::string function_, std::string form_,
-                       std::string function2_, std::string form2_, std::string wordForm_,
-                       std::string baseForm_)
-    : TokenGroup(Children(children_), std::move(function_), std::move(form_), std::move(function2_),
-                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {}
-
-TokenGroup::TokenGroup(Children children_, std::string function_, std::string form_,
-                       std::string function2_, std::string form2_, std::string wordForm_,
-                       std::string baseForm_)
-    : Token(std::move(function_), std::move(form_), std::move(function2_), std::move(form2_),
-            std::move(wordForm_), std::move(baseForm_)),
+TokenGroup::TokenGroup(StringPool& strings_, Children children_, std::string_view function_,
+                       std::string_view form_, std::string_view function2_, std::string_view form2_,
+                       std::string_view wordForm_, std::string_view baseForm_)
+    : Token(strings_, function_, form_, function2_, form2_, wordForm_, baseForm_),
       children(std::move(children_)) {}
 
 unsigned TokenGroup::getSize() const { return children->size(); }
@@ -232,13 +229,10 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
 
 // --- TokenSet ---
 
-TokenSet::TokenSet() : TokenGroup() { setReadings_ = children.get(); }
-
-TokenSet::TokenSet(std::vector<Token*>* readings_, std::string function_, std::string form_,
-                   std::string function2_, std::string form2_, std::string wordForm_,
-                   std::string baseForm_)
-    : TokenGroup(readings_, std::move(function_), std::move(form_), std::move(function2_),
-                 std::move(form2_), std::move(wordForm_), std::move(baseForm_)) {
+TokenSet::TokenSet(StringPool& strings_, std::vector<Token*>* readings_, std::string_view function_,
+                   std::string_view form_, std::string_view function2_, std::string_view form2_,
+                   std::string_view wordForm_, std::string_view baseForm_)
+    : TokenGroup(strings_, readings_, function_, form_, function2_, form2_, wordForm_, baseForm_) {
   setReadings_ = children.get();
 }
 

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace synthor {
 
+class StringPool;
 class TokenArena;
 
 // The six strings of a token, or of the token that rewriting one would make.
@@ -23,11 +25,14 @@ struct TagStrings {
 };
 
 // One reading of one word, and the base of the constituents built over words.
-// Tokens live in their sentence's arena (TokenArena), which makes and destroys them.
-class Token {
+// Tokens live in their sentence's arena (TokenArena), which makes and destroys them. Their six
+// strings are the arena pool's (StringPool): copying a token copies six references.
+class Token : public TagStrings {
  public:
-  Token(std::string function, std::string form, std::string function2, std::string form2,
-        std::string wordForm, std::string baseForm);
+  // The strings are kept in `strings`, the pool of the arena that makes the token.
+  Token(StringPool& strings, std::string_view function, std::string_view form,
+        std::string_view function2, std::string_view form2, std::string_view wordForm,
+        std::string_view baseForm);
   Token(const Token&) = delete;
   Token& operator=(const Token&) = delete;
 
@@ -56,7 +61,7 @@ class Token {
   virtual void structureKey(std::string& key) const;
   // The same for the token that rewriting this one to `strings` would make (see doRewrite).
   virtual void rewrittenStructureKey(const TagStrings& strings, std::string& key) const;
-  TagStrings strings() const { return {function, form, function2, form2, wordForm, baseForm}; }
+  const TagStrings& strings() const { return *this; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
   // The numbers of the six strings in the tag table of the grammar that tests this token, in
@@ -72,13 +77,6 @@ class Token {
   // tree's root. (It sits beside the flag above, where the layout has room for it.)
   static constexpr std::uint32_t kNoRule = 0xFFFFFFFFu;
   std::uint32_t builtBy = kNoRule;
-
-  const std::string function;
-  const std::string form;
-  const std::string function2;
-  const std::string form2;
-  const std::string wordForm;
-  const std::string baseForm;
 
  private:
   void keepDescendantRenderings() const;
@@ -98,12 +96,13 @@ using Children = std::shared_ptr<const std::vector<Token*>>;
 // A constituent: a token over child tokens, left to right. The children are not owned.
 class TokenGroup : public Token {
  public:
-  TokenGroup();
   // Takes the vector over.
-  TokenGroup(std::vector<Token*>* children, std::string function, std::string form,
-             std::string function2, std::string form2, std::string wordForm, std::string baseForm);
-  TokenGroup(Children children, std::string function, std::string form, std::string function2,
-             std::string form2, std::string wordForm, std::string baseForm);
+  TokenGroup(StringPool& strings, std::vector<Token*>* children, std::string_view function,
+             std::string_view form, std::string_view function2, std::string_view form2,
+             std::string_view wordForm, std::string_view baseForm);
+  TokenGroup(StringPool& strings, Children children, std::string_view function,
+             std::string_view form, std::string_view function2, std::string_view form2,
+             std::string_view wordForm, std::string_view baseForm);
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;
@@ -121,9 +120,9 @@ class TokenGroup : public Token {
 // The alternative readings of one word; it stands for a single token.
 class TokenSet : public TokenGroup {
  public:
-  TokenSet();
-  TokenSet(std::vector<Token*>* readings, std::string function, std::string form,
-           std::string function2, std::string form2, std::string wordForm, std::string baseForm);
+  TokenSet(StringPool& strings, std::vector<Token*>* readings, std::string_view function,
+           std::string_view form, std::string_view function2, std::string_view form2,
+           std::string_view wordForm, std::string_view baseForm);
 
   unsigned getSize() const override;
   bool hasImpossibleDiscontinuities() const override;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tokens/StringPool.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -15,7 +16,8 @@ namespace synthor {
 // Every token of a sentence lives in its arena. A token that becomes garbage during the parse
 // (a copy on a dead match path, a rejected constituent) is destroyed at once and its block is
 // reused; everything still live is destroyed with the arena. The arena keeps its live tokens on
-// a list, so that a token nobody frees is still released with its sentence.
+// a list, so that a token nobody frees is still released with its sentence. A token's strings
+// live in the arena's pool: make<T>(arguments...) constructs T(pool, arguments...).
 //
 // In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
 // the address sanitizer sees each use after destruction and the leak checker each token of an
@@ -33,7 +35,7 @@ class TokenArena {
     void* block = allocate(sizeof(T));
     T* token;
     try {
-      token = new (block) T(std::forward<Args>(args)...);
+      token = new (block) T(strings_, std::forward<Args>(args)...);
     } catch (...) {
       release(block);
       throw;
@@ -47,8 +49,9 @@ class TokenArena {
 
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
-  // Bytes taken from the heap and not yet given back.
-  std::size_t bytesReserved() const { return reserved_; }
+  // Bytes taken from the heap and not yet given back: the tokens' blocks and the pool of their
+  // strings.
+  std::size_t bytesReserved() const { return reserved_ + strings_.bytesHeld(); }
 
  private:
   struct Header;
@@ -62,6 +65,7 @@ class TokenArena {
   void* newBlock(std::size_t total);
   void chargeAsChunked(std::size_t total);
 
+  StringPool strings_;
   Header* live_ = nullptr;  // most recent first
   std::vector<std::pair<std::size_t, Header*>> freeLists_;
   // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.

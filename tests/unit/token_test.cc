@@ -4,6 +4,7 @@
 #include "engine/Ledger.h"
 #include "engine/SymbolMatch.h"
 #include "fixture.h"
+#include "tokens/StringPool.h"
 
 namespace synthor::testing {
 namespace {
@@ -78,7 +79,7 @@ TEST_P(Rewriting, RelabelsACopy) {
   const RewriteCase& c = GetParam();
   Symbol* relabel = w.symbol(w.rewriterOnly(c.r1), w.rewriterOnly(c.r2), w.rewriterOnly(c.r3),
                              w.rewriterOnly(c.r4));
-  Token original("SUBJ", "N", "A", "B", "dogs", "dog");
+  Token& original = *w.context.arena.make<Token>("SUBJ", "N", "A", "B", "dogs", "dog");
   original.setPrevious(&original);
   Token* copy = rewrite(*relabel, original, w.context.arena);
   EXPECT_EQ((std::vector<std::string>{copy->function, copy->form, copy->function2, copy->form2}),
@@ -107,9 +108,65 @@ TEST(Rewriting, GroupKeepsItsChildrenVector) {
   EXPECT_EQ(copy->function, "OBJ");
 }
 
+TEST(StringPool, KeepsEachTextOnceAtAFixedAddress) {
+  StringPool pool;
+  const std::string longText(100, 'w');  // past what a string holds in place
+  std::vector<const std::string*> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(&pool.intern(std::to_string(i) + "-tag"));
+  const std::string& kept = pool.intern(longText);
+  for (int i = 0; i < 1000; ++i) {  // the chunks and slots have grown meanwhile
+    EXPECT_EQ(*first[i], std::to_string(i) + "-tag");
+    EXPECT_EQ(&pool.intern(std::to_string(i) + "-tag"), first[i]);
+    EXPECT_EQ(&pool.intern(*first[i]), first[i]) << "a pool string is its own";
+  }
+  EXPECT_EQ(&pool.intern(std::string(longText)), &kept);
+  EXPECT_EQ(pool.size(), 1001u);
+  EXPECT_EQ(pool.intern(""), "");
+  EXPECT_EQ(pool.size(), 1001u) << "the empty text is kept apart";
+}
+
+TEST(StringPool, APartOfAPoolStringIsAStringOfItsOwn) {
+  StringPool pool;
+  const std::string& whole = pool.intern("SUBJ-");
+  const std::string& head = pool.intern(std::string_view(whole).substr(0, 4));
+  const std::string& tail = pool.intern(std::string_view(whole).substr(1));
+  EXPECT_EQ(head, "SUBJ");
+  EXPECT_EQ(tail, "UBJ-");
+  EXPECT_EQ(whole, "SUBJ-");
+  EXPECT_EQ(&pool.intern("SUBJ"), &head);
+}
+
+TEST(StringPool, CountsTheHeapBlocksOfLongStrings) {
+  StringPool pool;
+  pool.intern("N");
+  const std::size_t shortOnly = pool.bytesHeld();
+  pool.intern(std::string(1000, 'x'));
+  EXPECT_GE(pool.bytesHeld(), shortOnly + 1000);
+}
+
+TEST(TokenArena, TokensKeepTheirTextsAfterTheArgumentsGoAndShareThemWhenCopied) {
+  World w;
+  Token* word = nullptr;
+  {
+    std::string text = "dogs";
+    word = w.context.arena.make<Token>("SUBJ", "N", "", "", "$" + text, text + "!");
+    text.assign("cats");
+  }
+  EXPECT_EQ(word->toString(), "SUBJ:N\"dogs!\"'$dogs'");
+  Token* copy = word->clone(w.context.arena);
+  EXPECT_EQ(&copy->wordForm, &word->wordForm);
+  EXPECT_EQ(&copy->function, &word->function);
+  Token* relabelled = rewrite(*w.symbol(w.rewriterOnly("OBJ")), *word, w.context.arena);
+  EXPECT_EQ(relabelled->function, "OBJ");
+  EXPECT_EQ(&relabelled->baseForm, &word->baseForm);
+  const std::size_t held = w.context.arena.bytesReserved();
+  w.context.arena.make<Token>("OBJ", "N", "", "", "$dogs", "dogs!");
+  EXPECT_EQ(w.context.arena.bytesReserved(), held) << "no new string, a block of the first chunk";
+}
+
 TEST(TokenMatching, FieldsWildcardsAndReadings) {
   World w;
-  Token dog("SUBJ", "N", "", "", "dogs", "dog");
+  const Token& dog = *w.context.arena.make<Token>("SUBJ", "N", "", "", "dogs", "dog");
   EXPECT_TRUE(tokenMatches(dog, *w.symbol()));
   EXPECT_TRUE(tokenMatches(dog, *w.symbol(w.field("X"))));
   EXPECT_FALSE(tokenMatches(dog, *w.symbol(nullptr, w.field("X")))) << "X is no form wildcard";

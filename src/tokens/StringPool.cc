@@ -1,0 +1,88 @@
+#include "tokens/StringPool.h"
+
+#include <functional>
+#include <stdexcept>
+
+namespace synthor {
+
+namespace {
+
+constexpr std::uint32_t kChunkStrings = 128;  // a power of two
+constexpr std::size_t kFirstSlots = 64;       // a power of two
+
+std::uint32_t hashOf(std::string_view text) {
+  const std::uint64_t hash = std::hash<std::string_view>()(text);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+// The heap block a string holds besides itself: none while its text fits in place.
+std::size_t heapBytes(const std::string& text) {
+  static const std::size_t inPlace = std::string().capacity();
+  return text.capacity() > inPlace ? text.capacity() + 1 : 0;
+}
+
+}  // namespace
+
+const std::string& StringPool::intern(std::string_view text) {
+  if (text.empty()) return empty_;
+  if (const std::string* own = held(text)) return *own;
+  if (2 * (static_cast<std::size_t>(count_) + 1) > slots_.size()) grow();
+  const std::uint32_t hash = hashOf(text);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+    Slot& slot = slots_[place];
+    if (slot.index == 0) {
+      const std::string& added = add(text);
+      slot = {hash, count_};
+      return added;
+    }
+    if (slot.hash == hash && at(slot.index - 1) == text) return at(slot.index - 1);
+  }
+}
+
+// A string's text lies within the string itself when it is short: such a string of the pool is
+// found by its address, in one of the few chunks.
+const std::string* StringPool::held(std::string_view text) const {
+  const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+  for (const auto& chunk : chunks_) {
+    const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
+    if (address < first || address >= first + kChunkStrings * sizeof(std::string)) continue;
+    const std::string& candidate = chunk[(address - first) / sizeof(std::string)];
+    if (candidate.data() == text.data() && candidate.size() == text.size()) return &candidate;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+const std::string& StringPool::at(std::uint32_t index) const {
+  return chunks_[index / kChunkStrings][index % kChunkStrings];
+}
+
+const std::string& StringPool::add(std::string_view text) {
+  if (count_ == UINT32_MAX) throw std::length_error("string pool full");
+  if (count_ % kChunkStrings == 0) chunks_.emplace_back(new std::string[kChunkStrings]);
+  std::string& added = chunks_.back()[count_ % kChunkStrings];
+  added.assign(text.data(), text.size());
+  longBytes_ += heapBytes(added);
+  ++count_;
+  return added;
+}
+
+void StringPool::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot());
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.index == 0) continue;
+    std::size_t place = slot.hash & mask;
+    while (slots_[place].index != 0) place = (place + 1) & mask;
+    slots_[place] = slot;
+  }
+}
+
+std::size_t StringPool::bytesHeld() const {
+  return chunks_.size() * kChunkStrings * sizeof(std::string) + slots_.capacity() * sizeof(Slot) +
+         longBytes_;
+}
+
+}  // namespace synthor

@@ -1,0 +1,48 @@
+// The tag strings of one sentence's tokens, each kept once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synthor {
+
+// Tokens refer to their six strings instead of holding copies: a sentence has few distinct tags
+// and words, and its tokens are copied by the thousand. Every string keeps its address until the
+// pool goes, with the arena that owns it, after the sentence's tokens.
+class StringPool {
+ public:
+  StringPool() = default;
+  StringPool(const StringPool&) = delete;
+  StringPool& operator=(const StringPool&) = delete;
+
+  // The pool's string equal to `text`. A string of this pool comes back as it is, without a
+  // look-up, which makes copying a token cheap.
+  const std::string& intern(std::string_view text);
+  std::size_t size() const { return count_; }
+  // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
+  std::size_t bytesHeld() const;
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t index = 0;  // of the string, plus one; 0: empty
+  };
+
+  const std::string* held(std::string_view text) const;
+  const std::string& at(std::uint32_t index) const;
+  const std::string& add(std::string_view text);
+  // Doubles the slots (at most half of them in use), placing every string again.
+  void grow();
+
+  const std::string empty_;
+  std::vector<std::unique_ptr<std::string[]>> chunks_;
+  std::vector<Slot> slots_;
+  std::uint32_t count_ = 0;
+  std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place
+};
+
+}  // namespace synthor
