@@ -91,6 +91,11 @@ std::size_t usableMemory() {
   return memory;
 }
 
-std::size_t defaultMemoryBudget() { return usableMemory() / 2; }
+// Read once: every parse's options start from this budget, and in a corpus run reading the
+// control group's files for each sentence cost more than parsing a short one.
+std::size_t defaultMemoryBudget() {
+  static const std::size_t budget = usableMemory() / 2;
+  return budget;
+}
 
 }  // namespace synthor
