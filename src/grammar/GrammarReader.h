@@ -86,7 +86,7 @@ class GrammarReader {
   // trace is off, which is every normal read.
   template <class... Parts>
   void trace(const Parts&... parts) {
-    if (options_.traceReductions) (out_ << line_ << ": " << ... << parts);
+    if (options_.traceReductions) ((out_ << line_ << ": ") << ... << parts);
   }
   // False when the rule's listing is too long (see Options::mostListed).
   bool addRule(Symbol* lhs, RegExpr* body, char kind, const SourceSpan& span);
