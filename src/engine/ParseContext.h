@@ -71,6 +71,11 @@ struct ParseContext {
     std::vector<bool> reducedPaths;
     // What a rule attempt built, reused by the next (the parse loop handles it in between).
     std::vector<SRNode*> built;
+    // The parse loop's states at one position: all it has accepted, the frontier a pass
+    // starts from, and what the pass accepts, the next pass's frontier.
+    std::vector<SRNode*> accepted;
+    std::vector<SRNode*> frontier;
+    std::vector<SRNode*> nextFrontier;
     // The matcher's stack of frames (a rule attempt does not start another).
     std::vector<MatchFrame> frames;
     // The branches a working copy merges into, by node (fast engine).

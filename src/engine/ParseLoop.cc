@@ -61,27 +61,32 @@ class Position {
   Position(Token* token_, unsigned wordNumber_, const Grammar& grammar_, ParseContext& context_)
       : token(token_), wordNumber(wordNumber_), grammar(grammar_), context(context_) {}
 
-  States parse(SRUnion* right) {
+  // The states, in the parse's scratch vectors that keep their room from word to word; the
+  // caller copies them before the next position.
+  const States& parse(SRUnion* right) {
     if (tracing()) context.out() << "Token: " << token->toString() << "\n";
-    States accepted{context.states.make(token, right)};
-    States frontier = accepted;
+    States& accepted = context.scratch.accepted;
+    States& frontier = context.scratch.frontier;
+    accepted.assign(1, context.states.make(token, right));
+    frontier = accepted;
     for (unsigned passes = 1; !frontier.empty(); ++passes) {
       if (passes > kMaxPasses) {
         warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
              " passes; stopped there");
         break;
       }
-      frontier = runPass(frontier, accepted);
+      runPass(frontier, accepted);
     }
     if (tracing()) context.out() << "there are " << accepted.size() << " states at this point.\n";
     return accepted;
   }
 
  private:
-  // Every rule over the frontier; returns the states accepted.
-  States runPass(States& frontier, States& accepted) {
+  // Every rule over the frontier, which becomes the states the pass accepts.
+  void runPass(States& frontier, States& accepted) {
     if (tracing()) context.out() << frontier.size() << " active states...\n";
-    States nextFrontier;
+    States& nextFrontier = context.scratch.nextFrontier;
+    nextFrontier.clear();
     States& built = context.scratch.built;
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
     context.acceptance.startPass(context.fast && !tracing());
@@ -112,7 +117,7 @@ class Position {
         if (tracing()) context.out() << "  " << text << "\n";
       }
     }
-    return nextFrontier;
+    frontier.swap(nextFrontier);
   }
 
   // Why the pass rejects a new constituent, or null; the first constituent that wraps its own
@@ -155,7 +160,8 @@ std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, Pars
   context.keptByRule.assign(grammar.rules().size(), 0);
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
-    graph->add(Position(token, wordNumber, grammar, context).parse(graph->current()));
+    const States& states = Position(token, wordNumber, grammar, context).parse(graph->current());
+    graph->add(States(states.begin(), states.end()));
     if (tracing) context.out() << "----------------\n";
   }
   return graph;

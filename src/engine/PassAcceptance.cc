@@ -40,14 +40,14 @@ bool PassAcceptance::tooFewChildren(const Rule& rule, std::size_t children) {
 
 bool PassAcceptance::rejectsUnbuilt(const Rule& rule, std::size_t children,
                                     std::uint32_t structure) const {
-  return tooFewChildren(rule, children) || structures_.count(structure) != 0;
+  return tooFewChildren(rule, children) || structures_.contains(structure);
 }
 
 const char* PassAcceptance::rejection(const Rule& rule, const SRNode& state,
                                       const std::string& text, StructureIds* structures) {
   if (tooFewChildren(rule, state.token->getSize())) return "[HAS TOO FEW CHILDREN]";
   if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
-  const bool duplicate = structures ? !structures_.insert(structures->of(*state.token)).second
+  const bool duplicate = structures ? !structures_.insert(structures->of(*state.token))
                                     : !renderings_.insert(text).second;
   if (duplicate) return "[IS DUPLICATE]";
   if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/NumberSet.h"
+
 namespace synthor {
 
 class Rule;
@@ -39,8 +41,8 @@ class PassAcceptance {
 
  private:
   bool prunes_ = false;
-  std::unordered_set<std::string> renderings_;    // exact engine
-  std::unordered_set<std::uint32_t> structures_;  // fast engine
+  std::unordered_set<std::string> renderings_;  // exact engine
+  NumberSet structures_;                        // fast engine
 };
 
 }  // namespace synthor

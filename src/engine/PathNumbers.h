@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/ProbedSlots.h"
+
 namespace synthor {
 
 class RENode;
@@ -35,16 +37,15 @@ class PathNumbers {
   };
   // A slot is empty unless its `round` is the current one.
   struct Slot {
-    Key key;
-    std::uint32_t id;
-    std::uint32_t round;
+    Key key{};
+    std::uint32_t id = 0;
+    std::uint32_t round = 0;
   };
 
   std::uint32_t number(const Key& key);
-  Slot& find(const Key& key);
-  void grow();
+  static std::size_t home(const Key& key);
 
-  std::vector<Slot> slots_;  // open addressing, linear probing; a power of two long
+  ProbedSlots<Slot> slots_;
   std::uint32_t round_ = 1;
   std::uint32_t count_ = 0;
   std::vector<RENode*> unnumbered_;  // reused between calls

@@ -83,7 +83,9 @@ ReadingTags classify(const RawReading& reading, bool firstFormTag) {
 class CohortReader::Cohort {
  public:
   Cohort(CohortReader& reader, Token* previous)
-      : reader_(reader), previous_(previous), readings_(reader.grammar_, reader.arena_, previous) {}
+      : reader_(reader),
+        previous_(previous),
+        readings_(reader.grammar_, reader.arena_, previous, reader.readings_) {}
 
   Token* read() {
     const Line head = reader_.currentLine();

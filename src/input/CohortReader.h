@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "input/ReaderOptions.h"
 #include "input/SentenceReader.h"
@@ -69,6 +70,7 @@ class CohortReader {
   ErrorHandler onError_;
   const ReaderOptions& options_;
   std::size_t errors_ = 0;
+  std::vector<Token*> readings_;  // of the cohort being read, its room kept for the next
 };
 
 }  // namespace synthor

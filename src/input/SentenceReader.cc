@@ -96,7 +96,18 @@ class SentenceReader::LineReader {
       : sentence(sentence_),
         in_(*sentence_.input_),
         previous(previous_),
-        readings(sentence_.grammar_, sentence_.arena_, previous_) {}
+        fields(sentence_.fields_),
+        wordForm(fields.wordForm),
+        function(fields.function),
+        form(fields.form),
+        function2(fields.function2),
+        form2(fields.form2),
+        baseForm(fields.baseForm),
+        readings(sentence_.grammar_, sentence_.arena_, previous_, fields.readings) {
+    for (std::string* field : {&wordForm, &function, &form, &function2, &form2, &baseForm}) {
+      field->clear();
+    }
+  }
 
   Token* read() {
     if (!skipEmptyLines()) return nullptr;
@@ -192,30 +203,33 @@ class SentenceReader::LineReader {
       if (c == kEnd || c == '"' || c == '\n') return nullptr;
       if (c == ' ' && atBlankRest(false)) return nullptr;  // trailing blanks end the line too
       if (c != '@') {
-        std::string tag = readTag(c);
-        if (form.empty() || !sentence.firstFormTag_) form = std::move(tag);
+        readTag(c, form.empty() || !sentence.firstFormTag_ ? form : fields.tag);
       } else if ((c = in_.get()) == kEnd) {
         return error("unexpected end-of-input");
       } else if (c == '\n') {
         function.clear();  // a lone "@" ends with its line; the next line is another word
         return nullptr;
       } else if (c == '#') {
-        setSecondPair(readToTagEnd());
+        fields.tag.clear();
+        readToTagEnd(fields.tag);
+        setSecondPair(fields.tag);
       } else {
-        function = readTag(c);
+        readTag(c, function);
       }
       if (c == kEnd || c == '\n') return nullptr;  // a last line may lack its line end
     }
   }
 
-  // A tag that begins with `first`, taken whatever it is, and runs to a blank, a newline or
-  // the end of the input; leaves that terminator in `c`.
-  std::string readTag(int first) { return char(first) + readToTagEnd(); }
+  // Into `text`, a tag that begins with `first`, taken whatever it is, and runs to a blank, a
+  // newline or the end of the input; leaves that terminator in `c`.
+  void readTag(int first, std::string& text) {
+    text.assign(1, char(first));
+    readToTagEnd(text);
+  }
 
-  std::string readToTagEnd() {
-    std::string text;
+  // Appends the rest of the tag to `text`.
+  void readToTagEnd(std::string& text) {
     while ((c = in_.get()) != ' ' && c != '\n' && c != kEnd) text += char(c);
-    return text;
   }
 
   // "@#FORM-FUNCTION": the part before the first '-' is the second form, the rest the second
@@ -225,8 +239,8 @@ class SentenceReader::LineReader {
     if (dash == std::string::npos) {
       function2 = text;
     } else {
-      form2 = text.substr(0, dash);
-      function2 = text.substr(dash + 1);
+      form2.assign(text, 0, dash);
+      function2.assign(text, dash + 1);
     }
   }
 
@@ -259,7 +273,8 @@ class SentenceReader::LineReader {
   Token* const previous;
   std::size_t line = 0;
   int c = 0;
-  std::string wordForm, function, form, function2, form2, baseForm;
+  Fields& fields;
+  std::string &wordForm, &function, &form, &function2, &form2, &baseForm;
   WordReadings readings;
 };
 

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace synthor {
 
@@ -47,6 +49,13 @@ class SentenceReader {
   std::size_t errors_ = 0;
   const bool firstFormTag_;
   bool cohortHinted_ = false;  // the hint at --input=cohort is given once
+  // What a line reads, kept from line to line so that the strings and the vector reuse their
+  // room: reading a word makes no heap block of its own.
+  struct Fields {
+    std::string wordForm, function, form, function2, form2, baseForm;
+    std::string tag;  // a tag that is read and dropped, or split in two
+    std::vector<Token*> readings;
+  } fields_;
 };
 
 }  // namespace synthor

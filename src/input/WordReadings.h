@@ -11,9 +11,13 @@ class TokenArena;
 
 class WordReadings {
  public:
-  // The word follows `previous` in the sentence's chain.
-  WordReadings(const Grammar& grammar, TokenArena& arena, Token* previous)
-      : grammar_(grammar), arena_(arena), previous_(previous) {}
+  // The word follows `previous` in the sentence's chain. The readings are collected in
+  // `readings`, which the reader keeps from word to word so that its room is reused.
+  WordReadings(const Grammar& grammar, TokenArena& arena, Token* previous,
+               std::vector<Token*>& readings)
+      : grammar_(grammar), arena_(arena), previous_(previous), readings_(readings) {
+    readings_.clear();
+  }
 
   // Takes a reading made in the arena, followed by the readings the grammar's synonym
   // definitions derive from it.
@@ -28,7 +32,7 @@ class WordReadings {
   const Grammar& grammar_;
   TokenArena& arena_;
   Token* const previous_;
-  std::vector<Token*> readings_;
+  std::vector<Token*>& readings_;
 };
 
 }  // namespace synthor

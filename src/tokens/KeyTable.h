@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ProbedSlots.h"
+
 namespace synthor {
 
-// Gives each distinct key the numbers 1, 2, 3, ... in order of first sight. The slots are one
-// flat array probed linearly (a look-up touches one or two cache lines, where a node-based map
-// follows a chain of heap blocks); the keys are copied into large chunks where they stay put.
+// Gives each distinct key the numbers 1, 2, 3, ... in order of first sight. The keys are
+// copied into large chunks where they stay put.
 class KeyTable {
  public:
   KeyTable() = default;
@@ -21,7 +22,7 @@ class KeyTable {
   std::uint32_t intern(std::string_view key);
   std::size_t size() const { return count_; }
   // What the table holds from the heap: its slots and its key chunks.
-  std::size_t bytesHeld() const { return slots_.capacity() * sizeof(Slot) + chunkBytes_; }
+  std::size_t bytesHeld() const { return slots_.bytesHeld() + chunkBytes_; }
 
  private:
   struct Slot {
@@ -31,12 +32,12 @@ class KeyTable {
     std::uint32_t id = 0;  // 0: empty
   };
 
-  // Doubles the slots (at most half of them in use), placing every key again.
-  void grow();
-  std::size_t place(std::uint64_t hash) const;
+  static bool inUse(const Slot& slot) { return slot.id != 0; }
+  static std::size_t home(std::uint64_t hash);
+  static std::size_t homeOf(const Slot& slot) { return home(slot.hash); }
   const char* keep(std::string_view key);
 
-  std::vector<Slot> slots_;
+  ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cursor_ = nullptr;

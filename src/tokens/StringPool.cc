@@ -26,18 +26,15 @@ std::size_t heapBytes(const std::string& text) {
 const std::string& StringPool::intern(std::string_view text) {
   if (text.empty()) return empty_;
   if (const std::string* own = held(text)) return *own;
-  if (2 * (static_cast<std::size_t>(count_) + 1) > slots_.size()) grow();
+  if (slots_.fullFor(count_)) slots_.grow(kFirstSlots, inUse, homeOf);
   const std::uint32_t hash = hashOf(text);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
-    Slot& slot = slots_[place];
-    if (slot.index == 0) {
-      const std::string& added = add(text);
-      slot = {hash, count_};
-      return added;
-    }
-    if (slot.hash == hash && at(slot.index - 1) == text) return at(slot.index - 1);
-  }
+  Slot& slot = slots_.find(hash, inUse, [&](const Slot& kept) {
+    return kept.hash == hash && at(kept.index - 1) == text;
+  });
+  if (slot.index != 0) return at(slot.index - 1);
+  const std::string& added = add(text);
+  slot = {hash, count_};
+  return added;
 }
 
 // A string's text lies within the string itself when it is short: such a string of the pool is
@@ -68,21 +65,8 @@ const std::string& StringPool::add(std::string_view text) {
   return added;
 }
 
-void StringPool::grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot());
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.index == 0) continue;
-    std::size_t place = slot.hash & mask;
-    while (slots_[place].index != 0) place = (place + 1) & mask;
-    slots_[place] = slot;
-  }
-}
-
 std::size_t StringPool::bytesHeld() const {
-  return chunks_.size() * kChunkStrings * sizeof(std::string) + slots_.capacity() * sizeof(Slot) +
-         longBytes_;
+  return chunks_.size() * kChunkStrings * sizeof(std::string) + slots_.bytesHeld() + longBytes_;
 }
 
 }  // namespace synthor

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ProbedSlots.h"
+
 namespace synthor {
 
 // Tokens refer to their six strings instead of holding copies: a sentence has few distinct tags
@@ -35,12 +37,12 @@ class StringPool {
   const std::string* held(std::string_view text) const;
   const std::string& at(std::uint32_t index) const;
   const std::string& add(std::string_view text);
-  // Doubles the slots (at most half of them in use), placing every string again.
-  void grow();
+  static bool inUse(const Slot& slot) { return slot.index != 0; }
+  static std::size_t homeOf(const Slot& slot) { return slot.hash; }
 
   const std::string empty_;
   std::vector<std::unique_ptr<std::string[]>> chunks_;
-  std::vector<Slot> slots_;
+  ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place
 };

@@ -11,7 +11,8 @@ namespace synthor {
 // as its sentence is long.
 std::uint32_t StructureIds::of(const Token& token) {
   if (token.structureId != 0) return token.structureId;
-  std::vector<std::pair<const Token*, bool>> pending{{&token, false}};
+  std::vector<std::pair<const Token*, bool>>& pending = pending_;
+  pending.assign(1, {&token, false});
   while (!pending.empty()) {
     auto& [next, childrenPushed] = pending.back();
     const Token* current = next;

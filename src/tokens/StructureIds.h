@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tokens/KeyTable.h"
 
@@ -25,7 +27,10 @@ class StructureIds {
   std::uint32_t intern(const Token& token);
 
   KeyTable ids_;
-  std::string key_;  // reused between calls
+  // Reused between calls: a key, and the tokens still to number, each with whether its
+  // children are on the stack above it.
+  std::string key_;
+  std::vector<std::pair<const Token*, bool>> pending_;
 };
 
 }  // namespace synthor
