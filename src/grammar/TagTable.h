@@ -8,8 +8,9 @@
 namespace synthor {
 
 // Built once when the grammar is compiled and read-only after, so parses on several threads
-// share it. A token's tags are looked up once and kept with the token (see Token::tagIds): a
-// tag that the grammar never names gets kUnnamed, which no symbol holds.
+// share it. A sentence's tags are looked up once per distinct string and kept with it in the
+// sentence's string pool: a tag that the grammar never names gets kUnnamed, which no symbol
+// holds.
 class TagTable {
  public:
   static constexpr std::uint32_t kUnnamed = 0;
