@@ -3,7 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace synthor {
 
@@ -11,30 +12,52 @@ namespace synthor {
 // share it. A sentence's tags are looked up once per distinct string and kept with it in the
 // sentence's string pool: a tag that the grammar never names gets kUnnamed, which no symbol
 // holds.
+//
+// Every distinct tag of every sentence is looked up, most of them word forms the grammar never
+// names, so the look-up is an open-addressing probe on a cheap hash rather than a node-based
+// map: a miss usually costs one hash and one slot.
 class TagTable {
  public:
   static constexpr std::uint32_t kUnnamed = 0;
 
   // The tag's number, given it on its first call.
-  std::uint32_t intern(const std::string& tag) {
-    return ids_.try_emplace(tag, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
+  std::uint32_t intern(std::string_view tag);
+  std::uint32_t idOf(std::string_view tag) const {
+    if (slots_.empty()) return kUnnamed;
+    const std::uint64_t hash = hashOf(tag);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.id == kUnnamed) return kUnnamed;
+      if (slot.hash == static_cast<std::uint32_t>(hash) && tags_[slot.id - 1] == tag) {
+        return slot.id;
+      }
+    }
   }
-  std::uint32_t idOf(const std::string& tag) const {
-    auto found = ids_.find(tag);
-    return found == ids_.end() ? kUnnamed : found->second;
-  }
-  std::size_t size() const { return ids_.size(); }
+  std::size_t size() const { return tags_.size(); }
 
   // Forgets every tag for a new compilation; tokens numbered by the old one see the new
   // version and look their tags up again.
-  void restart() {
-    ids_.clear();
-    ++version_;
-  }
+  void restart();
   std::uint32_t version() const { return version_; }
 
  private:
-  std::unordered_map<std::string, std::uint32_t> ids_;
+  struct Slot {
+    std::uint32_t hash = 0;  // the low half of the tag's hash
+    std::uint32_t id = kUnnamed;
+  };
+
+  // FNV-1a: tags are a few bytes long, where it beats a block hash.
+  static std::uint64_t hashOf(std::string_view tag) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : tag) hash = (hash ^ byte) * 1099511628211ull;
+    return hash ^ (hash >> 32);
+  }
+  void grow();
+  void place(std::uint64_t hash, std::uint32_t id);
+
+  std::vector<std::string> tags_;  // by number - 1
+  std::vector<Slot> slots_;        // a power of two, at most half full
+  std::size_t mask_ = 0;
   std::uint32_t version_ = 1;
 };
 
