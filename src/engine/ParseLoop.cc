@@ -90,10 +90,9 @@ class Position {
     // Untraced, the fast engine leaves out the constituents the checks below would reject.
     context.acceptance.startPass(context.fast && !tracing());
     const std::vector<const Rule*>& rules = grammar.rules();
-    const StateList from(frontier);
     for (std::uint32_t number = 0; number < rules.size(); ++number) {
       const Rule* rule = rules[number];
-      matchRule(*rule, from, context, built);
+      matchRule(*rule, &frontier, context, built);
       if (!built.empty() && tracing()) {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }
@@ -161,7 +160,7 @@ std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, Pars
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
     const States& states = Position(token, wordNumber, grammar, context).parse(graph->current());
-    graph->add(states);
+    graph->add(States(states.begin(), states.end()));
     if (tracing) context.out() << "----------------\n";
   }
   return graph;

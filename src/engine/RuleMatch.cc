@@ -19,13 +19,13 @@ namespace synthor {
 namespace {
 
 template <class Policy>
-void matchRuleWith(const Rule& rule, const StateList& frontier, ParseContext& context,
+void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                    std::vector<SRNode*>& built) {
   built.clear();
   context.checkBudget();
   context.ledger.ruleAttempt();
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
-  SRUnion start(&frontier);
+  SRUnion start(frontier);
   if (Policy::skipsAttempt(rule, start, context)) return;
   // The tree comes from the parse's pool and goes back to it, whatever happens.
   struct Taken {
@@ -42,7 +42,7 @@ void matchRuleWith(const Rule& rule, const StateList& frontier, ParseContext& co
 
 }  // namespace
 
-void matchRule(const Rule& rule, const StateList& frontier, ParseContext& context,
+void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                std::vector<SRNode*>& built) {
   if (context.fast) {
     matchRuleWith<FastPolicy>(rule, frontier, context, built);

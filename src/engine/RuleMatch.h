@@ -7,13 +7,12 @@ namespace synthor {
 
 class Rule;
 struct ParseContext;
-class StateList;
 struct SRNode;
 
 // Sets `built` to every constituent `rule` builds that begins with a frontier state, each
 // paired with a new state. The caller owns the states; `built` is the caller's, so that its
 // room is reused from attempt to attempt.
-void matchRule(const Rule& rule, const StateList& frontier, ParseContext& context,
+void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                std::vector<SRNode*>& built);
 
 }  // namespace synthor

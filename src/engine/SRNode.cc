@@ -19,7 +19,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
     const SRNode* state = pending.back();
     pending.pop_back();
     if (state->token->isPunctuation() && !symbol->test.punctuation) {
-      if (const StateList* after = state->next->states) {
+      if (const std::vector<SRNode*>* after = state->next->states) {
         pending.insert(pending.end(), after->rbegin(), after->rend());
       }
       continue;

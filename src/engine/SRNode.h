@@ -1,9 +1,7 @@
 // Parse states and the unions of states that begin at one position.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "engine/MatchTree.h"
@@ -40,31 +38,10 @@ struct SRNode {
   const SRNode* wrapped = nullptr;
 };
 
-// States side by side that stay put while a list refers to them: a position's states in the
-// parse graph, or the frontier of a rule attempt.
-class StateList {
- public:
-  StateList(SRNode* const* first, std::size_t size) : first_(first), size_(size) {}
-  explicit StateList(const std::vector<SRNode*>& states)
-      : StateList(states.data(), states.size()) {}
-
-  SRNode* const* begin() const { return first_; }
-  SRNode* const* end() const { return first_ + size_; }
-  std::reverse_iterator<SRNode* const*> rbegin() const { return std::make_reverse_iterator(end()); }
-  std::reverse_iterator<SRNode* const*> rend() const { return std::make_reverse_iterator(begin()); }
-  SRNode* front() const { return *first_; }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-
- private:
-  SRNode* const* first_;
-  std::size_t size_;
-};
-
 // The states that begin at one position, the plain-token state first. A null list marks the
 // end of the sentence.
 struct SRUnion {
-  explicit SRUnion(const StateList* states_) : states(states_) {}
+  explicit SRUnion(std::vector<SRNode*>* states_) : states(states_) {}
 
   void appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                      std::vector<RENode*>& out, MatchState match) const;
@@ -72,7 +49,7 @@ struct SRUnion {
   // `ledger` has counted the reading tests that appendMatches counts.
   bool anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const;
 
-  const StateList* states;
+  std::vector<SRNode*>* states;
 };
 
 }  // namespace synthor

@@ -99,8 +99,7 @@ struct Sentence {
     end = new SRUnion(nullptr);
     SRUnion* right = end;
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
-      right = new SRUnion(new StateList(
-          new SRNode* [1] { new SRNode(*it, right) }, 1));
+      right = new SRUnion(new std::vector<SRNode*>{new SRNode(*it, right)});
       unions.push_back(right);
     }
     std::reverse(unions.begin(), unions.end());
@@ -109,7 +108,6 @@ struct Sentence {
   ~Sentence() {
     for (SRUnion* position : unions) {
       for (SRNode* state : *position->states) delete state;
-      delete[] position->states->begin();
       delete position->states;
       delete position;
     }
