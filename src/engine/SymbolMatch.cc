@@ -28,8 +28,9 @@ const std::array<std::uint32_t, kTagFields>& tagIdsOf(const Token& token, const 
 bool readingMatches(const Token& reading, const Symbol& symbol) {
   const SymbolTest& test = symbol.test;
   const std::array<std::uint32_t, kTagFields>& ids = tagIdsOf(reading, *test.table);
+  const std::uint32_t* fieldTags = test.table->fieldTags();
   for (unsigned field = 0; field < kTagFields; ++field) {
-    if (!test.fields[field].passes(ids[field])) return false;
+    if (!test.fields[field].passes(ids[field], fieldTags)) return false;
   }
   return true;
 }

@@ -1,6 +1,5 @@
 #include "grammar/SymbolCompile.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -39,17 +38,10 @@ FieldTest compileField(const TagField& field, const char* wildcard, const char* 
   FieldTest test;
   const TagSet& tags = *field.tags;
   if (tags.empty() && field.rewriter.empty()) return test;  // most fields: passes all, keeps
-  test.any = tags.empty();
-  test.ids.reserve(tags.size());
-  for (const std::string& tag : tags) {
-    test.ids.push_back(table.intern(tag));
-    if (wildcard && tag == wildcard) test.any = true;
-  }
-  if (test.any) {
-    test.ids.clear();
-    test.ids.shrink_to_fit();
-  } else {
-    std::sort(test.ids.begin(), test.ids.end());
+  test.any = tags.empty() || (wildcard && tags.count(wildcard) != 0);
+  if (!test.any) {
+    test.begin = table.addFieldTags(tags);
+    test.count = static_cast<std::uint32_t>(tags.size());
   }
   test.variable = variableOf(field.first());
   test.rewrite = rewriteOf(field.rewriter, secondPair);
