@@ -29,23 +29,22 @@ using States = std::vector<SRNode*>;
 // for this state alone.
 void discard(SRNode* state, ParseContext& context) {
   auto* constituent = static_cast<TokenGroup*>(state->token);
-  for (Token* child : *constituent->children) {
+  for (Token* child : constituent->children) {
     if (child->madeForParent) context.arena.destroy(child);
   }
+  const ChildRange children = constituent->children;
   context.arena.destroy(constituent);
+  context.arena.releaseChildren(children);
   context.states.release(state);
 }
 
-// What an accepted state keeps beyond its tokens: the state and its place in the lists, the
-// constituent's vector of children (with its shared count), each a heap block of its own, and
-// its rendering, which lives in the pass's duplicate check and is kept again by the constituent
-// and its copies once a constituent over it is rendered. (Measured against the resident size,
-// this keeps the process within the budget within a few percent.)
-std::size_t bytesKept(const SRNode& state, const std::string& rendering) {
-  constexpr std::size_t kHeapBlock = 16;    // the allocator's header and rounding
-  constexpr std::size_t kSharedCount = 16;  // the children vector's use counts
-  return sizeof(SRNode) + 2 * sizeof(SRNode*) + sizeof(std::vector<Token*>) + kSharedCount +
-         3 * kHeapBlock + state.token->getSize() * sizeof(Token*) + 3 * rendering.size();
+// What an accepted state keeps beyond its tokens (the arena charges those and their lists of
+// children): the state, in the state pool, and its place in the lists, and its rendering, which
+// lives in the pass's duplicate check and is kept again by the constituent and its copies once a
+// constituent over it is rendered. (Measured against the resident size, this keeps the process
+// within the budget within a few percent.)
+std::size_t bytesKept(const std::string& rendering) {
+  return sizeof(SRNode) + 2 * sizeof(SRNode*) + 3 * rendering.size();
 }
 
 unsigned countTokens(Token* last) {
@@ -105,7 +104,7 @@ class Position {
           discard(state, context);
           continue;
         }
-        context.budget.charge(bytesKept(*state, text));
+        context.budget.charge(bytesKept(text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
         ++context.keptByRule[number];

@@ -106,10 +106,9 @@ Token* RENode::child(Ledger& ledger) const {
 
 SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path,
                        ParseContext& context) const {
-  auto children = std::make_shared<std::vector<Token*>>();
-  children->reserve(path.size());
-  for (const RENode* node : path) children->push_back(node->child(context.ledger));
-  Token* constituent = arena.make<TokenGroup>(Children(std::move(children)), *head.function,
+  Token** children = arena.childList(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) children[i] = path[i]->child(context.ledger);
+  Token* constituent = arena.make<TokenGroup>(ChildRange(children, path.size()), *head.function,
                                               *head.form, *head.function2, *head.form2, "", "");
   SRNode* made = context.states.make(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;

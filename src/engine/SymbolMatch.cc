@@ -56,7 +56,7 @@ const std::string& rewritten(const TagField& field, Rewrite rewrite, const std::
 template <typename Visit>
 void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& ledger, Visit visit) {
   ledger.readingTest();
-  const std::vector<Token*>* readings = token.readings();
+  const ChildRange* readings = token.readings();
   if (!readings) {
     if (readingMatches(token, symbol)) visit(token);
     return;
@@ -70,7 +70,7 @@ void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& le
 }  // namespace
 
 bool tokenMatches(const Token& token, const Symbol& symbol) {
-  const std::vector<Token*>* readings = token.readings();
+  const ChildRange* readings = token.readings();
   if (!readings) return readingMatches(token, symbol);
   for (const Token* reading : *readings) {
     if (readingMatches(*reading, symbol)) return true;

@@ -14,10 +14,9 @@ namespace {
 
 using States = std::vector<SRNode*>;
 
-Token* partialTree(std::vector<Token*> chosen, TokenArena& arena) {
-  return arena.make<TokenGroup>(std::make_shared<const std::vector<Token*>>(std::move(chosen)),
-                                "PARTIAL TREE", "The rules could not construct a complete tree", "",
-                                "", "", "");
+Token* partialTree(const std::vector<Token*>& chosen, TokenArena& arena) {
+  return arena.make<TokenGroup>(arena.children(chosen), "PARTIAL TREE",
+                                "The rules could not construct a complete tree", "", "", "", "");
 }
 
 // The path from the end of the sentence back to the first word that takes, at each step, the

@@ -72,7 +72,7 @@ void writeStrings(std::ostream& out, const Token& token, bool withTags = false) 
   if (kept) writeKeptTags(out, *kept);
 }
 
-void writeReadings(std::ostream& out, const std::vector<Token*>& readings, bool withTags) {
+void writeReadings(std::ostream& out, const ChildRange& readings, bool withTags) {
   out << ",\"readings\":[";
   for (std::size_t i = 0; i < readings.size(); ++i) {
     out << (i > 0 ? ",{" : "{");
@@ -85,7 +85,7 @@ void writeReadings(std::ostream& out, const std::vector<Token*>& readings, bool 
 void writeWord(std::ostream& out, const Token& word) {
   out << "{";
   writeStrings(out, word, true);
-  if (const std::vector<Token*>* readings = readingsOf(word)) writeReadings(out, *readings, true);
+  if (const ChildRange* readings = readingsOf(word)) writeReadings(out, *readings, true);
   out << "}";
 }
 
@@ -109,7 +109,7 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
     out << "{";
     writeStrings(out, *node.token);
     writeSpan(out, node, positions, words.size());
-    if (const std::vector<Token*>* readings = readingsOf(*node.token)) {
+    if (const ChildRange* readings = readingsOf(*node.token)) {
       writeReadings(out, *readings, false);
     }
     if (node.word) {

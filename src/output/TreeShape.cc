@@ -4,19 +4,19 @@
 
 namespace synthor {
 
-const std::vector<Token*>* readingsOf(const Token& token) {
+const ChildRange* readingsOf(const Token& token) {
   const auto* set = dynamic_cast<const TokenSet*>(&token);
-  return set ? set->children.get() : nullptr;
+  return set ? &set->children : nullptr;
 }
 
-const std::vector<Token*>* constituentChildren(const Token& token) {
+const ChildRange* constituentChildren(const Token& token) {
   if (readingsOf(token)) return nullptr;
   const auto* group = dynamic_cast<const TokenGroup*>(&token);
-  return group ? group->children.get() : nullptr;
+  return group ? &group->children : nullptr;
 }
 
 std::string nodeLabel(const Token& token) {
-  const std::vector<Token*>* readings = readingsOf(token);
+  const ChildRange* readings = readingsOf(token);
   if (!readings) return token.function + ":" + token.form;
   // As the tree line format joins them: a "|" only after a reading that had a word form.
   std::string functions, forms, word;
@@ -33,7 +33,7 @@ std::string nodeLabel(const Token& token) {
 }
 
 std::string nodeWordForm(const Token& token) {
-  const std::vector<Token*>* readings = readingsOf(token);
+  const ChildRange* readings = readingsOf(token);
   if (!readings) return constituentChildren(token) ? std::string() : token.wordForm;
   for (const Token* reading : *readings) {
     if (!reading->wordForm.empty()) return reading->wordForm;
@@ -91,7 +91,7 @@ TreeShape shapeOf(const Token& root) {
     pending.pop_back();
     const std::size_t index = shape.nodes.size();
     addNode(shape, next);
-    const std::vector<Token*>* children = constituentChildren(*next.token);
+    const ChildRange* children = constituentChildren(*next.token);
     if (!children) continue;
     for (auto child = children->rbegin(); child != children->rend(); ++child) {
       pending.push_back({*child, index, next.depth + 1});

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tokens/ChildRange.h"
+
 namespace synthor {
 
 class Token;
@@ -40,9 +42,9 @@ std::string nodeWordForm(const Token& token);
 bool isDiscontinuousPiece(const Token& token);
 
 // The readings of an ambiguous word, or null for any other token.
-const std::vector<Token*>* readingsOf(const Token& token);
+const ChildRange* readingsOf(const Token& token);
 
 // The children of a constituent that is not an ambiguous word, or null.
-const std::vector<Token*>* constituentChildren(const Token& token);
+const ChildRange* constituentChildren(const Token& token);
 
 }  // namespace synthor

@@ -73,7 +73,7 @@ void Token::keepDescendantRenderings() const {
   const auto* self = dynamic_cast<const TokenGroup*>(this);
   if (!self) return;
   std::vector<std::pair<const TokenGroup*, bool>> pending;
-  for (const Token* child : *self->children) {
+  for (const Token* child : self->children) {
     if (const TokenGroup* group = unrenderedGroup(child)) pending.emplace_back(group, false);
   }
   while (!pending.empty()) {
@@ -81,7 +81,7 @@ void Token::keepDescendantRenderings() const {
     const TokenGroup* current = group;
     if (!childrenPushed) {
       childrenPushed = true;
-      for (const Token* child : *current->children) {
+      for (const Token* child : current->children) {
         if (const TokenGroup* inner = unrenderedGroup(child)) pending.emplace_back(inner, false);
       }
       continue;
@@ -116,20 +116,13 @@ Token* Token::getPrevious() const { return previous; }
 
 // --- TokenGroup ---
 
-TokenGroup::TokenGroup(StringPool& strings_, std::vector<Token*>* children_,
-                       std::string_view function_, std::string_view form_,
-                       std::string_view function2_, std::string_view form2_,
-                       std::string_view wordForm_, std::string_view baseForm_)
-    : TokenGroup(strings_, Children(children_), function_, form_, function2_, form2_, wordForm_,
-                 baseForm_) {}
-
-TokenGroup::TokenGroup(StringPool& strings_, Children children_, std::string_view function_,
+TokenGroup::TokenGroup(StringPool& strings_, ChildRange children_, std::string_view function_,
                        std::string_view form_, std::string_view function2_, std::string_view form2_,
                        std::string_view wordForm_, std::string_view baseForm_)
     : Token(strings_, function_, form_, function2_, form2_, wordForm_, baseForm_),
-      children(std::move(children_)) {}
+      children(children_) {}
 
-unsigned TokenGroup::getSize() const { return children->size(); }
+unsigned TokenGroup::getSize() const { return children.size(); }
 
 namespace {
 
@@ -153,7 +146,7 @@ bool endsWithDash(const std::string& tag) { return !tag.empty() && tag.back() ==
 // open piece as if its form had no final "-", then opens the next one.
 bool TokenGroup::hasImpossibleDiscontinuities() const {
   std::vector<OpenPiece> open;
-  for (const Token* child : *children) {
+  for (const Token* child : children) {
     if (!child->function.empty() && child->function[0] == '-') {
       const std::string pieceForm =
           endsWithDash(child->form) ? child->form.substr(0, child->form.size() - 1) : child->form;
@@ -173,8 +166,8 @@ bool TokenGroup::hasImpossibleDiscontinuities() const {
 }
 
 Token* TokenGroup::clone(TokenArena& arena) const {
-  Token* copy = arena.make<TokenGroup>(new std::vector<Token*>(*children), function, form,
-                                       function2, form2, wordForm, baseForm);
+  Token* copy =
+      arena.make<TokenGroup>(children, function, form, function2, form2, wordForm, baseForm);
   copy->builtBy = builtBy;
   return copy;
 }
@@ -182,7 +175,7 @@ Token* TokenGroup::clone(TokenArena& arena) const {
 void TokenGroup::render(std::string& text) const {
   appendGroupHead(strings(), text);
   text += "( ";
-  for (const Token* child : *children) {
+  for (const Token* child : children) {
     text += child->rendering();
     text += ' ';
   }
@@ -195,7 +188,7 @@ void appendStructureId(std::uint32_t id, std::string& key) {
   key.append(reinterpret_cast<const char*>(&id), sizeof id);
 }
 
-void appendStructureIds(const std::vector<Token*>& children, std::string& key) {
+void appendStructureIds(ChildRange children, std::string& key) {
   for (const Token* child : children) appendStructureId(child->structureId, key);
 }
 
@@ -206,7 +199,7 @@ void TokenGroup::rewrittenStructureKey(const TagStrings& rewritten, std::string&
   key += 'G';
   appendGroupHead(rewritten, key);
   key += '\0';
-  appendStructureIds(*children, key);
+  appendStructureIds(children, key);
 }
 
 void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
@@ -229,11 +222,11 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
 
 // --- TokenSet ---
 
-TokenSet::TokenSet(StringPool& strings_, std::vector<Token*>* readings_, std::string_view function_,
+TokenSet::TokenSet(StringPool& strings_, ChildRange readings_, std::string_view function_,
                    std::string_view form_, std::string_view function2_, std::string_view form2_,
                    std::string_view wordForm_, std::string_view baseForm_)
     : TokenGroup(strings_, readings_, function_, form_, function2_, form2_, wordForm_, baseForm_) {
-  setReadings_ = children.get();
+  setReadings_ = &children;
 }
 
 unsigned TokenSet::getSize() const { return 1; }
@@ -242,16 +235,16 @@ bool TokenSet::hasImpossibleDiscontinuities() const { return false; }
 
 void TokenSet::render(std::string& text) const {
   text += "{";
-  for (std::size_t i = 0; i < children->size(); ++i) {
+  for (std::size_t i = 0; i < children.size(); ++i) {
     if (i > 0) text += " | ";
-    text += (*children)[i]->rendering();
+    text += children[i]->rendering();
   }
   text += "} ";
 }
 
 void TokenSet::structureKey(std::string& key) const {
   key += 'S';
-  appendStructureIds(*children, key);
+  appendStructureIds(children, key);
 }
 
 // Rewriting a set makes a plain token (see doRewrite).

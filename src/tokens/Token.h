@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tokens/ChildRange.h"
+
 namespace synthor {
 
 class StringPool;
@@ -42,7 +44,7 @@ class Token : public TagStrings {
   virtual Token* clone(TokenArena& arena) const;
   virtual std::string toString() const;
   // The alternative readings when this is an ambiguous word (TokenSet), else null.
-  const std::vector<Token*>* readings() const { return setReadings_; }
+  const ChildRange* readings() const { return setReadings_; }
   // A new token with the given strings, of the class rewriting this token yields.
   virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                            const std::string& function2, const std::string& form2,
@@ -82,25 +84,18 @@ class Token : public TagStrings {
   void keepDescendantRenderings() const;
 
  protected:
-  const std::vector<Token*>* setReadings_ = nullptr;
+  const ChildRange* setReadings_ = nullptr;
 
  private:
   Token* previous = nullptr;
   mutable std::string renderingKept;
 };
 
-// The children of a group, left to right. A vector is shared by a group and the groups made
-// from it by rewriting, and lives as long as the last of them.
-using Children = std::shared_ptr<const std::vector<Token*>>;
-
 // A constituent: a token over child tokens, left to right. The children are not owned.
 class TokenGroup : public Token {
  public:
-  // Takes the vector over.
-  TokenGroup(StringPool& strings, std::vector<Token*>* children, std::string_view function,
-             std::string_view form, std::string_view function2, std::string_view form2,
-             std::string_view wordForm, std::string_view baseForm);
-  TokenGroup(StringPool& strings, Children children, std::string_view function,
+  // The children are a list in the arena that makes the group (TokenArena::children).
+  TokenGroup(StringPool& strings, ChildRange children, std::string_view function,
              std::string_view form, std::string_view function2, std::string_view form2,
              std::string_view wordForm, std::string_view baseForm);
 
@@ -114,13 +109,13 @@ class TokenGroup : public Token {
   void render(std::string& text) const override;
   void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
 
-  const Children children;
+  const ChildRange children;
 };
 
 // The alternative readings of one word; it stands for a single token.
 class TokenSet : public TokenGroup {
  public:
-  TokenSet(StringPool& strings, std::vector<Token*>* readings, std::string_view function,
+  TokenSet(StringPool& strings, ChildRange readings, std::string_view function,
            std::string_view form, std::string_view function2, std::string_view form2,
            std::string_view wordForm, std::string_view baseForm);
 

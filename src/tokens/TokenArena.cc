@@ -68,6 +68,12 @@ void TokenArena::destroy(Token* token) {
   release(token);
 }
 
+ChildRange TokenArena::children(const std::vector<Token*>& tokens) {
+  Token** list = childList(tokens.size());
+  std::copy(tokens.begin(), tokens.end(), list);
+  return ChildRange(list, tokens.size());
+}
+
 void* TokenArena::allocate(std::size_t size) {
   const std::size_t total = sizeof(Header) + roundUp(size);
   Header* block = nullptr;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tokens/ChildStore.h"
 #include "tokens/StringPool.h"
 #include "tokens/Token.h"
 
@@ -44,14 +45,25 @@ class TokenArena {
     return token;
   }
 
-  // Destroys a token that nothing refers to any more; null is ignored.
+  // Destroys a token that nothing refers to any more; null is ignored. Its list of children
+  // stays: copies made by rewriting share it.
   void destroy(Token* token);
+
+  // A list of `count` children for a new constituent, to be filled before it is made; it lives
+  // with the arena unless given back.
+  Token** childList(std::size_t count) { return childLists_.allocate(count); }
+  // The same, holding `tokens`.
+  ChildRange children(const std::vector<Token*>& tokens);
+  // Gives back the list of a constituent that was made alone with it and is gone.
+  void releaseChildren(ChildRange children) { childLists_.release(children); }
 
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
-  // Bytes taken from the heap and not yet given back: the tokens' blocks and the pool of their
-  // strings.
-  std::size_t bytesReserved() const { return reserved_ + strings_.bytesHeld(); }
+  // Bytes taken from the heap and not yet given back: the tokens' blocks, their lists of
+  // children and the pool of their strings.
+  std::size_t bytesReserved() const {
+    return reserved_ + childLists_.bytesReserved() + strings_.bytesHeld();
+  }
 
  private:
   struct Header;
@@ -66,6 +78,7 @@ class TokenArena {
   void chargeAsChunked(std::size_t total);
 
   StringPool strings_;
+  ChildStore childLists_;
   Header* live_ = nullptr;  // most recent first
   std::vector<std::pair<std::size_t, Header*>> freeLists_;
   // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.

@@ -66,12 +66,12 @@ struct World {
   }
   TokenGroup* group(const std::string& function, const std::string& form,
                     std::vector<Token*> children) {
-    return context.arena.make<TokenGroup>(new std::vector<Token*>(std::move(children)), function,
-                                          form, "", "", "", "");
+    return context.arena.make<TokenGroup>(context.arena.children(children), function, form, "", "",
+                                          "", "");
   }
   TokenSet* readings(std::vector<Token*> alternatives) {
-    return context.arena.make<TokenSet>(new std::vector<Token*>(std::move(alternatives)), "", "",
-                                        "", "", "", "");
+    return context.arena.make<TokenSet>(context.arena.children(alternatives), "", "", "", "", "",
+                                        "");
   }
 
   // "the dogs bark": S:cl over SUBJ:np (the, dogs) and "bark", ambiguous between P:V and H:N.

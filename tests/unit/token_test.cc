@@ -101,13 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"WildcardsElsewhereAreTags", "", "Y", "nil", "x", {"SUBJ", "Y", "", "x"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Rewriting, GroupKeepsItsChildrenVector) {
+TEST(Rewriting, GroupSharesItsListOfChildren) {
   World w;
   TokenGroup* np = w.group("SUBJ", "np", {w.leaf("D", "DET", "the")});
   auto* copy =
       dynamic_cast<TokenGroup*>(rewrite(*w.symbol(w.rewriterOnly("OBJ")), *np, w.context.arena));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->children, np->children);
+  EXPECT_EQ(copy->children.begin(), np->children.begin());
+  EXPECT_EQ(copy->children.size(), 1u);
   EXPECT_EQ(copy->function, "OBJ");
 }
 
