@@ -224,6 +224,15 @@ TEST(TokenMatching, EachFieldTestsItsOwnTagsAmongManySymbols) {
           << c.function << ":" << c.form << "_" << c.function2 << " against " << symbol->toString();
     }
   }
+
+  // One field in two places: the function's wildcard, but a plain tag in the form.
+  TagField* x = w.field("X");
+  const Symbol* anyFunction = w.symbol(x);
+  const Symbol* formX = w.symbol(nullptr, x);
+  const Token& formN = *w.context.arena.make<Token>("A", "N", "", "", "", "");
+  EXPECT_TRUE(tokenMatches(formN, *anyFunction));
+  EXPECT_FALSE(tokenMatches(formN, *formX));
+  EXPECT_TRUE(tokenMatches(*w.context.arena.make<Token>("A", "X", "", "", "", ""), *formX));
 }
 
 TEST(SymbolRendering, FieldsTagSetsAndLiterals) {
