@@ -311,7 +311,7 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly(
           "rule",
           [](const sy::Tree& tree) -> py::object {
-            std::optional<sy::GrammarRule> rule = tree.rule();
+            const sy::GrammarRule* rule = tree.rule();
             return rule ? py::cast(*rule) : py::none();
           },
           "The Rule that built this constituent (a relabelled child names the rule that built\n"

@@ -73,10 +73,10 @@ Tree Tree::child(std::size_t index) const {
   return Tree(result_, result_->nodes[node_].children.at(index));
 }
 
-std::optional<GrammarRule> Tree::rule() const {
+const GrammarRule* Tree::rule() const {
   const std::optional<std::size_t>& rule = result_->nodes[node_].rule;
-  if (!rule) return std::nullopt;
-  return result_->parse->grammar->rules[*rule];
+  if (!rule) return nullptr;
+  return &result_->parse->grammar->rules[*rule];
 }
 
 std::vector<Tree> Tree::children() const {

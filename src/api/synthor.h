@@ -228,8 +228,9 @@ class Tree {
   const std::vector<Reading>& readings() const;
   // The rule that built this constituent; nothing for a word and a partial tree's root. A child
   // that a body symbol relabelled (its rewriter) is a copy of the constituent the rule built,
-  // and names that rule: the relabelling is no rule of its own.
-  std::optional<GrammarRule> rule() const;
+  // and names that rule: the relabelling is no rule of its own. Null for none; the rule is the
+  // grammar's (Grammar::rule) and lives as long as the grammar.
+  const GrammarRule* rule() const;
 
   // This node and everything under it, written as a sentence with this one tree. A partial
   // tree's root keeps its partial label.

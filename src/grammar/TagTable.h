@@ -2,9 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace synthor {
@@ -13,22 +14,30 @@ namespace synthor {
 // share it. A token's tags are looked up once and kept with the token (see Token::tagIds): a
 // tag that the grammar never names gets kUnnamed, which no symbol holds.
 //
+// Every tag of every token is looked up, most of them word forms the grammar never names, so
+// the look-up is an open-addressing probe on a cheap hash rather than a node-based map: a
+// miss usually costs one hash and one slot.
+//
 // It also holds the numbers every compiled field tests, each field's a sorted run of one list
 // (see FieldTest), so that compiling makes no heap block per field.
 class TagTable {
  public:
   static constexpr std::uint32_t kUnnamed = 0;
 
-  // The tag's number, given it on its first call. The table keeps a view of `tag`: its text
-  // must last as long as the table (a grammar's tags do, in its tag sets).
-  std::uint32_t intern(std::string_view tag) {
-    return ids_.try_emplace(tag, static_cast<std::uint32_t>(ids_.size() + 1)).first->second;
-  }
+  // The tag's number, given it on its first call.
+  std::uint32_t intern(std::string_view tag);
   std::uint32_t idOf(std::string_view tag) const {
-    auto found = ids_.find(tag);
-    return found == ids_.end() ? kUnnamed : found->second;
+    if (slots_.empty()) return kUnnamed;
+    const std::uint64_t hash = hashOf(tag);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.id == kUnnamed) return kUnnamed;
+      if (slot.hash == static_cast<std::uint32_t>(hash) && tags_[slot.id - 1] == tag) {
+        return slot.id;
+      }
+    }
   }
-  std::size_t size() const { return ids_.size(); }
+  std::size_t size() const { return tags_.size(); }
 
   // Numbers each of `tags` and appends the numbers as a sorted run; returns where it begins.
   template <class Tags>
@@ -40,17 +49,29 @@ class TagTable {
   }
   const std::uint32_t* fieldTags() const { return fieldTags_.data(); }
 
-  // Forgets every tag and run for a new compilation; tokens numbered by the old one see the
-  // new version and look their tags up again.
-  void restart() {
-    ids_.clear();
-    fieldTags_.clear();
-    ++version_;
-  }
+  // Forgets every tag and run for a new compilation; tokens numbered by the old one see the new
+  // version and look their tags up again.
+  void restart();
   std::uint32_t version() const { return version_; }
 
  private:
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
+  struct Slot {
+    std::uint32_t hash = 0;  // the low half of the tag's hash
+    std::uint32_t id = kUnnamed;
+  };
+
+  // FNV-1a: tags are a few bytes long, where it beats a block hash.
+  static std::uint64_t hashOf(std::string_view tag) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char byte : tag) hash = (hash ^ byte) * 1099511628211ull;
+    return hash ^ (hash >> 32);
+  }
+  void grow();
+  void place(std::uint64_t hash, std::uint32_t id);
+
+  std::vector<std::string> tags_;  // by number - 1
+  std::vector<Slot> slots_;        // a power of two, at most half full
+  std::size_t mask_ = 0;
   std::vector<std::uint32_t> fieldTags_;
   std::uint32_t version_ = 1;
 };

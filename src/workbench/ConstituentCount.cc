@@ -83,7 +83,7 @@ std::vector<std::size_t> constituentsByRule(const std::vector<api::Tree>& trees,
       const std::size_t count = node.childCount();
       std::vector<std::size_t> parts(done.end() - count, done.end());
       done.resize(done.size() - count);
-      const std::optional<api::GrammarRule> rule = node.rule();
+      const api::GrammarRule* rule = node.rule();
       const std::size_t ruleNumber = rule ? rule->index : rules;
       done.push_back(numbers.constituent(node, ruleNumber, parts));
       if (rule && numbers.isNew() && rule->index < rules) ++counts[rule->index];

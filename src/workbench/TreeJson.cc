@@ -40,7 +40,7 @@ JsonValue treeJson(const api::Tree& root) {
                tree.baseForm());
     node.set("start", JsonValue::number(static_cast<double>(tree.start())));
     node.set("end", JsonValue::number(static_cast<double>(tree.end())));
-    if (std::optional<api::GrammarRule> rule = tree.rule()) {
+    if (const api::GrammarRule* rule = tree.rule()) {
       node.set("rule", JsonValue::number(static_cast<double>(rule->index)));
     }
     if (!tree.readings().empty()) {
