@@ -17,10 +17,6 @@ set -uo pipefail
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 
-usage() {
-  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
-}
-
 sentences=20000 rounds=3 jobs=1
 while [[ $# -gt 0 && $1 == --* ]]; do
   case $1 in

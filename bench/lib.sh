@@ -15,6 +15,12 @@
 #   median NUMBER...      prints the median (the mean of the middle two for an even count)
 #   least NUMBER...       prints the smallest
 #   mib KIB               prints KIB in MiB with one decimal
+#   usage                 prints the comment at the top of the script that sourced this file,
+#                         from its second line to the line before `set`
+#   bench_startup_grammars COPIES LARGE ONE
+#       Writes the start-up grammars: to LARGE bench/grammar's rules COPIES times, each copy after
+#       the first with its left-hand forms renamed (ap becomes ap2, vp_Y vp2_Y, ...) so that no
+#       two rules are alike and the synonyms once; to ONE bench/grammar's first rule alone.
 
 if [[ ${SYNTHOR_BENCH_NO_GNU_TIME:-} != 1 && -x /usr/bin/time ]] && /usr/bin/time -v true >/dev/null 2>&1; then
   bench_gnu_time=1
@@ -73,4 +79,28 @@ least() {
 
 mib() {
   awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'
+}
+
+usage() {
+  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"
+}
+
+# A rule's first line starts with its left-hand form, "FUNCTION:CLASS" or "FUNCTION:CLASS_SECOND";
+# a copy after the first appends its number to CLASS.  Synonym lines ("... <- ...") stay in the
+# first copy only.
+bench_startup_grammars() {
+  local copies=$1 large=$2 one=$3 grammar copy
+  grammar=$(dirname -- "${BASH_SOURCE[0]}")/grammar
+  for ((copy = 1; copy <= copies; copy++)); do
+    awk -v copy="$copy" '
+      /<-/ { if (copy == 1) print; next }
+      /^[^ \t#][^ \t]*:[^ \t]* +=/ && copy > 1 {
+        split($1, parts, ":")
+        class = parts[2]; second = ""
+        if (index(class, "_")) { second = substr(class, index(class, "_")); class = substr(class, 1, index(class, "_") - 1) }
+        $0 = parts[1] ":" class copy second substr($0, length($1) + 1)
+      }
+      { print }' "$grammar" || return 1
+  done >"$large" || return 1
+  grep -m 1 -E '^[^ #:][^ ]*:[^ ]* +=' "$grammar" >"$one"
 }

@@ -173,6 +173,19 @@ status=$?
 check "startup: other bytes are a mismatch, status 3" \
   eval '[[ $status -eq 3 ]] && grep -q "OUTPUT MISMATCH.*large one" "$work/startup.err"'
 
+# --- instructions.sh -----------------------------------------------------------------------------
+if command -v valgrind >/dev/null; then
+  "$here/instructions.sh" --only=startup-1 "$program" "$program" >"$work/instr.out" 2>"$work/instr.err"
+  status=$?
+  check "instructions: a program against itself passes, ratio 1.00" \
+    eval '[[ $status -eq 0 ]] && grep -qE "^\| startup-1 \| [0-9.]+ \| [0-9.]+ \| 1.00 \|$" "$work/instr.out"'
+  # cat -b numbers the grammar's lines: other bytes than the listing.
+  "$here/instructions.sh" --only=startup-1 "$program" /bin/cat >"$work/instr.out" 2>"$work/instr.err"
+  status=$?
+  check "instructions: other bytes are a mismatch, status 3" \
+    eval '[[ $status -eq 3 ]] && grep -q "prints other bytes than the new one on startup-1" "$work/instr.err"'
+fi
+
 # --- corpus.sh -----------------------------------------------------------------------------------
 "$here/corpus.sh" --sentences=40 --sample=5 "$program" >"$work/corpus.out" 2>"$work/corpus.err"
 status=$?

@@ -22,10 +22,7 @@
 set -uo pipefail
 
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
-
-usage() {
-  sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "${BASH_SOURCE[0]}"
-}
+source "$here/lib.sh"
 
 reps=40
 copies=3
@@ -62,23 +59,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/synthor-startup.XXXXXX") || exit 2
 trap 'rm -rf -- "$work"' EXIT
 
 # --- The grammars ----------------------------------------------------------------------------------
-# A rule's first line starts with its left-hand form, "FUNCTION:CLASS" or "FUNCTION:CLASS_SECOND";
-# a copy after the first appends its number to CLASS.  Synonym lines ("... <- ...") stay in the
-# first copy only.
 large=$work/large.grammar
 one=$work/one.grammar
-for ((copy = 1; copy <= copies; copy++)); do
-  awk -v copy="$copy" '
-    /<-/ { if (copy == 1) print; next }
-    /^[^ \t#][^ \t]*:[^ \t]* +=/ && copy > 1 {
-      split($1, parts, ":")
-      class = parts[2]; second = ""
-      if (index(class, "_")) { second = substr(class, index(class, "_")); class = substr(class, 1, index(class, "_") - 1) }
-      $0 = parts[1] ":" class copy second substr($0, length($1) + 1)
-    }
-    { print }' "$here/grammar"
-done >"$large"
-grep -m 1 -E '^[^ #:][^ ]*:[^ ]* +=' "$here/grammar" >"$one"
+bench_startup_grammars "$copies" "$large" "$one" || exit 2
 if [[ -n $keep ]]; then
   mkdir -p -- "$keep" && cp -- "$large" "$one" "$keep/" || exit 2
 fi
@@ -106,7 +89,6 @@ for rep in range(reps):
         print(side, name, code, f"{(usage.ru_utime + usage.ru_stime) * 1000:.3f}", flush=True)
 EOF
 
-source "$here/lib.sh"
 rules() { "$1" -b "$2" </dev/null 2>/dev/null | sed -n '2,/^$/p' | grep -c =; }
 echo "new:      $new"
 echo "baseline: $baseline"

@@ -30,7 +30,7 @@ SampleReadings readSample(std::string_view text) {
     SentenceParse parse(plain, synthor::ParseOptions{}, nothing, nothing);
     parse.read(sentence->text);
     for (const Token* word : parse.words()) {
-      if (const ChildRange* readings = word->readings()) {
+      if (std::optional<ChildRange> readings = word->readings()) {
         for (const Token* reading : *readings) addReading(*reading, sample);
       } else {
         addReading(*word, sample);

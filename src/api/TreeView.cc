@@ -30,7 +30,7 @@ void addTree(Tree::Result& view, const Token& root, bool partial,
     node.start = span.start;
     node.end = span.end;
     for (std::size_t child : shaped.children) node.children.push_back(base + child);
-    if (const ChildRange* readings = readingsOf(*shaped.token)) {
+    if (std::optional<ChildRange> readings = readingsOf(*shaped.token)) {
       for (const Token* reading : *readings) node.readings.push_back(readingOf(*reading));
     }
     view.nodes.push_back(std::move(node));

@@ -75,7 +75,7 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   auto* constituent = static_cast<TokenGroup*>(state->token);
   constituent->structureId = structure;
   for (std::size_t i = 0; i < path.size(); ++i) {
-    Token* child = constituent->children[i];
+    Token* child = constituent->children()[i];
     if (child->madeForParent) child->structureId = scratch.childStructures[i];
   }
   return state;

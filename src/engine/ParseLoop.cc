@@ -29,10 +29,10 @@ using States = std::vector<SRNode*>;
 // for this state alone.
 void discard(SRNode* state, ParseContext& context) {
   auto* constituent = static_cast<TokenGroup*>(state->token);
-  for (Token* child : constituent->children) {
+  for (Token* child : constituent->children()) {
     if (child->madeForParent) context.arena.destroy(child);
   }
-  const ChildRange children = constituent->children;
+  const ChildRange children = constituent->children();
   context.arena.destroy(constituent);
   context.arena.releaseChildren(children);
   context.states.release(state);

@@ -13,24 +13,23 @@ namespace {
 
 const std::string kNoTag;
 
-// The token's tag numbers in `table`, looked up on the first test and kept with the token.
-const std::array<std::uint32_t, kTagFields>& tagIdsOf(const Token& token, const TagTable& table) {
-  if (token.tagIdsVersion != table.version()) {
-    const TagStrings strings = token.strings();
-    token.tagIds = {table.idOf(strings.function),  table.idOf(strings.form),
-                    table.idOf(strings.function2), table.idOf(strings.form2),
-                    table.idOf(strings.wordForm),  table.idOf(strings.baseForm)};
-    token.tagIdsVersion = table.version();
-  }
-  return token.tagIds;
+// A tag's number in `table`, looked up on the first test of its pooled string and kept with it.
+std::uint32_t tagIdOf(const std::string& tag, const TagTable& table) {
+  StringPool::Note& note = StringPool::noteOf(tag);
+  if (note.version != table.version()) note = {table.idOf(tag), table.version()};
+  return note.value;
 }
 
 bool readingMatches(const Token& reading, const Symbol& symbol) {
   const SymbolTest& test = symbol.test;
-  const std::array<std::uint32_t, kTagFields>& ids = tagIdsOf(reading, *test.table);
+  const TagStrings& tags = reading.strings();
+  const std::string* const fields[kTagFields] = {&tags.function, &tags.form,     &tags.function2,
+                                                 &tags.form2,    &tags.wordForm, &tags.baseForm};
   const std::uint32_t* fieldTags = test.table->fieldTags();
   for (unsigned field = 0; field < kTagFields; ++field) {
-    if (!test.fields[field].passes(ids[field], fieldTags)) return false;
+    const FieldTest& fieldTest = test.fields[field];
+    if (fieldTest.any) continue;
+    if (!fieldTest.passes(tagIdOf(*fields[field], *test.table), fieldTags)) return false;
   }
   return true;
 }
@@ -56,7 +55,7 @@ const std::string& rewritten(const TagField& field, Rewrite rewrite, const std::
 template <typename Visit>
 void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& ledger, Visit visit) {
   ledger.readingTest();
-  const ChildRange* readings = token.readings();
+  std::optional<ChildRange> readings = token.readings();
   if (!readings) {
     if (readingMatches(token, symbol)) visit(token);
     return;
@@ -70,7 +69,7 @@ void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& le
 }  // namespace
 
 bool tokenMatches(const Token& token, const Symbol& symbol) {
-  const ChildRange* readings = token.readings();
+  std::optional<ChildRange> readings = token.readings();
   if (!readings) return readingMatches(token, symbol);
   for (const Token* reading : *readings) {
     if (readingMatches(*reading, symbol)) return true;

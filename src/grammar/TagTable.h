@@ -11,12 +11,13 @@
 namespace synthor {
 
 // Built once when the grammar is compiled and read-only after, so parses on several threads
-// share it. A token's tags are looked up once and kept with the token (see Token::tagIds): a
-// tag that the grammar never names gets kUnnamed, which no symbol holds.
+// share it. A sentence's tags are looked up once per distinct string and kept with it in the
+// sentence's string pool: a tag that the grammar never names gets kUnnamed, which no symbol
+// holds.
 //
-// Every tag of every token is looked up, most of them word forms the grammar never names, so
-// the look-up is an open-addressing probe on a cheap hash rather than a node-based map: a
-// miss usually costs one hash and one slot.
+// Every distinct tag of every sentence is looked up, most of them word forms the grammar never
+// names, so the look-up is an open-addressing probe on a cheap hash rather than a node-based
+// map: a miss usually costs one hash and one slot.
 //
 // It also holds the numbers every compiled field tests, each field's a sorted run of one list
 // (see FieldTest), so that compiling makes no heap block per field.

@@ -32,7 +32,7 @@ std::string surfaceForm(const Token& word) {
 // The input reading that the tree took for the word: among an ambiguous word's readings the one
 // with the tree word's base form and tags, else its first reading.
 const Token& chosenReading(const Token& word, const Token* tree) {
-  const ChildRange* readings = readingsOf(word);
+  std::optional<ChildRange> readings = readingsOf(word);
   if (!readings || readings->empty()) return word;
   if (tree && !readingsOf(*tree)) {
     for (const Token* reading : *readings) {
@@ -49,7 +49,7 @@ const Token& chosenReading(const Token& word, const Token* tree) {
 // from.
 std::string features(const Token& word, const Token& reading) {
   const std::string* kept = keptTagsOf(reading);
-  const ChildRange* readings = readingsOf(word);
+  std::optional<ChildRange> readings = readingsOf(word);
   if (!kept && readings) {
     for (const Token* other : *readings) {
       kept = other->baseForm == reading.baseForm ? keptTagsOf(*other) : nullptr;

@@ -21,7 +21,7 @@ struct Unit {
 
 // The function a node's token carries: an ambiguous word's first reading's.
 const std::string& functionOf(const Token& token) {
-  const ChildRange* readings = readingsOf(token);
+  std::optional<ChildRange> readings = readingsOf(token);
   return readings && !readings->empty() ? readings->front()->function : token.function;
 }
 

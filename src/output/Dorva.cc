@@ -27,9 +27,9 @@ void writeWord(std::ostream& out, const std::string& word, int depth, bool compa
 // An ambiguous word on one line: "P|H:V|N" and the first word form found. A "|" goes before a
 // reading only once some reading had a word form.
 void writeReadings(std::ostream& out, const TokenSet& word, int depth, bool compact) {
-  if (word.children.empty()) return;
+  if (word.children().empty()) return;
   std::string functions, forms, text;
-  for (const Token* reading : word.children) {
+  for (const Token* reading : word.children()) {
     if (!text.empty()) {
       functions += '|';
       forms += '|';
@@ -54,7 +54,7 @@ void writeDorvaTree(std::ostream& out, const Token& root, int depth, bool compac
       writeReadings(out, *word, level, compact);
     } else if (const auto* group = dynamic_cast<const TokenGroup*>(token)) {
       out << group->function << ':' << group->form;
-      const ChildRange& children = group->children;
+      const ChildRange children = group->children();
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
         pending.emplace_back(*child, level + 1);
       }

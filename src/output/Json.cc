@@ -85,7 +85,7 @@ void writeReadings(std::ostream& out, const ChildRange& readings, bool withTags)
 void writeWord(std::ostream& out, const Token& word) {
   out << "{";
   writeStrings(out, word, true);
-  if (const ChildRange* readings = readingsOf(word)) writeReadings(out, *readings, true);
+  if (std::optional<ChildRange> readings = readingsOf(word)) writeReadings(out, *readings, true);
   out << "}";
 }
 
@@ -109,7 +109,7 @@ void writeTree(std::ostream& out, const std::vector<Token*>& words, const Token&
     out << "{";
     writeStrings(out, *node.token);
     writeSpan(out, node, positions, words.size());
-    if (const ChildRange* readings = readingsOf(*node.token)) {
+    if (std::optional<ChildRange> readings = readingsOf(*node.token)) {
       writeReadings(out, *readings, false);
     }
     if (node.word) {

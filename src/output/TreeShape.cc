@@ -4,19 +4,21 @@
 
 namespace synthor {
 
-const ChildRange* readingsOf(const Token& token) {
+std::optional<ChildRange> readingsOf(const Token& token) {
   const auto* set = dynamic_cast<const TokenSet*>(&token);
-  return set ? &set->children : nullptr;
+  if (!set) return std::nullopt;
+  return set->children();
 }
 
-const ChildRange* constituentChildren(const Token& token) {
-  if (readingsOf(token)) return nullptr;
+std::optional<ChildRange> constituentChildren(const Token& token) {
+  if (readingsOf(token)) return std::nullopt;
   const auto* group = dynamic_cast<const TokenGroup*>(&token);
-  return group ? &group->children : nullptr;
+  if (!group) return std::nullopt;
+  return group->children();
 }
 
 std::string nodeLabel(const Token& token) {
-  const ChildRange* readings = readingsOf(token);
+  std::optional<ChildRange> readings = readingsOf(token);
   if (!readings) return token.function + ":" + token.form;
   // As the tree line format joins them: a "|" only after a reading that had a word form.
   std::string functions, forms, word;
@@ -33,7 +35,7 @@ std::string nodeLabel(const Token& token) {
 }
 
 std::string nodeWordForm(const Token& token) {
-  const ChildRange* readings = readingsOf(token);
+  std::optional<ChildRange> readings = readingsOf(token);
   if (!readings) return constituentChildren(token) ? std::string() : token.wordForm;
   for (const Token* reading : *readings) {
     if (!reading->wordForm.empty()) return reading->wordForm;
@@ -59,7 +61,7 @@ void addNode(TreeShape& shape, const Pending& pending) {
   node.token = pending.token;
   node.parent = pending.parent;
   node.depth = pending.depth;
-  node.word = constituentChildren(*pending.token) == nullptr;
+  node.word = !constituentChildren(*pending.token);
   node.firstWord = node.endWord = shape.words.size();
   if (node.word) {
     node.endWord = node.firstWord + 1;
@@ -91,7 +93,7 @@ TreeShape shapeOf(const Token& root) {
     pending.pop_back();
     const std::size_t index = shape.nodes.size();
     addNode(shape, next);
-    const ChildRange* children = constituentChildren(*next.token);
+    std::optional<ChildRange> children = constituentChildren(*next.token);
     if (!children) continue;
     for (auto child = children->rbegin(); child != children->rend(); ++child) {
       pending.push_back({*child, index, next.depth + 1});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,10 @@ std::string nodeWordForm(const Token& token);
 // function that begins with "-" continues one.
 bool isDiscontinuousPiece(const Token& token);
 
-// The readings of an ambiguous word, or null for any other token.
-const ChildRange* readingsOf(const Token& token);
+// The readings of an ambiguous word, or none for any other token.
+std::optional<ChildRange> readingsOf(const Token& token);
 
-// The children of a constituent that is not an ambiguous word, or null.
-const ChildRange* constituentChildren(const Token& token);
+// The children of a constituent that is not an ambiguous word, or none.
+std::optional<ChildRange> constituentChildren(const Token& token);
 
 }  // namespace synthor

@@ -24,7 +24,7 @@ std::size_t heapBytes(const std::string& text) {
 }  // namespace
 
 const std::string& StringPool::intern(std::string_view text) {
-  if (text.empty()) return empty_;
+  if (text.empty()) return empty_.text;
   if (const std::string* own = held(text)) return *own;
   if (2 * (static_cast<std::size_t>(count_) + 1) > slots_.size()) grow();
   const std::uint32_t hash = hashOf(text);
@@ -46,8 +46,8 @@ const std::string* StringPool::held(std::string_view text) const {
   const auto address = reinterpret_cast<std::uintptr_t>(text.data());
   for (const auto& chunk : chunks_) {
     const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
-    if (address < first || address >= first + kChunkStrings * sizeof(std::string)) continue;
-    const std::string& candidate = chunk[(address - first) / sizeof(std::string)];
+    if (address < first || address >= first + kChunkStrings * sizeof(Entry)) continue;
+    const std::string& candidate = chunk[(address - first) / sizeof(Entry)].text;
     if (candidate.data() == text.data() && candidate.size() == text.size()) return &candidate;
     return nullptr;
   }
@@ -55,13 +55,13 @@ const std::string* StringPool::held(std::string_view text) const {
 }
 
 const std::string& StringPool::at(std::uint32_t index) const {
-  return chunks_[index / kChunkStrings][index % kChunkStrings];
+  return chunks_[index / kChunkStrings][index % kChunkStrings].text;
 }
 
 const std::string& StringPool::add(std::string_view text) {
   if (count_ == UINT32_MAX) throw std::length_error("string pool full");
-  if (count_ % kChunkStrings == 0) chunks_.emplace_back(new std::string[kChunkStrings]);
-  std::string& added = chunks_.back()[count_ % kChunkStrings];
+  if (count_ % kChunkStrings == 0) chunks_.emplace_back(new Entry[kChunkStrings]);
+  std::string& added = chunks_.back()[count_ % kChunkStrings].text;
   added.assign(text.data(), text.size());
   longBytes_ += heapBytes(added);
   ++count_;
@@ -81,7 +81,7 @@ void StringPool::grow() {
 }
 
 std::size_t StringPool::bytesHeld() const {
-  return chunks_.size() * kChunkStrings * sizeof(std::string) + slots_.capacity() * sizeof(Slot) +
+  return chunks_.size() * kChunkStrings * sizeof(Entry) + slots_.capacity() * sizeof(Slot) +
          longBytes_;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace synthor {
@@ -15,6 +16,15 @@ namespace synthor {
 // pool goes, with the arena that owns it, after the sentence's tokens.
 class StringPool {
  public:
+  // A number a reader keeps with one of the pool's strings, and the version of what it comes
+  // from: the engine keeps a tag's number in its grammar's tag table here, so that it looks each
+  // distinct string up once instead of each token's six. A sentence's tokens are tested by one
+  // grammar.
+  struct Note {
+    std::uint32_t value = 0;
+    std::uint32_t version = 0;  // 0: none yet
+  };
+
   StringPool() = default;
   StringPool(const StringPool&) = delete;
   StringPool& operator=(const StringPool&) = delete;
@@ -23,10 +33,21 @@ class StringPool {
   // look-up, which makes copying a token cheap.
   const std::string& intern(std::string_view text);
   std::size_t size() const { return count_; }
+  // The note kept with `pooled`, a string that intern() returned.
+  static Note& noteOf(const std::string& pooled) {
+    return reinterpret_cast<const Entry&>(pooled).note;
+  }
   // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
   std::size_t bytesHeld() const;
 
  private:
+  // A string and its note; the string comes first, so that a reference to it is one to its entry.
+  struct Entry {
+    std::string text;
+    mutable Note note;
+  };
+  static_assert(std::is_standard_layout<Entry>::value, "a string's address is its entry's");
+
   struct Slot {
     std::uint32_t hash = 0;
     std::uint32_t index = 0;  // of the string, plus one; 0: empty
@@ -38,8 +59,8 @@ class StringPool {
   // Doubles the slots (at most half of them in use), placing every string again.
   void grow();
 
-  const std::string empty_;
-  std::vector<std::unique_ptr<std::string[]>> chunks_;
+  const Entry empty_;
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
   std::vector<Slot> slots_;
   std::uint32_t count_ = 0;
   std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place

@@ -22,7 +22,7 @@ std::uint32_t StructureIds::of(const Token& token) {
     const auto* group = dynamic_cast<const TokenGroup*>(current);
     if (group && !childrenPushed) {
       childrenPushed = true;
-      for (const Token* child : group->children) {
+      for (const Token* child : group->children()) {
         if (child->structureId == 0) pending.emplace_back(child, false);
       }
       continue;

@@ -32,6 +32,10 @@ void renderPlain(const TagStrings& strings, std::string& text) {
 
 }  // namespace
 
+// A long sentence makes millions of tokens, and their bytes decide its memory and much of its
+// time: keep an eye on what a new member costs.
+static_assert(sizeof(void*) != 8 || sizeof(TokenGroup) <= 96, "a constituent's record grew");
+
 Token::Token(StringPool& strings_, std::string_view function_, std::string_view form_,
              std::string_view function2_, std::string_view form2_, std::string_view wordForm_,
              std::string_view baseForm_)
@@ -55,11 +59,17 @@ std::string Token::toString() const {
 }
 
 const std::string& Token::rendering() const {
-  if (renderingKept.empty()) {
+  if (!renderingKept) {
     keepDescendantRenderings();
-    render(renderingKept);
+    keepRendering();
   }
-  return renderingKept;
+  return *renderingKept;
+}
+
+void Token::keepRendering() const {
+  auto text = std::make_unique<std::string>();
+  render(*text);
+  renderingKept = std::move(text);
 }
 
 // Rendering a group takes its children's kept renderings, which would render the grandchildren
@@ -68,12 +78,12 @@ const std::string& Token::rendering() const {
 void Token::keepDescendantRenderings() const {
   auto unrenderedGroup = [](const Token* token) -> const TokenGroup* {
     const auto* group = dynamic_cast<const TokenGroup*>(token);
-    return group && group->renderingKept.empty() ? group : nullptr;
+    return group && !group->renderingKept ? group : nullptr;
   };
   const auto* self = dynamic_cast<const TokenGroup*>(this);
   if (!self) return;
   std::vector<std::pair<const TokenGroup*, bool>> pending;
-  for (const Token* child : self->children) {
+  for (const Token* child : self->children()) {
     if (const TokenGroup* group = unrenderedGroup(child)) pending.emplace_back(group, false);
   }
   while (!pending.empty()) {
@@ -81,13 +91,13 @@ void Token::keepDescendantRenderings() const {
     const TokenGroup* current = group;
     if (!childrenPushed) {
       childrenPushed = true;
-      for (const Token* child : current->children) {
+      for (const Token* child : current->children()) {
         if (const TokenGroup* inner = unrenderedGroup(child)) pending.emplace_back(inner, false);
       }
       continue;
     }
     pending.pop_back();
-    if (current->renderingKept.empty()) current->render(current->renderingKept);
+    if (!current->renderingKept) current->keepRendering();
   }
 }
 
@@ -120,9 +130,10 @@ TokenGroup::TokenGroup(StringPool& strings_, ChildRange children_, std::string_v
                        std::string_view form_, std::string_view function2_, std::string_view form2_,
                        std::string_view wordForm_, std::string_view baseForm_)
     : Token(strings_, function_, form_, function2_, form2_, wordForm_, baseForm_),
-      children(children_) {}
+      childCount_(static_cast<std::uint32_t>(children_.size())),
+      firstChild_(children_.begin()) {}
 
-unsigned TokenGroup::getSize() const { return children.size(); }
+unsigned TokenGroup::getSize() const { return childCount_; }
 
 namespace {
 
@@ -146,7 +157,7 @@ bool endsWithDash(const std::string& tag) { return !tag.empty() && tag.back() ==
 // open piece as if its form had no final "-", then opens the next one.
 bool TokenGroup::hasImpossibleDiscontinuities() const {
   std::vector<OpenPiece> open;
-  for (const Token* child : children) {
+  for (const Token* child : children()) {
     if (!child->function.empty() && child->function[0] == '-') {
       const std::string pieceForm =
           endsWithDash(child->form) ? child->form.substr(0, child->form.size() - 1) : child->form;
@@ -167,7 +178,7 @@ bool TokenGroup::hasImpossibleDiscontinuities() const {
 
 Token* TokenGroup::clone(TokenArena& arena) const {
   Token* copy =
-      arena.make<TokenGroup>(children, function, form, function2, form2, wordForm, baseForm);
+      arena.make<TokenGroup>(children(), function, form, function2, form2, wordForm, baseForm);
   copy->builtBy = builtBy;
   return copy;
 }
@@ -175,7 +186,7 @@ Token* TokenGroup::clone(TokenArena& arena) const {
 void TokenGroup::render(std::string& text) const {
   appendGroupHead(strings(), text);
   text += "( ";
-  for (const Token* child : children) {
+  for (const Token* child : children()) {
     text += child->rendering();
     text += ' ';
   }
@@ -199,7 +210,7 @@ void TokenGroup::rewrittenStructureKey(const TagStrings& rewritten, std::string&
   key += 'G';
   appendGroupHead(rewritten, key);
   key += '\0';
-  appendStructureIds(children, key);
+  appendStructureIds(children(), key);
 }
 
 void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
@@ -214,7 +225,7 @@ Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
                              const std::string& newForm, const std::string& newFunction2,
                              const std::string& newForm2, const std::string& newWordForm,
                              const std::string& newBaseForm) const {
-  Token* copy = arena.make<TokenGroup>(children, newFunction, newForm, newFunction2, newForm2,
+  Token* copy = arena.make<TokenGroup>(children(), newFunction, newForm, newFunction2, newForm2,
                                        newWordForm, newBaseForm);
   copy->builtBy = builtBy;
   return copy;
@@ -226,7 +237,7 @@ TokenSet::TokenSet(StringPool& strings_, ChildRange readings_, std::string_view 
                    std::string_view form_, std::string_view function2_, std::string_view form2_,
                    std::string_view wordForm_, std::string_view baseForm_)
     : TokenGroup(strings_, readings_, function_, form_, function2_, form2_, wordForm_, baseForm_) {
-  setReadings_ = &children;
+  isReadingSet_ = true;
 }
 
 unsigned TokenSet::getSize() const { return 1; }
@@ -235,16 +246,17 @@ bool TokenSet::hasImpossibleDiscontinuities() const { return false; }
 
 void TokenSet::render(std::string& text) const {
   text += "{";
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  const ChildRange readings = children();
+  for (std::size_t i = 0; i < readings.size(); ++i) {
     if (i > 0) text += " | ";
-    text += children[i]->rendering();
+    text += readings[i]->rendering();
   }
   text += "} ";
 }
 
 void TokenSet::structureKey(std::string& key) const {
   key += 'S';
-  appendStructureIds(children, key);
+  appendStructureIds(children(), key);
 }
 
 // Rewriting a set makes a plain token (see doRewrite).

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,8 @@ class Token : public TagStrings {
   virtual bool hasImpossibleDiscontinuities() const;
   virtual Token* clone(TokenArena& arena) const;
   virtual std::string toString() const;
-  // The alternative readings when this is an ambiguous word (TokenSet), else null.
-  const ChildRange* readings() const { return setReadings_; }
+  // The alternative readings when this is an ambiguous word (TokenSet), else none.
+  std::optional<ChildRange> readings() const;
   // A new token with the given strings, of the class rewriting this token yields.
   virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
                            const std::string& function2, const std::string& form2,
@@ -66,29 +67,30 @@ class Token : public TagStrings {
   const TagStrings& strings() const { return *this; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
-  // The numbers of the six strings in the tag table of the grammar that tests this token, in
-  // the order of strings(), looked up once; `tagIdsVersion` is the version of the table they
-  // come from, 0 before the first look-up. A sentence's tokens are tested by one grammar.
-  mutable std::array<std::uint32_t, 6> tagIds{};
-  mutable std::uint32_t tagIdsVersion = 0;
-  // Made for the one constituent that has it as a child, which takes it along when discarded.
-  // Other children are tokens the constituent shares: words and other constituents.
-  bool madeForParent = false;
   // For a constituent: the number, among its grammar's rules in file order, of the rule that
   // built it; a copy made by rewriting keeps its original's. kNoRule for a word and a partial
-  // tree's root. (It sits beside the flag above, where the layout has room for it.)
+  // tree's root.
   static constexpr std::uint32_t kNoRule = 0xFFFFFFFFu;
   std::uint32_t builtBy = kNoRule;
 
  private:
+  void keepRendering() const;
   void keepDescendantRenderings() const;
 
- protected:
-  const ChildRange* setReadings_ = nullptr;
-
- private:
   Token* previous = nullptr;
-  mutable std::string renderingKept;
+  // Made on the first call of rendering(), which only traces and the exact engine's duplicate
+  // check make: most tokens never have one, so it costs them a pointer.
+  mutable std::unique_ptr<std::string> renderingKept;
+
+ public:
+  // Made for the one constituent that has it as a child, which takes it along when discarded.
+  // Other children are tokens the constituent shares: words and other constituents.
+  bool madeForParent = false;
+
+ protected:
+  // Set by TokenSet. (The flags end the record, so that a constituent's count of children fits
+  // in the room after them.)
+  bool isReadingSet_ = false;
 };
 
 // A constituent: a token over child tokens, left to right. The children are not owned.
@@ -109,7 +111,13 @@ class TokenGroup : public Token {
   void render(std::string& text) const override;
   void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
 
-  const ChildRange children;
+  ChildRange children() const { return ChildRange(firstChild_, childCount_); }
+
+ private:
+  // A ChildRange in two parts, the count first, in the room a token leaves after its flags: a
+  // constituent is a pointer larger than a word.
+  const std::uint32_t childCount_;
+  Token* const* const firstChild_;
 };
 
 // The alternative readings of one word; it stands for a single token.
@@ -128,6 +136,11 @@ class TokenSet : public TokenGroup {
   void structureKey(std::string& key) const override;
   void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
 };
+
+inline std::optional<ChildRange> Token::readings() const {
+  if (!isReadingSet_) return std::nullopt;
+  return static_cast<const TokenGroup*>(this)->children();
+}
 
 // The structure key of a constituent with the head `strings` over children with the structure
 // numbers `childIds`: what TokenGroup::structureKey appends for such a group.

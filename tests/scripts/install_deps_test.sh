@@ -120,6 +120,14 @@ $not_root
 $apt_line clang libclang-rt-dev clang-format python3-nltk libxml2-utils chromium parallel groff-base jq chromium-driver python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-selenium libcpp-httplib-dev" "" \
   -- "$BASH" "$script" --ci
 
+# GNU time is found by its path, which no stub can stand for: it is missing only where it is.
+bench_missing="valgrind heaptrack linux-perf"
+[[ -x /usr/bin/time ]] || bench_missing="time $bench_missing"
+make_stubs "$work/user_bench_tools/bin" id=1000 cmake=3.25.1 make c++gtest bison flex apt-get
+check user_bench_tools 3 "install-deps: missing: $bench_missing
+$not_root
+$apt_line $bench_missing" "" -- "$BASH" "$script" --bench
+
 make_stubs "$work/user_no_apt/bin" id=1000 make c++gtest bison flex
 check user_no_apt 3 "install-deps: missing: cmake
 install-deps: there is no apt-get here: install these (Debian names) with the system's package manager" "" \
@@ -156,7 +164,7 @@ apt-get install -y --no-install-recommends libgtest-dev" -- "$BASH" "$script"
 
 # --- Usage ----------------------------------------------------------------------------------------
 make_stubs "$work/unknown_option/bin" id=0 apt-get
-check unknown_option 2 "usage: install-deps [--no-tests] [--ci]" "" -- "$BASH" "$script" --tests
+check unknown_option 2 "usage: install-deps [--no-tests] [--ci] [--bench]" "" -- "$BASH" "$script" --tests
 
 # --- A real user that is not root -----------------------------------------------------------------
 # The user runs a copy of the script, since the checkout may lie where only root can read.

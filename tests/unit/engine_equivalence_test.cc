@@ -42,7 +42,7 @@ void writeRulesOf(std::ostream& out, const std::vector<Token*>& trees) {
       }
       const auto* group = dynamic_cast<const TokenGroup*>(node);
       if (!group || node->readings()) continue;
-      for (auto child = group->children.rbegin(); child != group->children.rend(); ++child) {
+      for (auto child = group->children().rbegin(); child != group->children().rend(); ++child) {
         pending.push_back(*child);
       }
     }

@@ -107,8 +107,8 @@ TEST(Rewriting, GroupSharesItsListOfChildren) {
   auto* copy =
       dynamic_cast<TokenGroup*>(rewrite(*w.symbol(w.rewriterOnly("OBJ")), *np, w.context.arena));
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->children.begin(), np->children.begin());
-  EXPECT_EQ(copy->children.size(), 1u);
+  EXPECT_EQ(copy->children().begin(), np->children().begin());
+  EXPECT_EQ(copy->children().size(), 1u);
   EXPECT_EQ(copy->function, "OBJ");
 }
 
@@ -138,6 +138,23 @@ TEST(StringPool, APartOfAPoolStringIsAStringOfItsOwn) {
   EXPECT_EQ(tail, "UBJ-");
   EXPECT_EQ(whole, "SUBJ-");
   EXPECT_EQ(&pool.intern("SUBJ"), &head);
+}
+
+TEST(StringPool, KeepsOneNotePerDistinctString) {
+  StringPool pool;
+  std::vector<const std::string*> kept;
+  for (std::uint32_t i = 0; i < 300; ++i) {  // over several chunks
+    kept.push_back(&pool.intern("tag" + std::to_string(i)));
+    StringPool::noteOf(*kept.back()) = {i + 1, 7};
+  }
+  StringPool::noteOf(pool.intern("")) = {1000, 7};
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    const StringPool::Note& note = StringPool::noteOf(pool.intern("tag" + std::to_string(i)));
+    EXPECT_EQ(note.value, i + 1);
+    EXPECT_EQ(*kept[i], "tag" + std::to_string(i)) << "the note lies beside the text";
+  }
+  EXPECT_EQ(StringPool::noteOf(pool.intern("")).value, 1000u);
+  EXPECT_EQ(StringPool::noteOf(pool.intern("new")).version, 0u) << "a new string has none";
 }
 
 TEST(StringPool, CountsTheHeapBlocksOfLongStrings) {
