@@ -19,7 +19,9 @@
 namespace synthor {
 
 // Precedes every token: its place on the live list (or the free list) and its block's size.
-struct alignas(std::max_align_t) TokenArena::Header {
+// Tokens need no more than a pointer's alignment, and millions of them make every byte count:
+// blocks are aligned to that, not to the largest alignment.
+struct alignas(Token) TokenArena::Header {
   Header* previous;
   Header* next;
   std::size_t size;  // of the whole block, header included
@@ -27,7 +29,7 @@ struct alignas(std::max_align_t) TokenArena::Header {
 
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kAlign = alignof(Token);
 // Chunks double from the first size to the largest: a short sentence takes little, and a long
 // one gets chunks the size of a huge page, which the kernel can map with one page fault instead
 // of 512 (the faults took a fifth of the time of a long parse).

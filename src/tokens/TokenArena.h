@@ -33,6 +33,7 @@ class TokenArena {
   template <class T, class... Args>
   T* make(Args&&... args) {
     static_assert(std::is_base_of<Token, T>::value, "the arena holds tokens");
+    static_assert(alignof(T) <= alignof(Token), "blocks are aligned for a token");
     void* block = allocate(sizeof(T));
     T* token;
     try {
