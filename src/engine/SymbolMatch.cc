@@ -25,9 +25,11 @@ bool readingMatches(const Token& reading, const Symbol& symbol) {
   const TagStrings& tags = reading.strings();
   const std::string* const fields[kTagFields] = {&tags.function, &tags.form,     &tags.function2,
                                                  &tags.form2,    &tags.wordForm, &tags.baseForm};
+  const std::uint32_t* fieldTags = test.table->fieldTags();
   for (unsigned field = 0; field < kTagFields; ++field) {
     const FieldTest& fieldTest = test.fields[field];
-    if (!fieldTest.any && !fieldTest.passes(tagIdOf(*fields[field], *test.table))) return false;
+    if (fieldTest.any) continue;
+    if (!fieldTest.passes(tagIdOf(*fields[field], *test.table), fieldTags)) return false;
   }
   return true;
 }

@@ -23,7 +23,8 @@ const Rule* Grammar::addRule(Symbol* lhs, RegExpr* body, char kind, const Source
 
 void Grammar::compile() {
   tagTable_.restart();
-  symbols_.forEach([this](Symbol& symbol) { symbol.test = compileSymbol(symbol, tagTable_); });
+  SymbolCompiler compiler(tagTable_);
+  symbols_.forEach([&compiler](Symbol& symbol) { symbol.test = compiler.compile(symbol); });
 }
 
 }  // namespace synthor

@@ -79,22 +79,44 @@ void GrammarReader::place(const Symbol* symbol, const SourceSpan& span) {
   if (checking()) options_.findings->symbolPlaces[symbol] = span;
 }
 
-// The key views the tag in its set's node, which stays where it is.
 TagSet* GrammarReader::sharedTagSet(TokenText tag) {
-  auto found = shared_.find(tag.view());
-  if (found != shared_.end()) return found->second.tags;
+  auto found = singleTags_.find(tag.view());
+  if (found != singleTags_.end()) return found->second;
   TagSet* tags = newTagSet(tag);
-  shared_.emplace(std::string_view(*tags->begin()), Shared{tags, nullptr});
+  singleTags_.emplace(std::string_view(*tags->begin()), tags);  // the node's string stays put
+  sharedFields_.emplace(tags, nullptr);
+  return tags;
+}
+
+std::size_t GrammarReader::TagsHash::operator()(const TagSet* tags) const {
+  std::size_t hash = tags->size();
+  for (const std::string& tag : *tags) hash = hash * 31 + std::hash<std::string>()(tag);
+  return hash;
+}
+
+TagSet* GrammarReader::sharedTagSet(TagSet* tags) {
+  TagSet* shared = tags;
+  if (tags->size() == 1) {
+    const std::string_view tag = *tags->begin();
+    shared = singleTags_.emplace(tag, tags).first->second;  // the node's string stays put
+  } else {
+    shared = *tagLists_.insert(tags).first;
+  }
+  if (shared != tags) {
+    tags->clear();  // a copy of an earlier set; the pile keeps it, empty
+    return shared;
+  }
+  sharedFields_.emplace(tags, nullptr);
   return tags;
 }
 
 TagField* GrammarReader::newField(TagSet* tags, TokenText rewriter) {
   if (rewriter.size == 0) {
     if (tags->empty()) return grammar_.emptyField();
-    auto found = tags->size() == 1 ? shared_.find(*tags->begin()) : shared_.end();
-    if (found != shared_.end() && found->second.tags == tags) {
-      if (!found->second.field) found->second.field = grammar_.newField(tags);
-      return found->second.field;
+    auto found = sharedFields_.find(tags);
+    if (found != sharedFields_.end()) {
+      if (!found->second) found->second = grammar_.newField(tags);
+      return found->second;
     }
   }
   return grammar_.newField(tags, std::string(rewriter.view()));

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "grammar/Grammar.h"
@@ -76,6 +77,9 @@ class GrammarReader {
   // The set of the one tag `tag`, shared by every field that names that tag alone: nobody adds
   // to it.
   TagSet* sharedTagSet(TokenText tag);
+  // The set with the tags of the complete list `tags`, shared by every field that names the same
+  // tags: `tags` itself the first time, after that an earlier one (and `tags` is emptied).
+  TagSet* sharedTagSet(TagSet* tags);
   // A field of `tags` and `rewriter`: without a rewriter, the grammar's shared empty field for no
   // tags, and one field shared by all for a shared set.
   TagField* newField(TagSet* tags, TokenText rewriter);
@@ -114,12 +118,18 @@ class GrammarReader {
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return
-  // Each tag that stands alone in a field, by its text: its set, and the field of that set alone.
-  struct Shared {
-    TagSet* tags;
-    TagField* field;
+  // Tag sets compared by their tags, for the shared sets of several tags.
+  struct TagsHash {
+    std::size_t operator()(const TagSet* tags) const;
   };
-  std::unordered_map<std::string_view, Shared> shared_;
+  struct SameTags {
+    bool operator()(const TagSet* a, const TagSet* b) const { return *a == *b; }
+  };
+  // The shared sets: of one tag, by the tag (viewing the string in the set), and of several,
+  // by their tags; and for each, its field without rewriter, once one is made.
+  std::unordered_map<std::string_view, TagSet*> singleTags_;
+  std::unordered_set<TagSet*, TagsHash, SameTags> tagLists_;
+  std::unordered_map<const TagSet*, TagField*> sharedFields_;
 };
 
 }  // namespace synthor

@@ -1,6 +1,5 @@
 #include "grammar/SymbolCompile.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -34,22 +33,15 @@ char variableOf(const std::string& first) {
              : 0;
 }
 
+// The test of a field that has tags or a rewriter, in the place of `wildcard` and `secondPair`.
 FieldTest compileField(const TagField& field, const char* wildcard, const char* secondPair,
                        TagTable& table) {
   FieldTest test;
   const TagSet& tags = *field.tags;
-  if (tags.empty() && field.rewriter.empty()) return test;  // most fields: passes all, keeps
-  test.any = tags.empty();
-  test.ids.reserve(tags.size());
-  for (const std::string& tag : tags) {
-    test.ids.push_back(table.intern(tag));
-    if (wildcard && tag == wildcard) test.any = true;
-  }
-  if (test.any) {
-    test.ids.clear();
-    test.ids.shrink_to_fit();
-  } else {
-    std::sort(test.ids.begin(), test.ids.end());
+  test.any = tags.empty() || (wildcard && tags.count(wildcard) != 0);
+  if (!test.any) {
+    test.begin = table.addFieldTags(tags);
+    test.count = static_cast<std::uint32_t>(tags.size());
   }
   test.variable = variableOf(field.first());
   test.rewrite = rewriteOf(field.rewriter, secondPair);
@@ -58,12 +50,22 @@ FieldTest compileField(const TagField& field, const char* wildcard, const char* 
 
 }  // namespace
 
-SymbolTest compileSymbol(const Symbol& symbol, TagTable& table) {
+FieldTest SymbolCompiler::compileShared(const TagField& field, unsigned place) {
+  auto [at, added] = shared_[place].try_emplace(&field);
+  if (added) at->second = compileField(field, kWildcards[place], kSecondPair[place], table_);
+  return at->second;
+}
+
+SymbolTest SymbolCompiler::compile(const Symbol& symbol) {
   SymbolTest test;
-  test.table = &table;
+  test.table = &table_;
   const std::array<const TagField*, kTagFields> fields = fieldsOf(symbol);
   for (unsigned i = 0; i < kTagFields; ++i) {
-    test.fields[i] = compileField(*fields[i], kWildcards[i], kSecondPair[i], table);
+    const TagField& field = *fields[i];
+    if (field.tags->empty() && field.rewriter.empty()) continue;  // most fields: passes all, keeps
+    test.fields[i] = field.rewriter.empty()
+                         ? compileShared(field, i)
+                         : compileField(field, kWildcards[i], kSecondPair[i], table_);
   }
   test.punctuation = symbol.isPunctuation();
   test.rewrites = symbol.rewrites();

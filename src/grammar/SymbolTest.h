@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace synthor {
 
@@ -22,8 +21,11 @@ enum class Rewrite : unsigned char {
   replace,  // any other tag: that tag
 };
 
+// One field of a compiled symbol. Its tag numbers are a sorted run in the table's list of
+// field tags (TagTable::fieldTags), so that a compiled symbol holds no memory of its own.
 struct FieldTest {
-  std::vector<std::uint32_t> ids;  // sorted, when not `any`
+  std::uint32_t begin = 0;  // where the run starts
+  std::uint32_t count = 0;  // its length; 0 when `any`
   // No tags, or the field's wildcard (X, x, Y, y) among them: every value passes.
   bool any = true;
   // 'X', 'x', 'Y' or 'y' when the field's first tag is that variable, which a constituent's
@@ -31,15 +33,17 @@ struct FieldTest {
   char variable = 0;
   Rewrite rewrite = Rewrite::keep;
 
-  bool passes(std::uint32_t id) const {
+  // `fieldTags` is the table's list that holds the run.
+  bool passes(std::uint32_t id, const std::uint32_t* fieldTags) const {
     if (any) return true;
-    if (ids.size() == 1) return ids.front() == id;
-    return std::binary_search(ids.begin(), ids.end(), id);
+    const std::uint32_t* ids = fieldTags + begin;
+    if (count == 1) return *ids == id;
+    return std::binary_search(ids, ids + count, id);
   }
 };
 
 struct SymbolTest {
-  const TagTable* table = nullptr;  // the grammar's, which numbered `fields`
+  const TagTable* table = nullptr;  // the grammar's, which numbered `fields` and holds their runs
   std::array<FieldTest, kTagFields> fields;
   bool punctuation = false;  // the smallest word-form literal begins with '$'
   bool rewrites = false;     // some field has a rewriter

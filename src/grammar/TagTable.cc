@@ -14,6 +14,7 @@ std::uint32_t TagTable::intern(std::string_view tag) {
 void TagTable::restart() {
   tags_.clear();
   slots_.clear();
+  fieldTags_.clear();
   mask_ = 0;
   ++version_;
 }

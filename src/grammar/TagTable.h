@@ -1,6 +1,8 @@
 // The tags a grammar names, each with a number, so that tag tests compare numbers.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@ namespace synthor {
 // Every distinct tag of every sentence is looked up, most of them word forms the grammar never
 // names, so the look-up is an open-addressing probe on a cheap hash rather than a node-based
 // map: a miss usually costs one hash and one slot.
+//
+// It also holds the numbers every compiled field tests, each field's a sorted run of one list
+// (see FieldTest), so that compiling makes no heap block per field.
 class TagTable {
  public:
   static constexpr std::uint32_t kUnnamed = 0;
@@ -35,7 +40,17 @@ class TagTable {
   }
   std::size_t size() const { return tags_.size(); }
 
-  // Forgets every tag for a new compilation; tokens numbered by the old one see the new
+  // Numbers each of `tags` and appends the numbers as a sorted run; returns where it begins.
+  template <class Tags>
+  std::uint32_t addFieldTags(const Tags& tags) {
+    const std::size_t begin = fieldTags_.size();
+    for (const auto& tag : tags) fieldTags_.push_back(intern(tag));
+    std::sort(fieldTags_.begin() + static_cast<std::ptrdiff_t>(begin), fieldTags_.end());
+    return static_cast<std::uint32_t>(begin);
+  }
+  const std::uint32_t* fieldTags() const { return fieldTags_.data(); }
+
+  // Forgets every tag and run for a new compilation; tokens numbered by the old one see the new
   // version and look their tags up again.
   void restart();
   std::uint32_t version() const { return version_; }
@@ -58,6 +73,7 @@ class TagTable {
   std::vector<std::string> tags_;  // by number - 1
   std::vector<Slot> slots_;        // a power of two, at most half full
   std::size_t mask_ = 0;
+  std::vector<std::uint32_t> fieldTags_;
   std::uint32_t version_ = 1;
 };
 

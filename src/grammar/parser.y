@@ -199,7 +199,7 @@ tag_field
   ;
 
 set_of_tags
-  : '{' id_list '}' { reader.trace("set_of_tags -> { id_list }\n"); $$ = $2; }
+  : '{' id_list '}' { reader.trace("set_of_tags -> { id_list }\n"); $$ = reader.sharedTagSet($2); }
   | ID { reader.trace("set_of_tags -> ID(", $1.view(), ")\n"); $$ = reader.sharedTagSet($1); }
   | %empty { $$ = reader.grammar().emptyField()->tags; }
   ;

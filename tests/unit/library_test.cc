@@ -1,9 +1,11 @@
 // The library without the command line: grammars from text, sentences in parallel.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/SentenceParse.h"
 
@@ -60,6 +62,33 @@ TEST(Library, TwoSentencesOnTwoThreadsShareOneGrammar) {
     EXPECT_EQ(together1.out, alone1.out);
     EXPECT_EQ(together2.out, alone2.out);
   }
+}
+
+// Fields without a rewriter that name the same tags share one field and one set, whatever the
+// order or braces they are written with; a set read again is given up for the first one.
+TEST(Library, FieldsNamingTheSameTagsShareOneSetAndOneField) {
+  std::unique_ptr<Grammar> grammar = grammarFrom(
+      "{np,N}:a = z ;\n"
+      "{N,np}:b = z ;\n"
+      "np:c = z ;\n"
+      "{np}:d = z ;\n"
+      "{np,np}:e = z ;\n"
+      "{np,N}[->Q]:f = z ;\n"
+      "{np,N,PERS}:g = z ;\n");
+  ASSERT_TRUE(grammar);
+  const std::vector<const Rule*>& rules = grammar->rules();
+  ASSERT_EQ(rules.size(), 7u);
+  auto function = [&](std::size_t rule) { return rules[rule]->lhs->function; };
+  const char* const texts[] = {"{N,np}", "{N,np}", "np", "np", "np", "{N,np}[->Q]", "{N,PERS,np}"};
+  for (std::size_t rule = 0; rule < rules.size(); ++rule) {
+    EXPECT_EQ(function(rule)->toString(), texts[rule]) << "rule " << rule;
+  }
+  EXPECT_EQ(function(1), function(0));
+  EXPECT_EQ(function(3), function(2));
+  EXPECT_EQ(function(4), function(2));
+  EXPECT_NE(function(5), function(0)) << "a rewriter makes a field of its own";
+  EXPECT_EQ(function(5)->tags, function(0)->tags) << "over the same set";
+  EXPECT_NE(function(6)->tags, function(0)->tags);
 }
 
 TEST(Library, CountersBelongToEachParse) {

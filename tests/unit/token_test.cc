@@ -1,6 +1,9 @@
 // Token classes: discontinuous pieces, rewriting and symbol tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Ledger.h"
 #include "engine/SymbolMatch.h"
 #include "fixture.h"
@@ -202,6 +205,51 @@ TEST(TokenMatching, FieldsWildcardsAndReadings) {
   ASSERT_EQ(copies.size(), 2u);
   EXPECT_EQ(copies[0]->function, "A");
   EXPECT_EQ(copies[1]->function, "C");
+}
+
+// Every field's numbers sit in one list of the grammar's: a field must see its own run alone,
+// sorted although its tags were numbered out of order (E before D and F here).
+TEST(TokenMatching, EachFieldTestsItsOwnTagsAmongManySymbols) {
+  World w;
+  const Symbol* formE = w.symbol(nullptr, w.field("E"));
+  const Symbol* threeFunctions = w.symbol(w.field({"F", "D", "E"}));
+  const Symbol* twoAndForm = w.symbol(w.field({"A", "B"}), w.field({"N", "V"}));
+  const Symbol* wildcardAmong = w.symbol(w.field({"X", "A"}), w.field("N"));
+  const Symbol* second = w.symbol(nullptr, nullptr, w.field({"D", "G"}));
+  struct Case {
+    const char* function;
+    const char* form;
+    const char* function2;
+    std::vector<const Symbol*> matched;
+  };
+  const Case cases[] = {
+      {"D", "E", "", {formE, threeFunctions}},
+      {"E", "N", "", {threeFunctions, wildcardAmong}},
+      {"F", "V", "D", {threeFunctions, second}},
+      {"A", "V", "", {twoAndForm}},
+      {"B", "N", "G", {twoAndForm, wildcardAmong, second}},
+      {"C", "N", "", {wildcardAmong}},
+      {"G", "Q", "E", {}},
+  };
+  const Symbol* all[] = {formE, threeFunctions, twoAndForm, wildcardAmong, second};
+  for (const Case& c : cases) {
+    const Token& token = *w.context.arena.make<Token>(c.function, c.form, c.function2, "", "", "");
+    for (const Symbol* symbol : all) {
+      const bool expected =
+          std::find(c.matched.begin(), c.matched.end(), symbol) != c.matched.end();
+      EXPECT_EQ(tokenMatches(token, *symbol), expected)
+          << c.function << ":" << c.form << "_" << c.function2 << " against " << symbol->toString();
+    }
+  }
+
+  // One field in two places: the function's wildcard, but a plain tag in the form.
+  TagField* x = w.field("X");
+  const Symbol* anyFunction = w.symbol(x);
+  const Symbol* formX = w.symbol(nullptr, x);
+  const Token& formN = *w.context.arena.make<Token>("A", "N", "", "", "", "");
+  EXPECT_TRUE(tokenMatches(formN, *anyFunction));
+  EXPECT_FALSE(tokenMatches(formN, *formX));
+  EXPECT_TRUE(tokenMatches(*w.context.arena.make<Token>("A", "X", "", "", "", ""), *formX));
 }
 
 TEST(SymbolRendering, FieldsTagSetsAndLiterals) {
