@@ -59,7 +59,7 @@ class StringPool {
   // Doubles the slots (at most half of them in use), placing every string again.
   void grow();
 
-  const Entry empty_;
+  const Entry empty_{};
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   std::vector<Slot> slots_;
   std::uint32_t count_ = 0;
