@@ -61,7 +61,7 @@ class StringPool {
   static bool inUse(const Slot& slot) { return slot.index != 0; }
   static std::size_t homeOf(const Slot& slot) { return slot.hash; }
 
-  const Entry empty_;
+  const Entry empty_{};
   std::vector<std::unique_ptr<Entry[]>> chunks_;
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
