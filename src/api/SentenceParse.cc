@@ -1,6 +1,7 @@
 #include "api/SentenceParse.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
@@ -23,17 +24,46 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   return grammar;
 }
 
+ParseWorkspace::ParseWorkspace() = default;
+ParseWorkspace::~ParseWorkspace() = default;
+
+ParseContext& ParseWorkspace::lend(const Trace& trace, std::ostream& errors,
+                                   const ParseOptions& options) {
+  if (lent_) throw std::logic_error("a parse workspace is lent to one parse at a time");
+  if (context_) {
+    context_->restart(trace, errors, options.budget, options.pool);
+  } else {
+    context_ = std::make_unique<ParseContext>(trace, errors, options.budget, options.pool);
+  }
+  lent_ = true;
+  return *context_;
+}
+
+// The sentence's memory goes now, not when the next sentence comes.
+void ParseWorkspace::giveBack() {
+  context_->clear();
+  lent_ = false;
+}
+
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
-                             std::ostream& errors)
+                             std::ostream& errors, ParseWorkspace* workspace)
     : grammar_(grammar),
-      context_(Trace(options.debugLevel, out), errors, options.budget, options.pool),
+      workspace_(workspace),
+      ownContext_(workspace ? nullptr
+                            : std::make_unique<ParseContext>(Trace(options.debugLevel, out), errors,
+                                                             options.budget, options.pool)),
+      context_(workspace ? workspace->lend(Trace(options.debugLevel, out), errors, options)
+                         : *ownContext_),
       readerOptions_(options.reader) {
   context_.fast = options.engine == Engine::fast ||
                   (options.engine == Engine::automatic && options.debugLevel == 0);
 }
 
 // The graph holds states that point at tokens: it goes before the arena does.
-SentenceParse::~SentenceParse() { graph_.reset(); }
+SentenceParse::~SentenceParse() {
+  graph_.reset();
+  if (workspace_) workspace_->giveBack();
+}
 
 void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onError) {
   if (!onError) {

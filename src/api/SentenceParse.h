@@ -9,7 +9,9 @@
 //
 // A grammar is read-only once made and may be shared by parses on several threads; a
 // SentenceParse belongs to one thread and owns everything made for its sentence, which is
-// released with it.
+// released with it. A thread that parses sentence after sentence keeps a ParseWorkspace and
+// hands it to each SentenceParse in turn: the stores one parse made are emptied and lent to the
+// next instead of being freed and made again.
 #pragma once
 
 #include <cstddef>
@@ -89,11 +91,35 @@ struct Abandonment {
   bool crowded = false;
 };
 
+// What one thread's parses reuse from one sentence to the next: a parse context, lent to one
+// SentenceParse at a time and emptied when it goes. It keeps a bounded amount of memory between
+// sentences (its stores' first chunks), which no budget is charged for until a parse uses it
+// again, as much as a new context's would be: a sentence parses, and runs out of budget, as it
+// would alone.
+class ParseWorkspace {
+ public:
+  ParseWorkspace();
+  ~ParseWorkspace();
+  ParseWorkspace(const ParseWorkspace&) = delete;
+  ParseWorkspace& operator=(const ParseWorkspace&) = delete;
+
+ private:
+  friend class SentenceParse;
+  // The context, made on first use, ready for a parse with these settings.
+  ParseContext& lend(const Trace& trace, std::ostream& errors, const ParseOptions& options);
+  void giveBack();
+
+  std::unique_ptr<ParseContext> context_;
+  bool lent_ = false;
+};
+
 // One sentence: its words, its parse and its trees.
 class SentenceParse {
  public:
+  // With a workspace, the parse works in its context, which must not be lent to another parse
+  // while this one lives; without, in a context of its own.
   SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
-                std::ostream& errors);
+                std::ostream& errors, ParseWorkspace* workspace = nullptr);
   ~SentenceParse();
   SentenceParse(const SentenceParse&) = delete;
   SentenceParse& operator=(const SentenceParse&) = delete;
@@ -121,7 +147,9 @@ class SentenceParse {
 
  private:
   const Grammar& grammar_;
-  ParseContext context_;
+  ParseWorkspace* workspace_;
+  std::unique_ptr<ParseContext> ownContext_;  // without a workspace
+  ParseContext& context_;
   Token* last_ = nullptr;
   std::vector<Token*> words_;
   std::size_t inputTokens_ = 0;

@@ -62,7 +62,7 @@ class Budget {
     if (timeIsUp()) throw BudgetExceeded(BudgetExceeded::Kind::kTime);
   }
 
-  const BudgetLimits limits;
+  BudgetLimits limits;  // set when the budget is made (a new one replaces it)
 
  private:
   using Clock = std::chrono::steady_clock;

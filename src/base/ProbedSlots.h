@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -54,6 +55,17 @@ class ProbedSlots {
     round = 1;
   }
   std::size_t bytesHeld() const { return slots_.capacity() * sizeof(Slot); }
+  std::size_t size() const { return slots_.size(); }
+
+  // Empties the table for reuse: with `keep` slots or fewer, every slot becomes `empty` and the
+  // room stays; with more, the slots go back to the heap.
+  void clear(std::size_t keep, const Slot& empty = Slot()) {
+    if (slots_.size() > keep) {
+      std::vector<Slot>().swap(slots_);
+    } else {
+      std::fill(slots_.begin(), slots_.end(), empty);
+    }
+  }
 
  private:
   std::vector<Slot> slots_;

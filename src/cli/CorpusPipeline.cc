@@ -64,7 +64,7 @@ CorpusPipeline::~CorpusPipeline() { finish(); }
 bool CorpusPipeline::submit(CorpusSentence sentence) {
   if (workers_.empty()) {
     if (failed_) return false;
-    SentenceOutcome outcome = parse_(sentence, true);
+    SentenceOutcome outcome = parse_(sentence, true, callerWorkspace_);
     if (outcome.retry != Retry::kNone) outcome.source = std::move(sentence);
     failed_ = !deliver_(outcome);
     return !failed_;
@@ -113,6 +113,7 @@ bool CorpusPipeline::finish() {
 }
 
 void CorpusPipeline::work() {
+  ParseWorkspace workspace;
   Job job;
   while (takeJob(job)) {
     Outcomes outcomes;
@@ -120,7 +121,7 @@ void CorpusPipeline::work() {
     for (CorpusSentence& sentence : job.second) {
       beginParsing();
       const auto started = std::chrono::steady_clock::now();
-      outcomes.push_back(parse_(sentence, false));
+      outcomes.push_back(parse_(sentence, false, workspace));
       const bool heavy = std::chrono::steady_clock::now() - started > kHeavySentence;
       endParsing();
       heavy_.store(heavy, std::memory_order_relaxed);

@@ -2,7 +2,8 @@
 // a few of them in flight at a time, so that memory stays bounded on a corpus of any size.
 // Workers take short runs of sentences, so that the threads meet once a run, not once a
 // sentence; each parses its sentences one after the other. Heavy sentences (and the first ones,
-// until one is seen to be light) go out one at a time, so that every worker has one.
+// until one is seen to be light) go out one at a time, so that every worker has one. Each
+// parsing thread keeps one ParseWorkspace for all its sentences.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "api/SentenceParse.h"
 #include "cli/CorpusSentence.h"
 #include "input/CorpusSplitter.h"
 
@@ -25,7 +27,8 @@ namespace synthor::cli {
 class CorpusPipeline {
  public:
   // `due`: the sentence is next to be written and no other is being parsed (one worker).
-  using Parse = std::function<SentenceOutcome(CorpusSentence&, bool due)>;
+  // `workspace`: the parsing thread's, kept from one of its sentences to the next.
+  using Parse = std::function<SentenceOutcome(CorpusSentence&, bool due, ParseWorkspace& workspace)>;
   // Takes each outcome in input order, one at a time; false stops the run (a write failed). An
   // outcome with a Retry comes with its sentence and while no other sentence is being parsed.
   using Deliver = std::function<bool(SentenceOutcome&)>;
@@ -88,6 +91,7 @@ class CorpusPipeline {
   std::atomic<bool> heavy_{true};
 
   Run run_;  // the sentences submitted since the last run went out
+  ParseWorkspace callerWorkspace_;  // the calling thread's, when it parses
 
   std::mutex mutex_;
   std::condition_variable jobReady_;

@@ -107,7 +107,8 @@ class CorpusRun {
  private:
   bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
   bool wanted(CorpusSentence& sentence);
-  SentenceOutcome parse(const CorpusSentence& sentence, bool due);
+  SentenceOutcome parse(const CorpusSentence& sentence, bool due,
+                        ParseWorkspace* workspace = nullptr);
   bool write(SentenceOutcome& outcome);
   void writeHeader(const SentenceOutcome& outcome);
   std::ostream* writeDirectly(SentenceOutcome& outcome, const std::string& held);
@@ -145,7 +146,10 @@ int CorpusRun::run() {
   InputSplitter splitter(options_.reader.format);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
-      workers, [this](CorpusSentence& sentence, bool due) { return parse(sentence, due); },
+      workers,
+      [this](CorpusSentence& sentence, bool due, ParseWorkspace& workspace) {
+        return parse(sentence, due, &workspace);
+      },
       [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
   if (!pipeline.refusal().empty()) {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
@@ -289,8 +293,10 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
 
 // A sentence whose turn has come writes its output as it is made once it is large; otherwise
 // the output waits in memory, and a sentence short of memory is parsed again when its turn comes.
-// A sentence written to a file of its own is held whole: the file is written at once.
-SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due) {
+// A sentence written to a file of its own is held whole: the file is written at once. A
+// sentence parsed again at its turn, on whichever thread delivers it, has a context of its own.
+SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due,
+                                 ParseWorkspace* workspace) {
   if (stop_.requested()) return SentenceOutcome();  // it will not be written
   SentenceMemory memory;
   memory.parses = &pool_;
@@ -306,7 +312,7 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due) {
     };
   }
   try {
-    return parseCorpusSentence(grammar_, options_, sentence, memory);
+    return parseCorpusSentence(grammar_, options_, sentence, memory, workspace);
   } catch (const std::bad_alloc&) {
     return outOfMemorySentence(sentence, options_);
   }

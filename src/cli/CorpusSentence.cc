@@ -76,7 +76,7 @@ namespace {
 // parseCorpusSentence, and the most memory the parse held in `parseBytes`.
 SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
                               const CorpusSentence& sentence, const SentenceMemory& memory,
-                              std::size_t& parseBytes) {
+                              ParseWorkspace* workspace, std::size_t& parseBytes) {
   SentenceOutcome outcome = outcomeOf(sentence);
   outcome.held = PoolShare(memory.waiting);
   std::ostringstream errors;
@@ -99,7 +99,7 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   parseOptions.reader = options.reader;
   // Only the exact engine traces its steps.
   if (options.debugLevel == 0) parseOptions.engine = options.engine;
-  SentenceParse parse(grammar, parseOptions, out, errors);
+  SentenceParse parse(grammar, parseOptions, out, errors, workspace);
   parse.read(sentence.text, [&outcome](const char* message, std::size_t line) {
     reportAtLine(outcome, message, line);
     outcome.notes.malformed.push_back({outcome.firstLine + line - 1, message});
@@ -149,9 +149,11 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
 }  // namespace
 
 SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
-                                    const CorpusSentence& sentence, const SentenceMemory& memory) {
+                                    const CorpusSentence& sentence, const SentenceMemory& memory,
+                                    ParseWorkspace* workspace) {
   std::size_t parseBytes = 0;
-  SentenceOutcome outcome = parseAndWrite(grammar, options, sentence, memory, parseBytes);
+  SentenceOutcome outcome =
+      parseAndWrite(grammar, options, sentence, memory, workspace, parseBytes);
   // A large parse's memory, now free, goes back to the system rather than stay with this
   // thread; a small one's is reused by the next sentence.
   constexpr std::size_t kLargeParseShare = 64;

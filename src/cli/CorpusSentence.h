@@ -14,6 +14,10 @@
 #include "input/CorpusSplitter.h"
 #include "output/SentenceNotes.h"
 
+namespace synthor {
+class ParseWorkspace;
+}
+
 namespace synthor::cli {
 
 // Whether a sentence must be parsed again, alone, when its turn to be written comes.
@@ -58,11 +62,12 @@ struct SentenceMemory {
   std::function<std::ostream*(SentenceOutcome&, const std::string& held)> writeDirectly;
 };
 
-// Parses `sentence` with fresh state, exactly as a run on its text alone would, within
-// `memory`. Without writeDirectly, a parse that runs short of the run's memory, or an output
-// past mostHeld, leaves the outcome with a Retry.
+// Parses `sentence` exactly as a run on its text alone would, within `memory`, in the
+// thread's `workspace` (null: in state of its own). Without writeDirectly, a parse that runs
+// short of the run's memory, or an output past mostHeld, leaves the outcome with a Retry.
 SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& options,
-                                    const CorpusSentence& sentence, const SentenceMemory& memory);
+                                    const CorpusSentence& sentence, const SentenceMemory& memory,
+                                    ParseWorkspace* workspace = nullptr);
 
 // A sentence given up because memory ran out outside its parse: its outcome has only that as its
 // message, and a record without words.

@@ -23,4 +23,9 @@ void MatchTreePool::giveBackTo(std::size_t mark) {
   for (; taken_ > mark; --taken_) trees_[taken_ - 1].release();
 }
 
+void MatchTreePool::clear() {
+  giveBackTo(0);
+  trees_.clear();
+}
+
 }  // namespace synthor

@@ -32,6 +32,9 @@ class MatchTreePool {
   // dropped without a trace.
   void giveBackTo(std::size_t mark);
   void giveBack() { giveBackTo(taken_ - 1); }
+  // Gives back every tree, taken or not, with its buffers: a parse starts without room in them,
+  // whose growth it is charged for.
+  void clear();
 
  private:
   MatchTree& take();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace synthor {
 
@@ -29,7 +30,8 @@ void* NodePool::allocate() {
     return block;
   }
   if (left_ < blockSize_) {
-    chunks_.emplace_back(new char[blockSize_ * kBlocksPerChunk]);
+    chunks_.push_back(spare_ ? std::move(spare_)
+                             : std::unique_ptr<char[]>(new char[blockSize_ * kBlocksPerChunk]));
     reserved_ += blockSize_ * kBlocksPerChunk;
     cursor_ = chunks_.back().get();
     left_ = blockSize_ * kBlocksPerChunk;
@@ -48,6 +50,15 @@ void NodePool::release(void* block) {
 #else
   free_ = new (block) FreeBlock{free_};
 #endif
+}
+
+void NodePool::clear() {
+  if (!chunks_.empty() && !spare_) spare_ = std::move(chunks_.front());
+  chunks_.clear();
+  free_ = nullptr;
+  cursor_ = nullptr;
+  left_ = 0;
+  reserved_ = 0;
 }
 
 }  // namespace synthor

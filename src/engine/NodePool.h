@@ -8,7 +8,8 @@
 namespace synthor {
 
 // Blocks of one size, carved from large chunks; a freed block goes on a free list and is reused
-// by the next node. The chunks go back to the heap with the pool, at the end of the sentence.
+// by the next node. The chunks go back to the heap with the pool, or when it is cleared for the
+// next sentence, but for the first, which clear() keeps.
 // In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
 // the sanitizers see each node's use and release.
 class NodePool {
@@ -20,8 +21,11 @@ class NodePool {
   std::size_t blockSize() const { return blockSize_; }
   void* allocate();
   void release(void* block);
-  // Bytes taken from the heap: a freed node's block stays with the pool until its end.
+  // Bytes taken from the heap: a freed node's block stays with the pool until its end. The chunk
+  // that clear() kept counts once it is used again, as a new pool's first chunk would.
   std::size_t bytesReserved() const { return reserved_; }
+  // Forgets every block, live or free, as if the pool were new.
+  void clear();
 
  private:
   struct FreeBlock {
@@ -31,6 +35,7 @@ class NodePool {
   const std::size_t blockSize_;
   FreeBlock* free_ = nullptr;
   std::vector<std::unique_ptr<char[]>> chunks_;
+  std::unique_ptr<char[]> spare_;  // the first chunk, kept by clear()
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;

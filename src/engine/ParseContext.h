@@ -28,6 +28,8 @@ class Token;
 struct SRNode;
 
 // One per sentence, used by one thread at a time; nothing in it is shared with another parse.
+// A thread that parses one sentence after another may keep one context for all of them
+// (restart() between sentences), which saves making and freeing its stores each time.
 struct ParseContext {
   // With a pool, the parse's memory is drawn from it as well as held within `limits`.
   ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {},
@@ -35,6 +37,17 @@ struct ParseContext {
       : trace(trace_), errors(&errors_), budget(limits, pool) {}
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
+
+  // Makes the context what a new one with these settings would be, for the next sentence. Its
+  // stores keep their first chunks (bounded: a long sentence leaves no more behind than a short
+  // one), which count in checkBudget() only once they are used again, as a new context's would:
+  // what a sentence is charged, and the word where its budget runs out, does not depend on the
+  // sentences before it.
+  void restart(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {},
+               MemoryPool* pool = nullptr);
+  // Releases what the sentence made (its tokens, states and nodes) and gives back its share of
+  // the run's memory, keeping the stores' first chunks; restart() does this first.
+  void clear();
 
   bool debugging(int bit) const { return trace.on(bit); }
   std::ostream& out() const { return trace.out(); }

@@ -21,6 +21,8 @@ class PassAcceptance {
   // A new pass. `prunes`: the fast engine without traces, which recognises the constituents the
   // pass would reject before it builds them.
   void startPass(bool prunes);
+  // Forgets what the last pass accepted, for another sentence.
+  void clear() { startPass(false); }
   bool prunes() const { return prunes_; }
 
   // Before building (when prunes()): true when the pass would reject the constituent of `rule`

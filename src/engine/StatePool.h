@@ -22,6 +22,11 @@ class StatePool {
     return state;
   }
   void release(SRNode* state) { free_.push_back(state); }
+  // Forgets every state, for another sentence.
+  void clear() {
+    states_.clear();
+    free_.clear();
+  }
 
  private:
   std::deque<SRNode> states_;  // stay put as it grows

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace synthor {
 
@@ -24,7 +25,9 @@ struct ChildStore::CheckedList {
 
 void ChildStore::Free::operator()(char* chunk) const { std::free(chunk); }
 
-ChildStore::~ChildStore() {
+ChildStore::~ChildStore() { freeCheckedLists(); }
+
+void ChildStore::freeCheckedLists() {
 #ifdef SYNTHOR_CHECKED_ARENA
   while (checkedLive_) {
     CheckedList* next = checkedLive_->next;
@@ -32,6 +35,19 @@ ChildStore::~ChildStore() {
     checkedLive_ = next;
   }
 #endif
+}
+
+void ChildStore::clear() {
+  freeCheckedLists();
+  if (firstIsSpare_ && !spare_) spare_ = std::move(chunks_.front());
+  chunks_.clear();
+  firstIsSpare_ = false;
+  freeLists_.clear();
+  freeCounts_.clear();
+  nextChunkSize_ = kFirstChunkSize;
+  cursor_ = nullptr;
+  left_ = 0;
+  reserved_ = 0;
 }
 
 Token** ChildStore::allocate(std::size_t count) {
@@ -104,10 +120,7 @@ char* ChildStore::carve(std::size_t bytes) {
     reserved_ += nextChunkSize_;
     left_ = nextChunkSize_;
 #ifndef SYNTHOR_CHECKED_ARENA
-    auto* chunk = static_cast<char*>(std::malloc(nextChunkSize_));
-    if (!chunk) throw std::bad_alloc();
-    chunks_.emplace_back(chunk);
-    cursor_ = chunk;
+    cursor_ = newChunk();
 #endif
     nextChunkSize_ = std::min(2 * nextChunkSize_, kLargestChunkSize);
   }
@@ -120,5 +133,21 @@ char* ChildStore::carve(std::size_t bytes) {
   return block;
 #endif
 }
+
+#ifndef SYNTHOR_CHECKED_ARENA
+// The next chunk of the doubling; the first is the one clear() kept, if any.
+char* ChildStore::newChunk() {
+  const bool first = nextChunkSize_ == kFirstChunkSize && !firstIsSpare_;
+  if (first && spare_) {
+    chunks_.push_back(std::move(spare_));
+  } else {
+    auto* chunk = static_cast<char*>(std::malloc(nextChunkSize_));
+    if (!chunk) throw std::bad_alloc();
+    chunks_.emplace_back(chunk);
+  }
+  if (first && chunks_.size() == 1) firstIsSpare_ = true;
+  return chunks_.back().get();
+}
+#endif
 
 }  // namespace synthor

@@ -28,10 +28,14 @@ class ChildStore {
   Token** allocate(std::size_t count);
   // Gives back a list that nothing refers to any more.
   void release(ChildRange children);
-  // Bytes taken from the heap and not yet given back.
+  // Bytes taken from the heap and not yet given back. The chunk that clear() kept counts once it
+  // is used again, as a new store's first chunk would.
   std::size_t bytesReserved() const { return reserved_; }
+  // Forgets every list, for another sentence, keeping the first chunk.
+  void clear();
 
  private:
+  static constexpr std::size_t kFirstChunkSize = 64 * 1024;
   struct Free {
     void operator()(char* chunk) const;
   };
@@ -40,13 +44,17 @@ class ChildStore {
   Token** reuse(std::size_t count);
   char* carve(std::size_t bytes);
   void keepForReuse(Token** list, std::size_t count);
+  char* newChunk();
+  void freeCheckedLists();
 
   // By length: the first list given back, whose first pointer leads to the next one.
   std::vector<Token**> freeLists_;
   // Checked builds: how many lists of each length the chunked store would hold for reuse.
   std::vector<std::size_t> freeCounts_;
   std::vector<Chunk> chunks_;
-  std::size_t nextChunkSize_ = 64 * 1024;  // doubling up to a megabyte
+  Chunk spare_;               // the first chunk, kept by clear()
+  bool firstIsSpare_ = false;  // chunks_ begins with the first chunk of the doubling
+  std::size_t nextChunkSize_ = kFirstChunkSize;  // doubling up to a megabyte
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;

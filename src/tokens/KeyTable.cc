@@ -40,9 +40,8 @@ std::size_t KeyTable::home(std::uint64_t hash) {
 const char* KeyTable::keep(std::string_view key) {
   if (left_ < key.size()) {
     const std::size_t size = std::max(kChunk, key.size());
-    chunks_.emplace_back(new char[size]);
+    cursor_ = newChunk(size);
     chunkBytes_ += size;
-    cursor_ = chunks_.back().get();
     left_ = size;
   }
   char* kept = cursor_;
@@ -50,6 +49,29 @@ const char* KeyTable::keep(std::string_view key) {
   cursor_ += key.size();
   left_ -= key.size();
   return kept;
+}
+
+char* KeyTable::newChunk(std::size_t size) {
+  if (chunks_.empty()) firstIsSpare_ = size == kChunk;
+  if (firstIsSpare_ && chunks_.empty() && spare_) {
+    chunks_.push_back(std::move(spare_));
+  } else {
+    chunks_.emplace_back(new char[size]);
+  }
+  return chunks_.back().get();
+}
+
+// A table that grew past its first size gives its slots back, so that a long sentence leaves
+// no large table behind; the first size is what a new table makes at its first key.
+void KeyTable::clear() {
+  if (count_ != 0 || slots_.size() > kFirstSlots) slots_.clear(kFirstSlots);
+  count_ = 0;
+  if (!spare_ && firstIsSpare_) spare_ = std::move(chunks_.front());
+  chunks_.clear();
+  firstIsSpare_ = false;
+  cursor_ = nullptr;
+  left_ = 0;
+  chunkBytes_ = 0;
 }
 
 }  // namespace synthor

@@ -12,7 +12,9 @@
 namespace synthor {
 
 // Gives each distinct key the numbers 1, 2, 3, ... in order of first sight. The keys are
-// copied into large chunks where they stay put.
+// copied into large chunks where they stay put. clear() readies the table for another sentence
+// and keeps the first size of slots and the first chunk, which most sentences need and no more;
+// what the table reports holding is what a new table would hold.
 class KeyTable {
  public:
   KeyTable() = default;
@@ -21,8 +23,11 @@ class KeyTable {
 
   std::uint32_t intern(std::string_view key);
   std::size_t size() const { return count_; }
-  // What the table holds from the heap: its slots and its key chunks.
-  std::size_t bytesHeld() const { return slots_.bytesHeld() + chunkBytes_; }
+  // What the table holds from the heap: its slots and its key chunks. Slots that clear() kept
+  // count from the first key on, when a new table would make them.
+  std::size_t bytesHeld() const { return (count_ ? slots_.bytesHeld() : 0) + chunkBytes_; }
+  // Forgets every key: the numbers begin again at 1.
+  void clear();
 
  private:
   struct Slot {
@@ -36,10 +41,13 @@ class KeyTable {
   static std::size_t home(std::uint64_t hash);
   static std::size_t homeOf(const Slot& slot) { return home(slot.hash); }
   const char* keep(std::string_view key);
+  char* newChunk(std::size_t size);
 
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::vector<std::unique_ptr<char[]>> chunks_;
+  std::unique_ptr<char[]> spare_;  // the first chunk, which clear() keeps for the next sentence
+  bool firstIsSpare_ = false;      // chunks_ begins with a chunk of the first size
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t chunkBytes_ = 0;

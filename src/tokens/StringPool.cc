@@ -1,7 +1,9 @@
 #include "tokens/StringPool.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace synthor {
 
@@ -57,7 +59,10 @@ const std::string& StringPool::at(std::uint32_t index) const {
 
 const std::string& StringPool::add(std::string_view text) {
   if (count_ == UINT32_MAX) throw std::length_error("string pool full");
-  if (count_ % kChunkStrings == 0) chunks_.emplace_back(new Entry[kChunkStrings]);
+  if (count_ % kChunkStrings == 0) {
+    chunks_.push_back(spare_ ? std::move(spare_)
+                             : std::unique_ptr<Entry[]>(new Entry[kChunkStrings]));
+  }
   std::string& added = chunks_.back()[count_ % kChunkStrings].text;
   added.assign(text.data(), text.size());
   longBytes_ += heapBytes(added);
@@ -66,7 +71,28 @@ const std::string& StringPool::add(std::string_view text) {
 }
 
 std::size_t StringPool::bytesHeld() const {
-  return chunks_.size() * kChunkStrings * sizeof(Entry) + slots_.bytesHeld() + longBytes_;
+  return chunks_.size() * kChunkStrings * sizeof(Entry) + (count_ ? slots_.bytesHeld() : 0) +
+         longBytes_;
+}
+
+// A kept string gives back a long text's block, so that it holds what a new one would.
+void StringPool::clear() {
+  if (!chunks_.empty() && !spare_) {
+    spare_ = std::move(chunks_.front());
+    const std::uint32_t used = std::min(count_, kChunkStrings);
+    for (Entry* entry = spare_.get(); entry != spare_.get() + used; ++entry) {
+      if (heapBytes(entry->text) != 0) {
+        std::string().swap(entry->text);
+      } else {
+        entry->text.clear();
+      }
+      entry->note = Note();
+    }
+  }
+  chunks_.clear();
+  if (count_ != 0 || slots_.size() > kFirstSlots) slots_.clear(kFirstSlots);
+  count_ = 0;
+  longBytes_ = 0;
 }
 
 }  // namespace synthor

@@ -40,7 +40,11 @@ class StringPool {
     return reinterpret_cast<const Entry&>(pooled).note;
   }
   // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
+  // What clear() kept counts once it is used again, as a new pool's would.
   std::size_t bytesHeld() const;
+  // Forgets every string, for another sentence; keeps the first chunk of strings, and the slots
+  // while there are no more than a new pool makes first.
+  void clear();
 
  private:
   // A string and its note; the string comes first, so that a reference to it is one to its entry.
@@ -63,6 +67,7 @@ class StringPool {
 
   const Entry empty_{};
   std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::unique_ptr<Entry[]> spare_;  // the first chunk, emptied and kept by clear()
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place

@@ -22,6 +22,8 @@ class StructureIds {
   std::uint32_t ofKey(const std::string& key);
   // What the numbers hold from the heap.
   std::size_t bytesUsed() const { return ids_.bytesHeld(); }
+  // Forgets every number, for another sentence.
+  void clear() { ids_.clear(); }
 
  private:
   std::uint32_t intern(const Token& token);

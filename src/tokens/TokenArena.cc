@@ -60,8 +60,28 @@ void TokenArena::Free::operator()(char* chunk) const { std::free(chunk); }
 
 TokenArena::TokenArena() : nextChunkSize_(kFirstChunkSize) {}
 
-TokenArena::~TokenArena() {
+TokenArena::~TokenArena() { destroyLive(); }
+
+void TokenArena::destroyLive() {
   while (live_) destroy(reinterpret_cast<Token*>(live_ + 1));
+}
+
+void TokenArena::clear() {
+  destroyLive();
+  for (Chunk& chunk : chunks_) {
+    if (chunk.get() == firstChunk_ && !spare_) spare_ = std::move(chunk);
+  }
+  chunks_.clear();
+  firstChunk_ = nullptr;
+  freeLists_.clear();
+  freeCounts_.clear();
+  nextChunkSize_ = kFirstChunkSize;
+  cursor_ = nullptr;
+  left_ = 0;
+  reserved_ = 0;
+  created_ = 0;
+  strings_.clear();
+  childLists_.clear();
 }
 
 void TokenArena::destroy(Token* token) {
@@ -139,9 +159,8 @@ void* TokenArena::newBlock(std::size_t total) {
     return block;
   }
   if (left_ < total) {
-    chunks_.emplace_back(newChunk(nextChunkSize_));
+    cursor_ = takeChunk(nextChunkSize_);
     reserved_ += nextChunkSize_;
-    cursor_ = chunks_.back().get();
     left_ = nextChunkSize_;
     nextChunkSize_ = std::min(2 * nextChunkSize_, kLargestChunkSize);
   }
@@ -151,6 +170,21 @@ void* TokenArena::newBlock(std::size_t total) {
   return block;
 #endif
 }
+
+#ifndef SYNTHOR_CHECKED_ARENA
+// The first chunk of a sentence is the one the last sentence's clear() kept, if any.
+char* TokenArena::takeChunk(std::size_t size) {
+  const bool first = size == kFirstChunkSize && !firstChunk_;
+  if (first && spare_) {
+    UNPOISON(spare_.get(), size);
+    chunks_.push_back(std::move(spare_));
+  } else {
+    chunks_.emplace_back(newChunk(size));
+  }
+  if (first) firstChunk_ = chunks_.back().get();
+  return chunks_.back().get();
+}
+#endif
 
 // Checked builds allocate each block alone but charge what the chunked arena would reserve for
 // the same requests, so that a memory budget runs out at the same word in every build.

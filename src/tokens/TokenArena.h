@@ -60,6 +60,12 @@ class TokenArena {
 
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
+  // Destroys every token and forgets every string and list, for another sentence: the arena is
+  // as if new, except that it keeps its first chunks (the tokens', the lists', the strings'),
+  // which most sentences need and no more. What it keeps counts in bytesReserved() once it is
+  // used again, as a new arena's chunks would.
+  void clear();
+
   // Bytes taken from the heap and not yet given back: the tokens' blocks, their lists of
   // children and the pool of their strings.
   std::size_t bytesReserved() const {
@@ -77,6 +83,8 @@ class TokenArena {
   void release(void* object);
   void* newBlock(std::size_t total);
   void chargeAsChunked(std::size_t total);
+  void destroyLive();
+  char* takeChunk(std::size_t size);
 
   StringPool strings_;
   ChildStore childLists_;
@@ -85,6 +93,8 @@ class TokenArena {
   // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.
   std::vector<std::pair<std::size_t, std::size_t>> freeCounts_;
   std::vector<Chunk> chunks_;
+  Chunk spare_;                // the first chunk, kept by clear()
+  char* firstChunk_ = nullptr;  // the first chunk of the doubling, once made
   std::size_t nextChunkSize_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
