@@ -45,6 +45,11 @@ void ParseWorkspace::giveBack() {
   lent_ = false;
 }
 
+void ParseWorkspace::release() {
+  if (lent_) throw std::logic_error("a parse workspace is released while lent");
+  context_.reset();
+}
+
 SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options, std::ostream& out,
                              std::ostream& errors, ParseWorkspace* workspace)
     : grammar_(grammar),

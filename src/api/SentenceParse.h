@@ -103,6 +103,10 @@ class ParseWorkspace {
   ParseWorkspace(const ParseWorkspace&) = delete;
   ParseWorkspace& operator=(const ParseWorkspace&) = delete;
 
+  // Gives back everything kept, as after a large parse, when the heap is about to be trimmed:
+  // the next parse starts with a new context.
+  void release();
+
  private:
   friend class SentenceParse;
   // The context, made on first use, ready for a parse with these settings.

@@ -1,8 +1,8 @@
 // The slots of an open-addressing hash table, the part every such table of the program shares.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -119,7 +119,7 @@ void CorpusPipeline::work() {
     Outcomes outcomes;
     outcomes.reserve(job.second.size());
     for (CorpusSentence& sentence : job.second) {
-      beginParsing();
+      beginParsing(workspace);
       const auto started = std::chrono::steady_clock::now();
       outcomes.push_back(parse_(sentence, false, workspace));
       const bool heavy = std::chrono::steady_clock::now() - started > kHeavySentence;
@@ -132,10 +132,12 @@ void CorpusPipeline::work() {
 }
 
 // The counter goes up before alone_ is looked at again, and the deliverer sets alone_ before it
-// looks at the counter: one of the two sees the other.
-void CorpusPipeline::beginParsing() {
+// looks at the counter: one of the two sees the other. A worker that waits gives back what its
+// workspace kept, so that the sentence parsed alone has the memory to itself.
+void CorpusPipeline::beginParsing(ParseWorkspace& workspace) {
   for (;;) {
     if (alone_.load()) {
+      workspace.release();
       std::unique_lock<std::mutex> lock(mutex_);
       aloneOver_.wait(lock, [this] { return !alone_.load(); });
     }

@@ -28,7 +28,8 @@ class CorpusPipeline {
  public:
   // `due`: the sentence is next to be written and no other is being parsed (one worker).
   // `workspace`: the parsing thread's, kept from one of its sentences to the next.
-  using Parse = std::function<SentenceOutcome(CorpusSentence&, bool due, ParseWorkspace& workspace)>;
+  using Parse =
+      std::function<SentenceOutcome(CorpusSentence&, bool due, ParseWorkspace& workspace)>;
   // Takes each outcome in input order, one at a time; false stops the run (a write failed). An
   // outcome with a Retry comes with its sentence and while no other sentence is being parsed.
   using Deliver = std::function<bool(SentenceOutcome&)>;
@@ -78,7 +79,7 @@ class CorpusPipeline {
   void deliverInOrder(std::size_t sequence, Outcomes outcomes);
   bool deliverAlone(SentenceOutcome& outcome);
   // A worker's turn to parse its next sentence: not while a sentence is delivered alone.
-  void beginParsing();
+  void beginParsing(ParseWorkspace& workspace);
   void endParsing();
 
   Parse parse_;
@@ -90,7 +91,7 @@ class CorpusPipeline {
   // The last sentence parsed took long: runs are one sentence long.
   std::atomic<bool> heavy_{true};
 
-  Run run_;  // the sentences submitted since the last run went out
+  Run run_;                         // the sentences submitted since the last run went out
   ParseWorkspace callerWorkspace_;  // the calling thread's, when it parses
 
   std::mutex mutex_;

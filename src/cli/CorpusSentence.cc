@@ -155,9 +155,12 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
   SentenceOutcome outcome =
       parseAndWrite(grammar, options, sentence, memory, workspace, parseBytes);
   // A large parse's memory, now free, goes back to the system rather than stay with this
-  // thread; a small one's is reused by the next sentence.
+  // thread, and so does what the workspace kept; a small one's is reused by the next sentence.
   constexpr std::size_t kLargeParseShare = 64;
-  if (memory.parses && parseBytes > memory.parses->limit() / kLargeParseShare) returnFreeMemory();
+  const bool large = memory.parses && parseBytes > memory.parses->limit() / kLargeParseShare;
+  // A sentence crowded out is parsed again alone while this thread waits: it gets the room.
+  if (workspace && (large || outcome.retry == Retry::kAlone)) workspace->release();
+  if (large) returnFreeMemory();
   return outcome;
 }
 

@@ -52,7 +52,7 @@ class ChildStore {
   // Checked builds: how many lists of each length the chunked store would hold for reuse.
   std::vector<std::size_t> freeCounts_;
   std::vector<Chunk> chunks_;
-  Chunk spare_;               // the first chunk, kept by clear()
+  Chunk spare_;                // the first chunk, kept by clear()
   bool firstIsSpare_ = false;  // chunks_ begins with the first chunk of the doubling
   std::size_t nextChunkSize_ = kFirstChunkSize;  // doubling up to a megabyte
   char* cursor_ = nullptr;

@@ -93,7 +93,7 @@ class TokenArena {
   // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.
   std::vector<std::pair<std::size_t, std::size_t>> freeCounts_;
   std::vector<Chunk> chunks_;
-  Chunk spare_;                // the first chunk, kept by clear()
+  Chunk spare_;                 // the first chunk, kept by clear()
   char* firstChunk_ = nullptr;  // the first chunk of the doubling, once made
   std::size_t nextChunkSize_;
   char* cursor_ = nullptr;
