@@ -29,17 +29,34 @@ std::uint32_t StructureIds::of(const Token& token) {
       continue;
     }
     pending.pop_back();
-    current->structureId = intern(*current);
+    current->structureId = current->structureNumber(*this);
   }
   return token.structureId;
 }
 
-std::uint32_t StructureIds::intern(const Token& token) {
-  key_.clear();
-  token.structureKey(key_);
-  return ofKey(key_);
+// A word's text says all of it.
+std::uint32_t StructureIds::ofWord(const TagStrings& strings) {
+  tuple_.assign(1, heads_.ofWord(strings));
+  return tuples_.intern(tuple_);
 }
 
-std::uint32_t StructureIds::ofKey(const std::string& key) { return ids_.intern(key); }
+std::uint32_t StructureIds::ofGroup(const TagStrings& strings,
+                                    const std::vector<std::uint32_t>& children) {
+  tuple_.assign(1, heads_.ofGroup(strings));
+  tuple_.insert(tuple_.end(), children.begin(), children.end());
+  return tuples_.intern(tuple_);
+}
+
+std::uint32_t StructureIds::ofGroup(const TagStrings& strings, ChildRange children) {
+  return ofTuple(heads_.ofGroup(strings), children);
+}
+
+std::uint32_t StructureIds::ofReadings(ChildRange readings) { return ofTuple(kReadings, readings); }
+
+std::uint32_t StructureIds::ofTuple(std::uint32_t head, ChildRange children) {
+  tuple_.assign(1, head);
+  for (const Token* child : children) tuple_.push_back(child->structureId);
+  return tuples_.intern(tuple_);
+}
 
 }  // namespace synthor
