@@ -25,7 +25,10 @@ std::uint32_t HeadNumbers::of(Kind kind, const TagStrings& strings) {
   const Addresses addresses{&strings.function,  &strings.form,
                             &strings.function2, &strings.form2,
                             &strings.wordForm,  kind == Kind::word ? &strings.baseForm : nullptr};
-  if (slots_.fullFor(entries_.size())) slots_.grow(kFirstSlots, inUse, homeOf);
+  if (slots_.fullFor(entries_.size())) {
+    slots_.grow(kFirstSlots, inUse, homeOf);
+    entries_.reserve(kFirstSlots / 2);  // as many as the first slots take
+  }
   const std::uint32_t hash = hashOf(addresses, static_cast<std::uint32_t>(kind));
   Slot& slot = slots_.find(hash, inUse, [&](const Slot& kept) {
     const Entry& entry = entries_[kept.entry - 1];

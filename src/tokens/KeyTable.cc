@@ -9,7 +9,7 @@ namespace synthor {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;  // a power of two
+constexpr std::size_t kFirstSlots = 64;  // a power of two
 constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace

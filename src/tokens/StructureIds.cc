@@ -1,5 +1,6 @@
 #include "tokens/StructureIds.h"
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -34,17 +35,27 @@ std::uint32_t StructureIds::of(const Token& token) {
   return token.structureId;
 }
 
-// A word's text says all of it.
+namespace {
+
+// Words and tuples are numbered apart, and a structure number tells which it is by its lowest
+// bit: words even, tuples odd.
+std::uint32_t structureNumber(std::uint32_t number, std::uint32_t kind) {
+  if (number >= (1u << 31)) throw std::length_error("structure table full");
+  return number << 1 | kind;
+}
+
+}  // namespace
+
+// A word's text says all of it: its number needs no tuple.
 std::uint32_t StructureIds::ofWord(const TagStrings& strings) {
-  tuple_.assign(1, heads_.ofWord(strings));
-  return tuples_.intern(tuple_);
+  return structureNumber(heads_.ofWord(strings), 0);
 }
 
 std::uint32_t StructureIds::ofGroup(const TagStrings& strings,
                                     const std::vector<std::uint32_t>& children) {
   tuple_.assign(1, heads_.ofGroup(strings));
   tuple_.insert(tuple_.end(), children.begin(), children.end());
-  return tuples_.intern(tuple_);
+  return structureNumber(tuples_.intern(tuple_), 1);
 }
 
 std::uint32_t StructureIds::ofGroup(const TagStrings& strings, ChildRange children) {
@@ -56,7 +67,7 @@ std::uint32_t StructureIds::ofReadings(ChildRange readings) { return ofTuple(kRe
 std::uint32_t StructureIds::ofTuple(std::uint32_t head, ChildRange children) {
   tuple_.assign(1, head);
   for (const Token* child : children) tuple_.push_back(child->structureId);
-  return tuples_.intern(tuple_);
+  return structureNumber(tuples_.intern(tuple_), 1);
 }
 
 }  // namespace synthor

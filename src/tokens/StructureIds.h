@@ -16,7 +16,8 @@ struct TagStrings;
 
 // Two tokens of one sentence get the same number exactly when their debug renderings are equal
 // (the duplicate check of the exact engine compares those), but a number costs only a few
-// integers: the number of the token's own text (see HeadNumbers) and its children's numbers.
+// integers: a word's is that of its text (see HeadNumbers), a constituent's that of a tuple, the
+// number of its head's text and its children's numbers.
 // Each token keeps its number once given. The strings the tokens refer to must stay at their
 // addresses while the numbers are in use: the sentence's and the grammar's do.
 class StructureIds {

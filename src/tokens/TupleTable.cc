@@ -7,7 +7,7 @@ namespace synthor {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;       // a power of two
+constexpr std::size_t kFirstSlots = 64;         // a power of two
 constexpr std::size_t kChunkWords = 16 * 1024;  // 64 KB
 constexpr std::uint32_t kPageBits = 10;
 constexpr std::uint32_t kPageSize = 1u << kPageBits;
