@@ -23,7 +23,7 @@ std::uint32_t KeyTable::intern(std::string_view key) {
   });
   if (slot.id != 0) return slot.id;
   if (key.size() > UINT32_MAX || count_ == UINT32_MAX) {
-    throw std::length_error("structure key table full");
+    throw std::length_error("text table full");
   }
   slot.key = keep(key);
   slot.hash = hash;
