@@ -36,8 +36,7 @@ namespace {
 // The structure number of the constituent over `path`, worked out without making it; its
 // children's numbers are left in `childStructures`.
 std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const RENode*>& path,
-                          StructureIds& structures, std::vector<std::uint32_t>& childStructures,
-                          std::string& key) {
+                          StructureIds& structures, std::vector<std::uint32_t>& childStructures) {
   childStructures.clear();
   for (const RENode* node : path) {
     const Token& matched = *node->getToken();
@@ -47,15 +46,12 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
       childStructures.push_back(matchedId);
       continue;
     }
-    key.clear();
-    matched.rewrittenStructureKey(rewrittenStrings(symbol, matched), key);
-    childStructures.push_back(structures.ofKey(key));
+    childStructures.push_back(
+        matched.rewrittenStructureNumber(rewrittenStrings(symbol, matched), structures));
   }
   static const std::string kNone;
-  key.clear();
-  appendGroupStructureKey({*head.function, *head.form, *head.function2, *head.form2, kNone, kNone},
-                          childStructures, key);
-  return structures.ofKey(key);
+  return structures.ofGroup(
+      {*head.function, *head.form, *head.function2, *head.form2, kNone, kNone}, childStructures);
 }
 
 // Builds the constituent over `branch`'s path unless the parse loop would reject it for
@@ -69,7 +65,7 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
   ConstituentHead head(rule, path);
   if (!context.acceptance.prunes()) return branch.reduce(std::move(head), path, context);
   const std::uint32_t structure =
-      structureOf(head, path, context.structures, scratch.childStructures, scratch.key);
+      structureOf(head, path, context.structures, scratch.childStructures);
   if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
   SRNode* state = branch.reduce(std::move(head), path, context);
   auto* constituent = static_cast<TokenGroup*>(state->token);

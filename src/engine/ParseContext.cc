@@ -19,7 +19,6 @@ void ParseContext::clear() {
   scratch.extensions.clear();
   scratch.path.clear();
   scratch.childStructures.clear();
-  scratch.key.clear();
   scratch.paths.forget();
   scratch.reducedPaths.clear();
   scratch.built.clear();

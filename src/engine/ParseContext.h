@@ -78,7 +78,6 @@ struct ParseContext {
     // The reduction of a match path (fast engine).
     std::vector<const RENode*> path;
     std::vector<std::uint32_t> childStructures;
-    std::string key;
     // The attempt's numbering of match paths, and which paths it has reduced (fast engine).
     PathNumbers paths;
     std::vector<bool> reducedPaths;

@@ -9,8 +9,8 @@ namespace synthor {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 1024;  // a power of two
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kFirstSlots = 64;   // a power of two
+constexpr std::size_t kChunk = 4 * 1024;  // the texts of a sentence's heads: a few dozen
 
 }  // namespace
 
@@ -23,7 +23,7 @@ std::uint32_t KeyTable::intern(std::string_view key) {
   });
   if (slot.id != 0) return slot.id;
   if (key.size() > UINT32_MAX || count_ == UINT32_MAX) {
-    throw std::length_error("structure key table full");
+    throw std::length_error("text table full");
   }
   slot.key = keep(key);
   slot.hash = hash;

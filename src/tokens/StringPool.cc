@@ -1,7 +1,6 @@
 #include "tokens/StringPool.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -12,8 +11,10 @@ namespace {
 constexpr std::uint32_t kChunkStrings = 128;  // a power of two
 constexpr std::size_t kFirstSlots = 64;       // a power of two
 
+// FNV-1a: tags and words are a few bytes long, where it beats a block hash.
 std::uint32_t hashOf(std::string_view text) {
-  const std::uint64_t hash = std::hash<std::string_view>()(text);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char byte : text) hash = (hash ^ byte) * 1099511628211ull;
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 

@@ -1,5 +1,6 @@
 #include "tokens/StructureIds.h"
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -29,17 +30,49 @@ std::uint32_t StructureIds::of(const Token& token) {
       continue;
     }
     pending.pop_back();
-    current->structureId = intern(*current);
+    current->structureId = current->structureNumber(*this);
   }
   return token.structureId;
 }
 
-std::uint32_t StructureIds::intern(const Token& token) {
-  key_.clear();
-  token.structureKey(key_);
-  return ofKey(key_);
+namespace {
+
+// Words and tuples are numbered apart, and a structure number tells which it is by its lowest
+// bit: words even, tuples odd.
+std::uint32_t structureNumber(std::uint32_t number, std::uint32_t kind) {
+  if (number >= (1u << 31)) throw std::length_error("structure table full");
+  return number << 1 | kind;
 }
 
-std::uint32_t StructureIds::ofKey(const std::string& key) { return ids_.intern(key); }
+}  // namespace
+
+// A word's text says all of it: its number needs no tuple.
+std::uint32_t StructureIds::ofWord(const TagStrings& strings) {
+  return structureNumber(heads_.ofWord(strings), 0);
+}
+
+std::uint32_t StructureIds::ofGroup(const TagStrings& strings,
+                                    const std::vector<std::uint32_t>& children) {
+  tuple_.assign(1, heads_.ofGroup(strings));
+  tuple_.insert(tuple_.end(), children.begin(), children.end());
+  return structureNumber(tuples_.intern(tuple_), 1);
+}
+
+std::uint32_t StructureIds::ofGroup(const TagStrings& strings, ChildRange children) {
+  return ofTuple(heads_.ofGroup(strings), children);
+}
+
+std::uint32_t StructureIds::ofReadings(ChildRange readings) { return ofTuple(kReadings, readings); }
+
+std::uint32_t StructureIds::ofTuple(std::uint32_t head, ChildRange children) {
+  tuple_.assign(1, head);
+  for (const Token* child : children) tuple_.push_back(child->structureId);
+  return structureNumber(tuples_.intern(tuple_), 1);
+}
+
+void StructureIds::clear() {
+  heads_.clear();
+  tuples_.clear();
+}
 
 }  // namespace synthor

@@ -3,34 +3,11 @@
 #include <memory>
 
 #include "tokens/StringPool.h"
+#include "tokens/StructureIds.h"
+#include "tokens/TagText.h"
 #include "tokens/TokenArena.h"
 
 namespace synthor {
-
-namespace {
-
-void appendTags(const TagStrings& strings, std::string& text) {
-  text += strings.function;
-  if (!strings.form.empty()) text.append(":").append(strings.form);
-  if (!strings.function2.empty() || !strings.form2.empty()) text += "_";
-  text += strings.function2;
-  if (!strings.form2.empty()) text.append(":").append(strings.form2);
-}
-
-// The head of a group's rendering: tags and word form, which hold no blank and no parenthesis.
-void appendGroupHead(const TagStrings& strings, std::string& text) {
-  appendTags(strings, text);
-  if (!strings.wordForm.empty()) text.append("\"").append(strings.wordForm).append("\"");
-}
-
-// A plain token's rendering.
-void renderPlain(const TagStrings& strings, std::string& text) {
-  appendTags(strings, text);
-  if (!strings.baseForm.empty()) text.append("\"").append(strings.baseForm).append("\"");
-  if (!strings.wordForm.empty()) text.append("'").append(strings.wordForm).append("'");
-}
-
-}  // namespace
 
 // A long sentence makes millions of tokens, and their bytes decide its memory and much of its
 // time: keep an eye on what a new member costs.
@@ -101,14 +78,15 @@ void Token::keepDescendantRenderings() const {
   }
 }
 
-void Token::render(std::string& text) const { renderPlain(strings(), text); }
+void Token::render(std::string& text) const { appendWordText(strings(), text); }
 
-void Token::structureKey(std::string& key) const { rewrittenStructureKey(strings(), key); }
+std::uint32_t Token::structureNumber(StructureIds& ids) const {
+  return rewrittenStructureNumber(strings(), ids);
+}
 
-// A plain token's rendering has no children in it: the rendering itself.
-void Token::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
-  key += 'T';
-  renderPlain(rewritten, key);
+std::uint32_t Token::rewrittenStructureNumber(const TagStrings& rewritten,
+                                              StructureIds& ids) const {
+  return ids.ofWord(rewritten);
 }
 
 Token* Token::doRewrite(TokenArena& arena, const std::string& newFunction,
@@ -193,32 +171,9 @@ void TokenGroup::render(std::string& text) const {
   text += ") ";
 }
 
-namespace {
-
-void appendStructureId(std::uint32_t id, std::string& key) {
-  key.append(reinterpret_cast<const char*>(&id), sizeof id);
-}
-
-void appendStructureIds(ChildRange children, std::string& key) {
-  for (const Token* child : children) appendStructureId(child->structureId, key);
-}
-
-}  // namespace
-
-// The head of the rendering, then the children's numbers.
-void TokenGroup::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
-  key += 'G';
-  appendGroupHead(rewritten, key);
-  key += '\0';
-  appendStructureIds(children(), key);
-}
-
-void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
-                             std::string& key) {
-  key += 'G';
-  appendGroupHead(strings, key);
-  key += '\0';
-  for (std::uint32_t id : childIds) appendStructureId(id, key);
+std::uint32_t TokenGroup::rewrittenStructureNumber(const TagStrings& rewritten,
+                                                   StructureIds& ids) const {
+  return ids.ofGroup(rewritten, children());
 }
 
 Token* TokenGroup::doRewrite(TokenArena& arena, const std::string& newFunction,
@@ -254,14 +209,14 @@ void TokenSet::render(std::string& text) const {
   text += "} ";
 }
 
-void TokenSet::structureKey(std::string& key) const {
-  key += 'S';
-  appendStructureIds(children(), key);
+std::uint32_t TokenSet::structureNumber(StructureIds& ids) const {
+  return ids.ofReadings(children());
 }
 
 // Rewriting a set makes a plain token (see doRewrite).
-void TokenSet::rewrittenStructureKey(const TagStrings& rewritten, std::string& key) const {
-  Token::rewrittenStructureKey(rewritten, key);
+std::uint32_t TokenSet::rewrittenStructureNumber(const TagStrings& rewritten,
+                                                 StructureIds& ids) const {
+  return Token::rewrittenStructureNumber(rewritten, ids);
 }
 
 Token* TokenSet::doRewrite(TokenArena& arena, const std::string& newFunction,

@@ -15,6 +15,7 @@
 namespace synthor {
 
 class StringPool;
+class StructureIds;
 class TokenArena;
 
 // The six strings of a token, or of the token that rewriting one would make.
@@ -59,11 +60,11 @@ class Token : public TagStrings {
   // The debug rendering, kept once made: a constituent's children are rendered again with every
   // constituent built over it.
   const std::string& rendering() const;
-  // Appends what tells this token's rendering apart from others, given its children's
-  // structure numbers (see StructureIds).
-  virtual void structureKey(std::string& key) const;
+  // This token's number in `ids`, given its children's (see StructureIds::of).
+  virtual std::uint32_t structureNumber(StructureIds& ids) const;
   // The same for the token that rewriting this one to `strings` would make (see doRewrite).
-  virtual void rewrittenStructureKey(const TagStrings& strings, std::string& key) const;
+  virtual std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
+                                                 StructureIds& ids) const;
   const TagStrings& strings() const { return *this; }
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
@@ -109,7 +110,8 @@ class TokenGroup : public Token {
                    const std::string& wordForm, const std::string& baseForm) const override;
 
   void render(std::string& text) const override;
-  void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
+  std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
+                                         StructureIds& ids) const override;
 
   ChildRange children() const { return ChildRange(firstChild_, childCount_); }
 
@@ -133,18 +135,14 @@ class TokenSet : public TokenGroup {
                    const std::string& function2, const std::string& form2,
                    const std::string& wordForm, const std::string& baseForm) const override;
   void render(std::string& text) const override;
-  void structureKey(std::string& key) const override;
-  void rewrittenStructureKey(const TagStrings& strings, std::string& key) const override;
+  std::uint32_t structureNumber(StructureIds& ids) const override;
+  std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
+                                         StructureIds& ids) const override;
 };
 
 inline std::optional<ChildRange> Token::readings() const {
   if (!isReadingSet_) return std::nullopt;
   return static_cast<const TokenGroup*>(this)->children();
 }
-
-// The structure key of a constituent with the head `strings` over children with the structure
-// numbers `childIds`: what TokenGroup::structureKey appends for such a group.
-void appendGroupStructureKey(const TagStrings& strings, const std::vector<std::uint32_t>& childIds,
-                             std::string& key);
 
 }  // namespace synthor

@@ -52,6 +52,19 @@ TEST(DeepConstituent, RendersAndGetsItsNumberWithoutACallPerLevel) {
   EXPECT_NE(number, 0u);
 }
 
+Token* word(World& w, const std::string& function, const std::string& form,
+            const std::string& function2, const std::string& form2, const std::string& wordForm,
+            const std::string& baseForm) {
+  return w.context.arena.make<Token>(function, form, function2, form2, wordForm, baseForm);
+}
+
+Token* head(World& w, const std::string& function, const std::string& form,
+            const std::string& function2, const std::string& form2, std::vector<Token*> children,
+            const std::string& baseForm = "", const std::string& wordForm = "") {
+  return w.context.arena.make<TokenGroup>(w.context.arena.children(children), function, form,
+                                          function2, form2, wordForm, baseForm);
+}
+
 // The structure number stands in for the rendering in the duplicate check: equal renderings
 // must get equal numbers, different ones different numbers.
 struct StructureCase {
@@ -96,8 +109,75 @@ INSTANTIATE_TEST_SUITE_P(
                       [](World& w) { return w.readings({w.leaf("A", "N")}); }},
         StructureCase{"tags_that_render_alike",  // "A:B" either way
                       [](World& w) { return w.leaf("A", "B"); },
-                      [](World& w) { return w.leaf("A:B", ""); }}),
+                      [](World& w) { return w.leaf("A:B", ""); }},
+        StructureCase{"groups_whose_tags_render_alike",  // "A:B_C" either way
+                      [](World& w) { return head(w, "A", "B", "C", "", {w.leaf("X", "N")}); },
+                      [](World& w) { return head(w, "A:B_C", "", "", "", {w.leaf("X", "N")}); }},
+        StructureCase{"second_tags_told_apart",  // "A_B" and "A:B"
+                      [](World& w) { return word(w, "A", "", "B", "", "w", "b"); },
+                      [](World& w) { return word(w, "A", "B", "", "", "w", "b"); }},
+        StructureCase{"base_form_against_word_form",  // "A\"w\"" and "A'w'"
+                      [](World& w) { return word(w, "A", "", "", "", "", "w"); },
+                      [](World& w) { return word(w, "A", "", "", "", "w", ""); }},
+        StructureCase{"words_differing_in_base_form_alone",
+                      [](World& w) { return word(w, "A", "", "", "", "w", "b"); },
+                      [](World& w) { return word(w, "A", "", "", "", "w", "c"); }},
+        StructureCase{"groups_differing_in_base_form_alone",  // which a head does not show
+                      [](World& w) { return head(w, "S", "np", "", "", {w.leaf("X", "N")}, "b"); },
+                      [](World& w) { return head(w, "S", "np", "", "", {w.leaf("X", "N")}, "c"); }},
+        StructureCase{
+            "groups_differing_in_word_form",
+            [](World& w) { return head(w, "S", "np", "", "", {w.leaf("X", "N")}, "", "w"); },
+            [](World& w) { return head(w, "S", "np", "", "", {w.leaf("X", "N")}, "", "v"); }},
+        StructureCase{"childless_group_against_word",  // "A:N( ) " and "A:N"
+                      [](World& w) { return w.group("A", "N", {}); },
+                      [](World& w) { return w.leaf("A", "N"); }},
+        StructureCase{"one_more_child",
+                      [](World& w) { return w.group("", "np", {w.leaf("A", "N")}); },
+                      [](World& w) {
+                        return w.group("", "np", {w.leaf("A", "N"), w.leaf("A", "N")});
+                      }},
+        StructureCase{"readings_in_another_order",
+                      [](World& w) {
+                        return w.readings({w.leaf("A", "N"), w.leaf("B", "N")});
+                      },
+                      [](World& w) {
+                        return w.readings({w.leaf("B", "N"), w.leaf("A", "N")});
+                      }},
+        StructureCase{"equal_ambiguous_words",
+                      [](World& w) {
+                        return w.readings({w.leaf("A", "N"), w.leaf("B", "N")});
+                      },
+                      [](World& w) {
+                        return w.readings({w.leaf("A", "N"), w.leaf("B", "N")});
+                      }}),
     [](const ::testing::TestParamInfo<StructureCase>& param) { return param.param.name; });
+
+// The fast engine numbers a constituent before making it: from the strings rewriting would give
+// a matched token, held apart from the sentence's pool, and from its children's numbers. Those
+// numbers must be the ones the tokens get once made.
+TEST(StructureNumbers, OfTokensNotYetMadeAreThoseOfTheTokensMade) {
+  World w;
+  const std::vector<Token*> tokens = {w.leaf("H", "N", "dog"), w.clauseWithAmbiguousVerb(),
+                                      w.readings({w.leaf("P", "V"), w.leaf("H", "N")})};
+  // Equal to pooled strings ("H", "N", "dog") or not, at addresses of their own.
+  const std::string function = "H", form = "N", function2 = "X", none, wordForm = "dog";
+  const TagStrings rewritten{function, form, function2, none, wordForm, wordForm};
+  StructureIds& ids = w.context.structures;
+  for (Token* token : tokens) {
+    ids.of(*token);
+    const std::uint32_t predicted = token->rewrittenStructureNumber(rewritten, ids);
+    Token* made =
+        token->doRewrite(w.context.arena, function, form, function2, none, wordForm, wordForm);
+    EXPECT_EQ(ids.of(*made), predicted) << made->toString();
+  }
+  auto* group = static_cast<TokenGroup*>(tokens[1]);
+  std::vector<std::uint32_t> children;
+  for (const Token* child : group->children()) children.push_back(child->structureId);
+  EXPECT_EQ(ids.ofGroup(group->strings(), children), ids.of(*group));
+  children.pop_back();
+  EXPECT_NE(ids.ofGroup(group->strings(), children), ids.of(*group));
+}
 
 }  // namespace
 }  // namespace synthor::testing
