@@ -9,15 +9,18 @@
 namespace synthor {
 
 // One flat array of slots, a power of two long, probed linearly from a key's home place and kept
-// at most half full. A look-up touches one or two cache lines, where a node-based table follows
-// a chain of heap blocks and makes one per key. What a slot holds, and when it counts as in use,
-// is the owner's: it passes `inUse` (true for a slot that holds a key) and where a slot's key
-// belongs (`home`, its hash or any mix of it; the mask keeps the low bits).
+// at most half full (or as full as its owner asks). A look-up touches one or two cache lines, where
+// a node-based table follows a chain of heap blocks and makes one per key. What a slot holds, and
+// when it counts as in use, is the owner's: it passes `inUse` (true for a slot that holds a key)
+// and where a slot's key belongs (`home`, its hash or any mix of it; the mask keeps the low bits).
 template <class Slot>
 class ProbedSlots {
  public:
-  // Whether one more key needs more slots than there are.
-  bool fullFor(std::size_t keys) const { return 2 * (keys + 1) > slots_.size(); }
+  // Whether one more key needs more slots than there are, with at most `most` in `of` slots in
+  // use (half, unless the owner's slots are small enough to probe further).
+  bool fullFor(std::size_t keys, std::size_t most = 1, std::size_t of = 2) const {
+    return of * (keys + 1) > most * slots_.size();
+  }
 
   // Along the probe of `home`, the first slot that holds the key (`holdsKey`) or is free.
   template <class InUse, class HoldsKey>

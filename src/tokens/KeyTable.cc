@@ -9,8 +9,8 @@ namespace synthor {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 64;  // a power of two
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kFirstSlots = 64;   // a power of two
+constexpr std::size_t kChunk = 4 * 1024;  // the texts of a sentence's heads: a few dozen
 
 }  // namespace
 

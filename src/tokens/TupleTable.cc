@@ -7,8 +7,11 @@ namespace synthor {
 
 namespace {
 
-constexpr std::size_t kFirstSlots = 64;         // a power of two
-constexpr std::size_t kChunkWords = 16 * 1024;  // 64 KB
+constexpr std::size_t kFirstSlots = 64;  // a power of two
+// A sentence of a few words makes a few hundred tuples, a long one millions: the chunks begin
+// small and double up to 64 KB.
+constexpr std::size_t kFirstChunkWords = 1024;
+constexpr std::size_t kLastChunkWords = 16 * 1024;
 constexpr std::uint32_t kPageBits = 10;
 constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
@@ -23,7 +26,8 @@ std::uint32_t hashOf(const std::vector<std::uint32_t>& tuple) {
 }  // namespace
 
 std::uint32_t TupleTable::intern(const std::vector<std::uint32_t>& tuple) {
-  if (slots_.fullFor(count_)) slots_.grow(kFirstSlots, inUse, homeOf);
+  // Eight slots to a cache line: a probe three quarters of the way full still reads one or two.
+  if (slots_.fullFor(count_, 3, 4)) slots_.grow(kFirstSlots, inUse, homeOf);
   const std::uint32_t hash = hashOf(tuple);
   Slot& slot = slots_.find(hash, inUse, [&](const Slot& kept) {
     return kept.hash == hash && holds(kept.number, tuple);
@@ -51,7 +55,9 @@ bool TupleTable::holds(std::uint32_t number, const std::vector<std::uint32_t>& t
 const std::uint32_t* TupleTable::keep(const std::vector<std::uint32_t>& tuple) {
   const std::size_t words = tuple.size() + 1;
   if (left_ < words) {
-    const std::size_t size = std::max(kChunkWords, words);
+    const std::size_t next = chunks_.empty() ? kFirstChunkWords : 2 * lastChunkWords_;
+    lastChunkWords_ = std::min(next, kLastChunkWords);
+    const std::size_t size = std::max(lastChunkWords_, words);
     chunks_.emplace_back(new std::uint32_t[size]);
     chunkBytes_ += size * sizeof(std::uint32_t);
     cursor_ = chunks_.back().get();

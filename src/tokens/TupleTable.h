@@ -44,6 +44,7 @@ class TupleTable {
   std::uint32_t* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t chunkBytes_ = 0;
+  std::size_t lastChunkWords_ = 0;
   // Where tuple n lies, at n - 1, in pages that never move (a doubling array would hold its old
   // and new copies at once at its peak).
   std::vector<std::unique_ptr<const std::uint32_t*[]>> pages_;
