@@ -10,6 +10,11 @@ namespace synthor {
 
 namespace {
 
+// Whether `state` is a punctuation mark that `symbol` passes over to the states after it.
+bool passesOver(const SRNode& state, const Symbol* symbol) {
+  return state.token->isPunctuation() && !symbol->test.punctuation;
+}
+
 // Calls `visit` with each state of `pending` (the last one first) and, for a symbol that is not
 // punctuation itself, with the states after each punctuation mark instead of the mark. A stack
 // rather than calls, since the marks may follow each other without end.
@@ -18,13 +23,28 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
   while (!pending.empty()) {
     const SRNode* state = pending.back();
     pending.pop_back();
-    if (state->token->isPunctuation() && !symbol->test.punctuation) {
+    if (passesOver(*state, symbol)) {
       if (const std::vector<SRNode*>* after = state->next->states) {
         pending.insert(pending.end(), after->rbegin(), after->rend());
       }
       continue;
     }
     visit(*state);
+  }
+}
+
+// The same over `states` in order, each followed by what it passes over to: only a punctuation
+// mark needs the stack, so the common union of words is walked in place, not copied.
+template <typename Visit>
+void forEachCandidateOf(const std::vector<SRNode*>& states, std::vector<const SRNode*>& pending,
+                        const Symbol* symbol, Visit visit) {
+  for (const SRNode* state : states) {
+    if (!passesOver(*state, symbol)) {
+      visit(*state);
+      continue;
+    }
+    pending.assign(1, state);
+    forEachCandidate(pending, symbol, visit);
   }
 }
 
@@ -56,18 +76,15 @@ bool SRNode::isComplete() const {
 void SRUnion::appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                             std::vector<RENode*>& out, MatchState match) const {
   if (!states) return;
-  std::vector<const SRNode*>& pending = tree->context().scratch.states;
-  pending.assign(states->rbegin(), states->rend());
-  matchStates(pending, tree, branch, symbol, out, match);
+  forEachCandidateOf(*states, tree->context().scratch.states, symbol,
+                     [&](const SRNode& state) { match(state, tree, branch, symbol, out); });
 }
 
 bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const {
   if (!states) return false;
-  std::vector<const SRNode*>& pending = context.scratch.states;
-  pending.assign(states->rbegin(), states->rend());
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
-  forEachCandidate(pending, symbol, [&](const SRNode& state) {
+  forEachCandidateOf(*states, context.scratch.states, symbol, [&](const SRNode& state) {
     if (readings.empty()) appendMatchingReadings(*state.token, *symbol, readings, ledger);
   });
   return !readings.empty();
