@@ -52,10 +52,6 @@ std::uint32_t HeadNumbers::numberText(Kind kind, const TagStrings& strings) {
   return texts_.intern(text_);
 }
 
-std::size_t HeadNumbers::bytesHeld() const {
-  return slots_.bytesHeld() + entries_.capacity() * sizeof(Entry) + texts_.bytesHeld();
-}
-
 void HeadNumbers::clear() {
   slots_ = ProbedSlots<Slot>();
   std::vector<Entry>().swap(entries_);

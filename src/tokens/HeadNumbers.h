@@ -23,7 +23,10 @@ class HeadNumbers {
   std::uint32_t ofWord(const TagStrings& strings) { return of(Kind::word, strings); }
   // A constituent's rendering up to its children (its tags and word form).
   std::uint32_t ofGroup(const TagStrings& strings) { return of(Kind::group, strings); }
-  std::size_t bytesHeld() const;
+  // Inline: the budget asks at every check.
+  std::size_t bytesHeld() const {
+    return slots_.bytesHeld() + entries_.capacity() * sizeof(Entry) + texts_.bytesHeld();
+  }
   // Forgets every number, for another sentence: its strings may lie where this one's did.
   void clear();
 

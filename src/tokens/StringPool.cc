@@ -8,8 +8,7 @@ namespace synthor {
 
 namespace {
 
-constexpr std::uint32_t kChunkStrings = 128;  // a power of two
-constexpr std::size_t kFirstSlots = 64;       // a power of two
+constexpr std::size_t kFirstSlots = 64;  // a power of two
 
 // FNV-1a: tags and words are a few bytes long, where it beats a block hash.
 std::uint32_t hashOf(std::string_view text) {
@@ -69,11 +68,6 @@ const std::string& StringPool::add(std::string_view text) {
   longBytes_ += heapBytes(added);
   ++count_;
   return added;
-}
-
-std::size_t StringPool::bytesHeld() const {
-  return chunks_.size() * kChunkStrings * sizeof(Entry) + (count_ ? slots_.bytesHeld() : 0) +
-         longBytes_;
 }
 
 // A kept string gives back a long text's block, so that it holds what a new one would.

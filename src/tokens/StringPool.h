@@ -40,13 +40,18 @@ class StringPool {
     return reinterpret_cast<const Entry&>(pooled).note;
   }
   // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
-  // What clear() kept counts once it is used again, as a new pool's would.
-  std::size_t bytesHeld() const;
+  // What clear() kept counts once it is used again, as a new pool's would. Inline: the budget
+  // asks at every check.
+  std::size_t bytesHeld() const {
+    return chunks_.size() * kChunkStrings * sizeof(Entry) + (count_ ? slots_.bytesHeld() : 0) +
+           longBytes_;
+  }
   // Forgets every string, for another sentence; keeps the first chunk of strings, and the slots
   // while there are no more than a new pool makes first.
   void clear();
 
  private:
+  static constexpr std::uint32_t kChunkStrings = 128;  // a power of two
   // A string and its note; the string comes first, so that a reference to it is one to its entry.
   struct Entry {
     std::string text;
