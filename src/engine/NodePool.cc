@@ -21,8 +21,17 @@ NodePool::NodePool(std::size_t blockSize) : blockSize_(roundedUp(blockSize)) {}
 
 void* NodePool::allocate() {
 #ifdef SYNTHOR_CHECKED_ARENA
-  reserved_ += blockSize_;
-  return ::operator new(blockSize_);
+  void* block = ::operator new(blockSize_);
+  if (checkedFree_ > 0) {
+    --checkedFree_;
+  } else {
+    if (left_ < blockSize_) {
+      reserved_ += blockSize_ * kBlocksPerChunk;
+      left_ = blockSize_ * kBlocksPerChunk;
+    }
+    left_ -= blockSize_;
+  }
+  return block;
 #else
   if (free_) {
     FreeBlock* block = free_;
@@ -45,7 +54,7 @@ void* NodePool::allocate() {
 
 void NodePool::release(void* block) {
 #ifdef SYNTHOR_CHECKED_ARENA
-  reserved_ -= blockSize_;
+  ++checkedFree_;
   ::operator delete(block);
 #else
   free_ = new (block) FreeBlock{free_};
@@ -59,6 +68,7 @@ void NodePool::clear() {
   cursor_ = nullptr;
   left_ = 0;
   reserved_ = 0;
+  checkedFree_ = 0;
 }
 
 }  // namespace synthor

@@ -11,7 +11,8 @@ namespace synthor {
 // by the next node. The chunks go back to the heap with the pool, or when it is cleared for the
 // next sentence, but for the first, which clear() keeps.
 // In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
-// the sanitizers see each node's use and release.
+// the sanitizers see each node's use and release, but the pool charges what the chunked pool
+// would reserve for the same calls: a memory budget runs out at the same word in every build.
 class NodePool {
  public:
   explicit NodePool(std::size_t blockSize);
@@ -39,6 +40,7 @@ class NodePool {
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;
+  std::size_t checkedFree_ = 0;  // checked builds: the blocks the chunked pool would hold free
 };
 
 }  // namespace synthor
