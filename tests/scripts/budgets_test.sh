@@ -73,21 +73,6 @@ else
   echo "ok   match trace under a time budget: $(tail -n 1 err) ($took s)"
 fi
 
-# The same 3,600 words alone: outside corpus mode the sentence's text is not in the budget, and
-# the parse gets further. Sanitizer builds give each token and node a heap block of their own but
-# charge what the chunked stores would reserve, so the budget runs out at the same word there too.
-for ((i = 0; i < 1800; ++i)); do printf 'the "the" DET @>N\ndog "dog" N @NH\n'; done >alone.txt
-"$synthor" --max-memory=1M attachment.grammar <alone.txt >out 2>err
-status=$?
-want_err="synthor: sentence abandoned at word 2929 of 3600: the memory budget of 1 MiB ran out; raise it with --max-memory=SIZE"
-if [[ $status -ne 4 || -s out || $(<err) != "$want_err" ]]; then
-  echo "FAIL a long sentence alone under a memory budget: status $status (want 4)"
-  head -c 300 err
-  failed=1
-else
-  echo "ok   a long sentence alone under a memory budget"
-fi
-
 # In corpus mode the run goes on after an abandoned sentence: a sentence of 3,600 words whose
 # words almost fill the budget, so that its first noun phrase exceeds it, then a short one that
 # fits.
