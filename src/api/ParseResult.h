@@ -19,6 +19,7 @@ namespace synthor::api {
 struct Grammar::Impl {
   std::unique_ptr<const synthor::Grammar> grammar;
   std::vector<GrammarRule> rules;  // by the grammar's rules, with their places and texts
+  std::string text;                // compiled
 };
 
 struct Tree::Result {

@@ -47,6 +47,7 @@ class TableBuilder {
         node.count = narrow(shaped.children.size());
         for (std::size_t child : shaped.children) table_.links.push_back(base + narrow(child));
       }
+      if (&shaped != &shape.nodes.front()) node.parent = base + narrow(shaped.parent);
       table_.nodes.push_back(node);
     }
     // Children follow their parent: going backwards, a node's subtree ends where its last

@@ -31,7 +31,8 @@ struct TreeTable {
     // readings (indexes into `readings`).
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::uint32_t after = 0;  // one past the last node of this node's subtree
+    std::uint32_t after = 0;       // one past the last node of this node's subtree
+    std::uint32_t parent = kNone;  // the constituent this node is a child of
     std::uint32_t rule = kNone;
     std::uint32_t keptTags = kNone;     // a cohort reading's other tags, into `texts`
     std::uint32_t readingList = kNone;  // an ambiguous word's, into `readingLists`

@@ -114,4 +114,28 @@ const std::vector<Reading>& Tree::readings() const {
   return list == TreeTable::kNone ? kNoReadings : result_->table.readingLists[list];
 }
 
+std::size_t Tree::index() const { return node_; }
+
+Parse Tree::parse() const {
+  return Parse(std::shared_ptr<const Parse::Impl>(result_, result_->parse));
+}
+
+std::optional<Tree> Tree::parent() const {
+  const std::uint32_t parent = nodeOf(*result_, node_).parent;
+  if (parent == TreeTable::kNone) return std::nullopt;
+  return Tree(result_, parent);
+}
+
+std::size_t Parse::nodeCount() const { return impl_->result.table.nodes.size(); }
+
+Tree Parse::node(std::size_t index) const {
+  if (index >= nodeCount()) {
+    throw std::out_of_range("node " + std::to_string(index) + " of a parse with " +
+                            std::to_string(nodeCount()) + " nodes");
+  }
+  return Tree(std::shared_ptr<const Tree::Result>(impl_, &impl_->result), index);
+}
+
+Grammar Parse::grammar() const { return Grammar(impl_->grammar); }
+
 }  // namespace synthor::api
