@@ -1,7 +1,6 @@
 #include "engine/FastPolicy.h"
 
 #include "base/Saturating.h"
-
 #include "engine/Ledger.h"
 #include "engine/ParseContext.h"
 #include "engine/PassAcceptance.h"

@@ -13,8 +13,8 @@ namespace synthor {
 // work whose outcome it knows; it charges what the exact policy would have counted: a step
 // taken under a Scale counts as many times as the scale says, and work left out is charged in
 // bulk. Every count and scale stops at its largest value instead of wrapping, so that no counter
-// falls as the work grows. The tokens that are really made are counted by the arena that makes them; the ledger
-// holds the ones the fast policy stands for without making them.
+// falls as the work grows. The tokens that are really made are counted by the arena that makes
+// them; the ledger holds the ones the fast policy stands for without making them.
 class Ledger {
  public:
   // One attempt of one rule at one position.

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "base/Saturating.h"
-
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "grammar/Symbol.h"

@@ -57,8 +57,7 @@ TEST(SaturatingCounters, NeverFallAsOptionsAreAdded) {
     Statistics previous;
     for (int k = 0; k <= 80; ++k) {
       SCOPED_TRACE("options: " + std::to_string(k));
-      const Statistics counters =
-          countersOf(shape.before + options(k) + shape.after, shape.words);
+      const Statistics counters = countersOf(shape.before + options(k) + shape.after, shape.words);
       expectNoFall(previous, counters);
       previous = counters;
     }
