@@ -60,13 +60,20 @@ void writeKeptTags(std::ostream& out, std::string_view kept) {
   out << "]";
 }
 
+// The word form a reader looks for at a word's top level: an ambiguous word keeps its form only
+// in its readings, so it is taken from them, as the tree line format does.
+std::string topWordForm(const Token& token) {
+  return readingsOf(token) ? nodeWordForm(token) : token.wordForm;
+}
+
 // The six strings of a token, as members without the braces; with `withTags`, the tags a cohort
 // reading keeps. Only the sentence's words show them: a tree's words may be copies, which do
 // not keep them.
 void writeStrings(std::ostream& out, const Token& token, bool withTags = false) {
   out << "\"function\":" << jsonString(token.function) << ",\"form\":" << jsonString(token.form)
       << ",\"function2\":" << jsonString(token.function2)
-      << ",\"form2\":" << jsonString(token.form2) << ",\"wordForm\":" << jsonString(token.wordForm)
+      << ",\"form2\":" << jsonString(token.form2)
+      << ",\"wordForm\":" << jsonString(topWordForm(token))
       << ",\"baseForm\":" << jsonString(token.baseForm);
   const std::string* kept = withTags ? keptTagsOf(token) : nullptr;
   if (kept) writeKeptTags(out, *kept);
@@ -195,7 +202,18 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
     if (i > 0) out << ",";
     writeTree(out, words, *selection.trees[i]);
   }
-  out << "]}\n";
+  out << "]";
+  if (notes && notes->leftOut) out << ",\"treesNotPrinted\":" << notes->leftOut->trees;
+  out << "}\n";
+}
+
+void writeJsonCount(std::ostream& out, std::size_t count, bool complete, const CorpusPlace& place,
+                    const SentenceNotes& notes) {
+  out << "{";
+  writePlace(out, place);
+  out << "\"count\":" << count << ",\"complete\":" << (complete ? "true" : "false");
+  writeNotes(out, &notes);
+  out << "}\n";
 }
 
 void writeJsonTrailingComments(std::ostream& out, const std::string& comments) {
