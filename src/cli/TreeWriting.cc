@@ -6,7 +6,8 @@
 namespace synthor::cli {
 
 bool writesDocuments(TreeFormat format) {
-  return format == TreeFormat::kJson || format == TreeFormat::kSvg || format == TreeFormat::kConllu;
+  return format == TreeFormat::kJson || format == TreeFormat::kSvg ||
+         format == TreeFormat::kConllu || format == TreeFormat::kExport;
 }
 
 void writeAbandonedRecord(std::ostream& out, const Options& options,
