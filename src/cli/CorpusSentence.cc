@@ -48,6 +48,7 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
   outcome.file = sentence.file;
+  outcome.digest = sentence.digest;
   outcome.textBytes = bytesHeld(sentence);
   return outcome;
 }
@@ -131,8 +132,10 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
       sink.stopWhenDropped();
       out.exceptions(std::ios::badbit);
       try {
-        outcome.treesPrinted =
+        const TreesWritten written =
             writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
+        outcome.treesPrinted = written.printed;
+        outcome.treesLeftOut = written.leftOut;
         out.flush();
       } catch (const SentenceSink::Dropped&) {
       }
