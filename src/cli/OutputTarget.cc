@@ -41,24 +41,6 @@ std::string misfit(const Options& options) {
   return "";
 }
 
-const char* formatName(TreeFormat format) {
-  switch (format) {
-    case TreeFormat::kPenn:
-      return "penn";
-    case TreeFormat::kJson:
-      return "json";
-    case TreeFormat::kSvg:
-      return "svg";
-    case TreeFormat::kText:
-      return "text";
-    case TreeFormat::kConllu:
-      return "conllu";
-    case TreeFormat::kDefault:
-      break;
-  }
-  return "default";
-}
-
 bool regularFile(int descriptor) {
   struct stat status;
   return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
@@ -77,7 +59,7 @@ std::string findWhereToResume(int file, const Options& options, OutputStart& sta
     return "cannot read the grammar file " + options.grammarFile + ": " + error;
   }
   error = start.ledger.load(ResumeLedger::pathBeside(options.outputFile), grammar,
-                            formatName(options.treeOutput.format), point.sentence);
+                            std::string(treeFormatName(options.treeOutput.format)), point.sentence);
   if (!error.empty()) return error;
   if (::lseek(file, static_cast<off_t>(point.cutAt), SEEK_SET) < 0) return std::strerror(errno);
   start.resumeFrom = point.sentence;
@@ -95,7 +77,8 @@ void startLedger(int file, const Options& options, std::ostream& errors, OutputS
   std::string error;
   if (grammarDigest(options.grammarFile, grammar, error)) {
     const std::string path = ResumeLedger::pathBeside(options.outputFile);
-    error = start.ledger.start(path, grammar, formatName(options.treeOutput.format));
+    error =
+        start.ledger.start(path, grammar, std::string(treeFormatName(options.treeOutput.format)));
     if (error.empty()) {
       start.ledgerKept = true;
       return;
