@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/CpuLimit.h"
 #include "cli/CorpusPipeline.h"
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
@@ -49,9 +50,7 @@ bool writesOwnComments(TreeFormat format) {
 }
 
 unsigned workerCount(const Options& options) {
-  if (options.jobs > 0) return options.jobs;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? cores : 1;
+  return options.jobs > 0 ? options.jobs : usableCpus();
 }
 
 // The bytes standard input has left when it is a regular file; 0 when that is not known.
