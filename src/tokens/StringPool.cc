@@ -53,6 +53,19 @@ const std::string* StringPool::held(std::string_view text) const {
   return nullptr;
 }
 
+bool StringPool::holds(const std::string& text) const {
+  if (&text == &empty_.text) return true;
+  const auto address = reinterpret_cast<std::uintptr_t>(&text);
+  for (const auto& chunk : chunks_) {
+    const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
+    const std::size_t offset = address - first;
+    if (address >= first && offset < kChunkStrings * sizeof(Entry)) {
+      return offset % sizeof(Entry) == 0;
+    }
+  }
+  return false;
+}
+
 const std::string& StringPool::at(std::uint32_t index) const {
   return chunks_[index / kChunkStrings][index % kChunkStrings].text;
 }

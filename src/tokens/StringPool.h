@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/Assert.h"
 #include "base/ProbedSlots.h"
 
 namespace synthor {
@@ -36,9 +37,16 @@ class StringPool {
   const std::string& intern(std::string_view text);
   std::size_t size() const { return count_; }
   // The note kept with `pooled`, a string that intern() returned.
-  static Note& noteOf(const std::string& pooled) {
+  Note& noteOf(const std::string& pooled) const {
+    SYNTHOR_ASSERT(holds(pooled));
+    return noteOfPooled(pooled);
+  }
+  // The same, for a caller that knows the string is some pool's but not which.
+  static Note& noteOfPooled(const std::string& pooled) {
     return reinterpret_cast<const Entry&>(pooled).note;
   }
+  // Whether `text` is one of the pool's strings (not merely equal to one).
+  bool holds(const std::string& text) const;
   // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
   // What clear() kept counts once it is used again, as a new pool's would. Inline: the budget
   // asks at every check.

@@ -58,6 +58,8 @@ class TokenArena {
   // Gives back the list of a constituent that was made alone with it and is gone.
   void releaseChildren(ChildRange children) { childLists_.release(children); }
 
+  // The pool of the tokens' strings.
+  const StringPool& strings() const { return strings_; }
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
   // Destroys every token and forgets every string and list, for another sentence: the arena is
