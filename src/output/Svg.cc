@@ -190,8 +190,9 @@ void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceN
       << kStyle << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   std::int64_t top = kMargin;
   for (const std::string& line : noteLines) {
-    out << "<text class=\"note\" fill=\"#a00\" x=\"" << kMargin << "\" y=\"" << top + 16 << "\">"
-        << xmlText(line) << "</text>\n";
+    // A style of its own, since the style sheet's rule for text outweighs a fill attribute.
+    out << "<text class=\"note\" style=\"fill:#a00\" x=\"" << kMargin << "\" y=\"" << top + 16
+        << "\">" << xmlText(line) << "</text>\n";
     top += kNoteHeight;
   }
   for (std::size_t i = 0; i < selection.trees.size(); ++i) {

@@ -131,7 +131,7 @@ xml_check() {
     [[ $(ls pieces | wc -l) -eq $sentences ]] || fail "$corpus_run: $(ls pieces | wc -l) documents for $sentences sentences"
     xmllint --noout pieces/*.svg || fail "$corpus_run: a document is no well-formed XML"
   done
-  grep -q 'class="note" fill="#a00" x="20" y="36">abandoned at word' pieces/*.svg ||
+  grep -q 'class="note" style="fill:#a00" x="20" y="36">abandoned at word' pieces/*.svg ||
     fail "no abandoned sentence's picture says so"
 }
 
