@@ -82,7 +82,7 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
     readWith(reader);
   } else {
     SentenceReader reader(text, grammar_, context_.arena, std::move(onError),
-                          formTagIsFirst(readerOptions_));
+                          readerOptions_.formTag);
     readWith(reader);
   }
 }

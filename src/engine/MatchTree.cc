@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "base/Assert.h"
+#include "base/Saturating.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "grammar/Symbol.h"
@@ -152,7 +153,7 @@ void MatchTree::mergeInto(MatchTree& parent) {
   };
   for (const Branch& branch : branches) {
     if (Branch* slot = slotOf(branch.node)) {
-      slot->multiplicity += branch.multiplicity;
+      slot->multiplicity = saturatingAdd(slot->multiplicity, branch.multiplicity);
       branch.node->removeCopy();
     } else {
       target.push_back(branch);

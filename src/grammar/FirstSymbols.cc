@@ -1,5 +1,6 @@
 #include "grammar/FirstSymbols.h"
 
+#include "base/Saturating.h"
 #include "grammar/Expression.h"
 
 namespace synthor {
@@ -62,7 +63,7 @@ class FailedMatch {
           frame.left = last_;
           return call(alternation.right, frame.slots);
         }
-        return finish(frame.left + last_);
+        return finish(saturatingAdd(frame.left, last_));
       }
       case RegExpr::Kind::optional:
         // The tree keeps its unextended branches, and gets both the taken copy's and the skipped
@@ -70,14 +71,14 @@ class FailedMatch {
         if (frame.stage++ == 0) {
           return call(static_cast<const OptionalExpr*>(frame.expr)->sub, frame.slots);
         }
-        return finish(2 * frame.slots + last_);
+        return finish(saturatingAdd(saturatingMultiply(2, frame.slots), last_));
       case RegExpr::Kind::repetition:
         // A round that extended nothing is dropped; the tree keeps its branches and gets the
         // level's zero-repetition copy merged into it.
         if (frame.stage++ == 0) {
           return call(static_cast<const RepetitionExpr*>(frame.expr)->sub, frame.slots);
         }
-        return finish(2 * frame.slots);
+        return finish(saturatingMultiply(2, frame.slots));
       case RegExpr::Kind::other:
         return finish(frame.slots);
     }
