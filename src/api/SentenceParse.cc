@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "engine/FailedAttempt.h"
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   readerOptions.mistakes = options.mistakes;
   GrammarReader reader(*grammar, readerOptions, out, errors);
   if (!reader.read(text)) return nullptr;
+  recordFirstSymbols(*grammar);
   return grammar;
 }
 

@@ -181,9 +181,11 @@ enum class Format {
   svg,
   text,
   conllu,  // dependencies, a CoNLL-U block a sentence
+  negra,   // --format=export: the NEGRA export format (format 4), a block a tree
 };
 
-// The format called `name` ("default", "penn", "json", "svg", "text", "conllu"), or nothing.
+// The format called `name` ("default", "penn", "json", "svg", "text", "conllu", "export"), or
+// nothing.
 std::optional<Format> formatNamed(std::string_view name);
 
 struct WriteOptions {

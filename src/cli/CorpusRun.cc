@@ -25,6 +25,7 @@
 #include "cli/TreeWriting.h"
 #include "cli/WholeBlocks.h"
 #include "input/InputSplitter.h"
+#include "output/Export.h"
 #include "output/Json.h"
 
 namespace synthor::cli {
@@ -43,7 +44,8 @@ constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
 bool writesOwnComments(TreeFormat format) {
-  return format == TreeFormat::kJson || format == TreeFormat::kConllu;
+  return format == TreeFormat::kJson || format == TreeFormat::kConllu ||
+         format == TreeFormat::kExport;
 }
 
 unsigned workerCount(const Options& options) {
@@ -279,6 +281,8 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
   const TreeFormat format = options_.treeOutput.format;
   if (format == TreeFormat::kJson && !trailingComments.empty()) {
     writeJsonTrailingComments(out_, trailingComments);
+  } else if (format == TreeFormat::kExport) {
+    writeExportComments(out_, trailingComments);
   } else if (!trailingComments.empty()) {
     out_ << trailingComments;
     if (trailingComments.back() != '\n') out_ << "\n";

@@ -83,6 +83,8 @@ const char* extensionOf(TreeFormat format) {
       return ".svg";
     case TreeFormat::kConllu:
       return ".conllu";
+    case TreeFormat::kExport:
+      return ".export";
     case TreeFormat::kDefault:
     case TreeFormat::kText:
       break;

@@ -2,6 +2,7 @@
 
 #include "output/Conllu.h"
 #include "output/Dorva.h"
+#include "output/Export.h"
 #include "output/Json.h"
 #include "output/Penn.h"
 #include "output/Svg.h"
@@ -18,9 +19,9 @@ struct NamedFormat {
 };
 
 constexpr NamedFormat kFormats[] = {
-    {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn},
-    {"json", TreeFormat::kJson},       {"svg", TreeFormat::kSvg},
-    {"text", TreeFormat::kText},       {"conllu", TreeFormat::kConllu}};
+    {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn}, {"json", TreeFormat::kJson},
+    {"svg", TreeFormat::kSvg},         {"text", TreeFormat::kText}, {"conllu", TreeFormat::kConllu},
+    {"export", TreeFormat::kExport}};
 
 }  // namespace
 
@@ -54,6 +55,9 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       return;
     case TreeFormat::kConllu:
       writeConllu(out, words, selection, output.conllu, place, notes);
+      return;
+    case TreeFormat::kExport:
+      writeExport(out, words, selection, place, notes);
       return;
   }
 }
