@@ -355,7 +355,7 @@ class CorpusSplitter {
 // One thread submits and takes; the workers never call back into the caller.
 class CorpusParser {
  public:
-  // `jobs` threads (0: one a core).
+  // `jobs` threads (0: one for each processor the process may use).
   CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs = 0);
   ~CorpusParser();  // waits for the workers
   CorpusParser(const CorpusParser&) = delete;

@@ -34,6 +34,13 @@ bool treeFormatNamed(std::string_view name, TreeFormat& format) {
   return false;
 }
 
+std::string_view treeFormatName(TreeFormat format) {
+  for (const NamedFormat& named : kFormats) {
+    if (named.format == format) return named.name;
+  }
+  return "default";
+}
+
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place, const SentenceNotes* notes) {

@@ -29,6 +29,8 @@ enum class TreeFormat {
 // The format called `name` ("default", "penn", "json", "svg", "text", "conllu",
 // "export"), or false.
 bool treeFormatNamed(std::string_view name, TreeFormat& format);
+// The name --format gives `format`.
+std::string_view treeFormatName(TreeFormat format);
 
 struct TreeOutput {
   TreeFormat format = TreeFormat::kDefault;
