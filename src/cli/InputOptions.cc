@@ -1,5 +1,6 @@
 #include "cli/InputOptions.h"
 
+#include <string>
 #include <vector>
 
 namespace synthor::cli {
@@ -35,15 +36,28 @@ bool applyInput(Options& options, std::string_view value, std::string& error) {
 }
 
 bool applyFormTag(Options& options, std::string_view value, std::string& error) {
+  options.reader.formTags.clear();
   if (value == "first") {
     options.reader.formTag = FormTag::kFirst;
   } else if (value == "last") {
     options.reader.formTag = FormTag::kLast;
-  } else {
-    error = "needs first or last, not \"" + std::string(value) + "\"";
+  } else if (!readTagList(value, options.reader.formTags)) {
+    error = formTagError(value);
     return false;
   }
   return true;
+}
+
+std::string formTagError(std::string_view value) {
+  return "needs first or last, not \"" + std::string(value) + "\"";
+}
+
+std::string formTagListError(const Options& options) {
+  const std::vector<std::string>& tags = options.reader.formTags;
+  if (tags.empty() || options.reader.format == InputFormat::kCohort) return {};
+  std::string value;
+  for (const std::string& tag : tags) value += (value.empty() ? "" : ",") + tag;
+  return "--form-tag: " + formTagError(value);
 }
 
 bool applyPunctuationTags(Options& options, std::string_view value, std::string& error) {

@@ -11,7 +11,13 @@
 namespace synthor::cli {
 
 bool applyInput(Options& options, std::string_view value, std::string& error);
+// first, last, or (with --input=cohort) the word-class tags a reading's form tag is chosen from.
 bool applyFormTag(Options& options, std::string_view value, std::string& error);
+// Why `value` is no --form-tag.
+std::string formTagError(std::string_view value);
+// Once every option is read: why the options' --form-tag is not valid for their input format
+// (the line format takes first or last alone), or empty.
+std::string formTagListError(const Options& options);
 bool applyPunctuationTags(Options& options, std::string_view value, std::string& error);
 bool applyHeads(Options& options, std::string_view value, std::string& error);
 

@@ -21,6 +21,9 @@ enum class FormTag {
 struct ReaderOptions {
   InputFormat format = InputFormat::kLine;
   FormTag formTag = FormTag::kReaderDefault;
+  // In the cohort format, when not empty: the form tag is the first of a reading's tags in this
+  // list (its word classes), and a reading without one has an empty form.
+  std::vector<std::string> formTags;
   // In the cohort format, a reading with one of these tags makes its word punctuation.
   std::vector<std::string> punctuationTags{"PU", "PUNCT"};
 };
