@@ -52,7 +52,11 @@ struct CorpusParser::Impl {
     options.trace = nullptr;  // traces of sentences parsed side by side would interleave
   }
 
+  // Each worker keeps one parse context from sentence to sentence, as the command line's do;
+  // after a large parse it gives back what the context kept.
   void work() {
+    ParseWorkspace workspace;
+    const std::size_t limit = options.maxMemory.value_or(defaultMaxMemory());
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       workAvailable.wait(lock, [this] { return stopping || !queued.empty(); });
@@ -60,7 +64,11 @@ struct CorpusParser::Impl {
       auto [place, sentence] = std::move(queued.front());
       queued.pop_front();
       lock.unlock();
-      std::shared_ptr<const Parse::Impl> result = runParse(grammar, std::move(sentence), options);
+      std::size_t parseBytes = 0;
+      std::shared_ptr<const Parse::Impl> result =
+          runParse(grammar, std::move(sentence), options, &workspace, &parseBytes);
+      constexpr std::size_t kLargeParseShare = 64;
+      if (limit > 0 && parseBytes > limit / kLargeParseShare) workspace.release();
       lock.lock();
       done.emplace(place, std::move(result));
       while (done.count(readyUpTo) > 0) ++readyUpTo;

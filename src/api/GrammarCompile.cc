@@ -64,6 +64,7 @@ Grammar Grammar::compile(std::string_view text, const GrammarOptions& options) {
   if (error) throw *error;
   auto impl = std::make_shared<Impl>();
   impl->grammar = std::move(grammar);
+  impl->text = std::string(text);
   for (const synthor::Rule* rule : impl->grammar->rules()) {
     const SourceSpan& source = rule->source;
     impl->rules.push_back({impl->rules.size(), source.line, source.column,
@@ -75,6 +76,8 @@ Grammar Grammar::compile(std::string_view text, const GrammarOptions& options) {
 std::size_t Grammar::rules() const { return impl_->grammar->rules().size(); }
 
 const GrammarRule& Grammar::rule(std::size_t index) const { return impl_->rules.at(index); }
+
+const std::string& Grammar::text() const { return impl_->text; }
 
 std::size_t Grammar::synonyms() const { return impl_->grammar->synonyms().size(); }
 

@@ -1,5 +1,5 @@
-// What a Parse handle and its Trees share: the sentence's parse, kept for the writers, and a
-// flat copy of its trees for reading.
+// What a Parse handle and its Trees share: the table of the sentence's trees and words, from
+// which the writers are given tokens again, and what else the parse found.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/SentenceParse.h"
+#include "api/TreeTable.h"
 #include "api/synthor.h"
 #include "base/Statistics.h"
-#include "engine/TreeSelection.h"
 #include "grammar/Grammar.h"
 
 namespace synthor::api {
@@ -19,48 +19,35 @@ namespace synthor::api {
 struct Grammar::Impl {
   std::unique_ptr<const synthor::Grammar> grammar;
   std::vector<GrammarRule> rules;  // by the grammar's rules, with their places and texts
+  std::string text;                // compiled
 };
 
 struct Tree::Result {
-  struct Node {
-    Reading strings;
-    std::string label;
-    bool word = false;
-    bool partialRoot = false;
-    std::size_t start = 0;
-    std::size_t end = 0;
-    std::vector<std::size_t> children;
-    std::vector<Reading> readings;  // of an ambiguous word
-    const Token* token = nullptr;
-    std::optional<std::size_t> rule;  // of a constituent
-  };
-  std::vector<Node> nodes;
-  std::vector<std::size_t> roots;  // one node a tree of the selection
-  const Parse::Impl* parse = nullptr;
+  TreeTable table;
+  const Parse::Impl* parse = nullptr;  // which holds this result
 };
 
 struct Parse::Impl {
-  std::shared_ptr<const Grammar::Impl> grammar;  // the parse's tokens point into it
-  std::string text;                              // the tokens point into it too
-  std::unique_ptr<SentenceParse> sentence;
-  TreeSelection selection;
+  std::shared_ptr<const Grammar::Impl> grammar;
+  Tree::Result result;  // the trees and words: all that is kept of the sentence's parse
   bool parsed = false;  // the parse ran to its end: its trees may be written
-  Tree::Result view;
   std::vector<MalformedLine> malformed;
   std::optional<api::Abandonment> abandonment;
   std::string messages;
   Statistics counters;
   std::vector<std::size_t> ruleCounts;
+  std::size_t inputTokens = 0;
+  std::size_t outputTrees = 0;
   std::size_t number = 0;
   std::size_t firstLine = 0;
   std::string comments;
 };
 
-// Parses `sentence` with `grammar`; never throws for what the sentence holds.
+// Parses `sentence` with `grammar`, in `workspace`'s context when there is one; never throws for
+// what the sentence holds. `parseBytes` gets the most the parse held.
 std::shared_ptr<const Parse::Impl> runParse(const std::shared_ptr<const Grammar::Impl>& grammar,
-                                            CorpusSentence sentence, const ParseOptions& options);
-
-// The flat copy of the selected trees.
-void buildTreeView(Parse::Impl& parse);
+                                            CorpusSentence sentence, const ParseOptions& options,
+                                            ParseWorkspace* workspace = nullptr,
+                                            std::size_t* parseBytes = nullptr);
 
 }  // namespace synthor::api

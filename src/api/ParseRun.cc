@@ -63,7 +63,33 @@ ReaderOptions readerOptionsFor(const ParseOptions& options) {
   return reader;
 }
 
-void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
+// The trees' table, built within the parse's budget: false when it ran out there.
+bool tabulate(Parse::Impl& impl, Tree::Result& result, SentenceParse& sentence,
+              const TreeSelection& selection) {
+  try {
+    buildTreeTable(result.table, sentence.words(), selection, &sentence.context());
+    return true;
+  } catch (const BudgetExceeded& exceeded) {
+    api::Abandonment abandonment;
+    abandonment.reason = exceeded.kind == BudgetExceeded::Kind::kTime
+                             ? api::Abandonment::Reason::timeBudget
+                             : api::Abandonment::Reason::memoryBudget;
+    // The parse itself had reached the first word.
+    abandonment.words = static_cast<unsigned>(sentence.inputTokens());
+    abandonment.word = abandonment.words > 0 ? 1 : 0;
+    abandonment.maxMemory = sentence.context().budget.limits.maxBytes;
+    abandonment.maxSeconds = sentence.context().budget.limits.maxSeconds;
+    abandonment.message = describe(abandonment);
+    impl.abandonment = abandonment;
+    result.table = TreeTable();
+    // The words alone, which the records of an abandoned sentence name.
+    buildTreeTable(result.table, sentence.words(), TreeSelection(), nullptr);
+    return false;
+  }
+}
+
+void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOptions& options,
+                   ParseWorkspace* workspace, std::size_t* parseBytes) {
   std::ostream nowhere(nullptr);
   std::ostream& trace = options.trace ? *options.trace : nowhere;
   std::ostringstream errors;
@@ -72,27 +98,36 @@ void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
   inner.engine = engineFor(options.policy);
   inner.budget = {options.maxMemory.value_or(defaultMemoryBudget()), options.maxSeconds};
   inner.reader = readerOptionsFor(options);
-  impl.sentence = std::make_unique<SentenceParse>(*impl.grammar->grammar, inner, trace, errors);
+  Tree::Result& result = impl.result;
+  SentenceParse sentence(*impl.grammar->grammar, inner, trace, errors, workspace);
   if (Trace(options.debugLevel, trace).on(kDebugRun)) trace << "\nInput Tokens:\n";
-  impl.sentence->read(impl.text, [&impl](const char* message, std::size_t line) {
+  sentence.read(text, [&impl](const char* message, std::size_t line) {
     impl.malformed.push_back({line, message});
   });
+  impl.inputTokens = sentence.inputTokens();
+  TreeSelection selection;
   if (options.parse) {
-    if (impl.sentence->parse()) {
-      impl.selection = impl.sentence->selectTrees();
+    if (sentence.parse()) {
+      selection = sentence.selectTrees();
       impl.parsed = true;
     } else {
-      impl.abandonment = abandonmentOf(*impl.sentence->abandonment());
+      impl.abandonment = abandonmentOf(*sentence.abandonment());
     }
   }
-  impl.counters = impl.sentence->statistics();
+  impl.counters = sentence.statistics();
+  impl.outputTrees = selection.trees.size();
   impl.ruleCounts.assign(impl.grammar->rules.size(), 0);
   if (impl.parsed) {
-    const std::vector<std::uint32_t>& kept = impl.sentence->keptByRule();
+    const std::vector<std::uint32_t>& kept = sentence.keptByRule();
     std::copy(kept.begin(), kept.end(), impl.ruleCounts.begin());
   }
+  if (!tabulate(impl, result, sentence, selection)) {
+    impl.parsed = false;
+    impl.outputTrees = 0;
+    impl.ruleCounts.assign(impl.grammar->rules.size(), 0);
+  }
   impl.messages = errors.str();
-  buildTreeView(impl);
+  if (parseBytes) *parseBytes = sentence.context().budget.share().held();
 }
 
 }  // namespace
@@ -100,20 +135,20 @@ void parseSentence(Parse::Impl& impl, const ParseOptions& options) {
 std::size_t defaultMaxMemory() { return defaultMemoryBudget(); }
 
 std::shared_ptr<const Parse::Impl> runParse(const std::shared_ptr<const Grammar::Impl>& grammar,
-                                            CorpusSentence sentence, const ParseOptions& options) {
+                                            CorpusSentence sentence, const ParseOptions& options,
+                                            ParseWorkspace* workspace, std::size_t* parseBytes) {
   auto impl = std::make_shared<Parse::Impl>();
   impl->grammar = grammar;
-  impl->text = std::move(sentence.text);
+  impl->result.parse = impl.get();
   impl->number = sentence.number;
   impl->firstLine = sentence.line;
   impl->comments = std::move(sentence.comments);
   try {
-    parseSentence(*impl, options);
+    parseSentence(*impl, sentence.text, options, workspace, parseBytes);
   } catch (const std::bad_alloc&) {
-    // Reading the words or writing the view ran out: the sentence is given up whole.
-    impl->selection = {};
+    // Reading the words or writing the table ran out: the sentence is given up whole.
     impl->parsed = false;
-    impl->view = {};
+    impl->result.table = TreeTable();
     api::Abandonment abandonment;
     abandonment.reason = api::Abandonment::Reason::outOfMemory;
     abandonment.message = "abandoned: the machine ran out of memory";
@@ -133,23 +168,23 @@ Parse Grammar::parse(std::string_view sentence) const { return parse(sentence, P
 
 Parse::Parse(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 
-bool Parse::complete() const { return impl_->selection.complete; }
+bool Parse::complete() const { return impl_->result.table.complete; }
 
 std::size_t Parse::count() const {
-  return impl_->selection.complete ? impl_->selection.trees.size() : 0;
+  const TreeTable& table = impl_->result.table;
+  return table.complete ? table.roots.size() : 0;
 }
 
 std::vector<Tree> Parse::trees() const {
-  std::shared_ptr<const Tree::Result> view(impl_, &impl_->view);
+  // The trees share the parse's result, and keep the parse alive with it.
+  std::shared_ptr<const Tree::Result> result(impl_, &impl_->result);
   std::vector<Tree> trees;
-  trees.reserve(impl_->view.roots.size());
-  for (std::size_t root : impl_->view.roots) trees.push_back(Tree(view, root));
+  trees.reserve(result->table.roots.size());
+  for (std::size_t root : result->table.roots) trees.push_back(Tree(result, root));
   return trees;
 }
 
-std::size_t Parse::inputTokens() const {
-  return impl_->sentence ? impl_->sentence->inputTokens() : 0;
-}
+std::size_t Parse::inputTokens() const { return impl_->inputTokens; }
 
 const std::vector<MalformedLine>& Parse::malformedLines() const { return impl_->malformed; }
 
@@ -162,7 +197,7 @@ std::vector<Counter> Parse::statistics() const {
   const synthor::Grammar& grammar = *impl_->grammar->grammar;
   return {
       {"rules", grammar.rules().size()},    {"synonyms", grammar.synonyms().size()},
-      {"input_tokens", inputTokens()},      {"output_trees", impl_->selection.trees.size()},
+      {"input_tokens", inputTokens()},      {"output_trees", impl_->outputTrees},
       {"tokens_created", c.tokensCreated},  {"append_matches", c.appendMatchesInvoked},
       {"rule_matches", c.ruleMatchInvoked}, {"regex_matches", c.regexMatchInvoked},
   };

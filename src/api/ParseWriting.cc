@@ -54,30 +54,35 @@ SentenceNotes notesOf(const std::vector<MalformedLine>& malformed,
   return notes;
 }
 
-// As the command line writes a sentence's trees: --max-trees keeps the first few and says, in
-// the formats that have comment lines, how many it left out.
-void writeSelection(std::ostream& out, const Parse::Impl& impl, const TreeSelection& selection,
+// As the command line writes a sentence's trees, made again from the table: the trees whose
+// roots are `roots`. --max-trees keeps the first few and says, in the formats that have comment
+// lines, how many it left out.
+void writeSelection(std::ostream& out, const Parse::Impl& impl,
+                    const std::vector<std::uint32_t>& roots, bool complete,
                     const WriteOptions& options) {
   const CorpusPlace place{impl.number, impl.firstLine, impl.comments};
   const CorpusPlace* named = impl.number > 0 ? &place : nullptr;
   const TreeOutput output = treeOutputFor(options);
   const SentenceNotes notes =
       notesOf(impl.malformed, impl.abandonment, impl.number, impl.firstLine);
+  RebuiltTrees rebuilt;
   if (!impl.parsed) {
     // An abandoned sentence's record, in the formats whose documents carry it.
     const bool documents = options.format == Format::json || options.format == Format::svg;
-    if (impl.abandonment && documents && impl.sentence) {
-      writeSentenceTrees(out, output, impl.sentence->words(), TreeSelection(), named, &notes);
+    if (impl.abandonment && documents) {
+      rebuildTrees(impl.result.table, {}, false, rebuilt);
+      writeSentenceTrees(out, output, rebuilt.words, TreeSelection(), named, &notes);
     }
     return;
   }
+  rebuildTrees(impl.result.table, roots, complete, rebuilt);
   if (!options.maxTrees) {
-    writeSentenceTrees(out, output, impl.sentence->words(), selection, named, &notes);
+    writeSentenceTrees(out, output, rebuilt.words, rebuilt.selection, named, &notes);
     return;
   }
   std::size_t leftOut = 0;
-  const TreeSelection shown = firstTrees(selection, *options.maxTrees, leftOut);
-  writeSentenceTrees(out, output, impl.sentence->words(), shown, named, &notes);
+  const TreeSelection shown = firstTrees(rebuilt.selection, *options.maxTrees, leftOut);
+  writeSentenceTrees(out, output, rebuilt.words, shown, named, &notes);
   const bool commentLines = options.format != Format::json && options.format != Format::svg &&
                             options.format != Format::conllu;
   if (leftOut > 0 && commentLines) out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
@@ -102,7 +107,8 @@ std::optional<Format> formatNamed(std::string_view name) {
 }
 
 void Parse::write(std::ostream& out, const WriteOptions& options) const {
-  writeSelection(out, *impl_, impl_->selection, options);
+  const TreeTable& table = impl_->result.table;
+  writeSelection(out, *impl_, table.roots, table.complete, options);
 }
 
 std::string Parse::text(const WriteOptions& options) const {
@@ -110,12 +116,8 @@ std::string Parse::text(const WriteOptions& options) const {
 }
 
 void Tree::write(std::ostream& out, const WriteOptions& options) const {
-  const Result::Node& node = result_->nodes[node_];
-  TreeSelection alone;
-  // The writers take the selection's own pointers; they only read through them.
-  alone.trees.push_back(const_cast<Token*>(node.token));
-  alone.complete = !node.partialRoot;
-  writeSelection(out, *result_->parse, alone, options);
+  writeSelection(out, *result_->parse, {static_cast<std::uint32_t>(node_)},
+                 !result_->table.nodes[node_].partialRoot, options);
 }
 
 std::string Tree::text(const WriteOptions& options) const {

@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "engine/FailedAttempt.h"
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
@@ -21,6 +22,7 @@ std::unique_ptr<Grammar> readGrammar(std::string_view text, const GrammarOptions
   readerOptions.mistakes = options.mistakes;
   GrammarReader reader(*grammar, readerOptions, out, errors);
   if (!reader.read(text)) return nullptr;
+  recordFirstSymbols(*grammar);
   return grammar;
 }
 
@@ -82,7 +84,7 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
     readWith(reader);
   } else {
     SentenceReader reader(text, grammar_, context_.arena, std::move(onError),
-                          formTagIsFirst(readerOptions_));
+                          readerOptions_.formTag);
     readWith(reader);
   }
 }

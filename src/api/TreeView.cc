@@ -1,90 +1,141 @@
 #include "api/ParseResult.h"
-#include "output/TreeShape.h"
-#include "output/WordPositions.h"
-#include "tokens/Token.h"
 
 namespace synthor::api {
 
 namespace {
 
-Reading readingOf(const Token& token) {
-  return {token.function, token.form, token.function2, token.form2, token.wordForm, token.baseForm};
+const TreeTable::Node& nodeOf(const Tree::Result& result, std::size_t node) {
+  return result.table.nodes[node];
 }
 
-// Appends the nodes of one tree, depth first, the root first.
-void addTree(Tree::Result& view, const Token& root, bool partial,
-             const std::vector<Token*>& words) {
-  const TreeShape shape = shapeOf(root);
-  const std::vector<std::size_t> positions = sentencePositions(words, shape);
-  const std::size_t base = view.nodes.size();
-  view.roots.push_back(base);
-  for (const TreeNode& shaped : shape.nodes) {
-    Tree::Result::Node node;
-    node.token = shaped.token;
-    node.strings = readingOf(*shaped.token);
-    node.strings.wordForm = nodeWordForm(*shaped.token);
-    node.label = nodeLabel(*shaped.token);
-    node.word = shaped.word;
-    if (shaped.token->builtBy != Token::kNoRule) node.rule = shaped.token->builtBy;
-    const WordSpan span = spanOf(shaped, positions, words.size());
-    node.start = span.start;
-    node.end = span.end;
-    for (std::size_t child : shaped.children) node.children.push_back(base + child);
-    if (std::optional<ChildRange> readings = readingsOf(*shaped.token)) {
-      for (const Token* reading : *readings) node.readings.push_back(readingOf(*reading));
-    }
-    view.nodes.push_back(std::move(node));
-  }
-  view.nodes[base].partialRoot = partial;
+const std::string& stringOf(const Tree::Result& result, std::size_t node, int which) {
+  return result.table.text(nodeOf(result, node).strings[which]);
 }
+
+Reading readingOf(const TreeTable& table, const TreeTable::Node& node) {
+  return {table.text(node.strings[0]), table.text(node.strings[1]), table.text(node.strings[2]),
+          table.text(node.strings[3]), table.text(node.strings[4]), table.text(node.strings[5])};
+}
+
+const std::vector<Reading> kNoReadings;
 
 }  // namespace
 
-void buildTreeView(Parse::Impl& parse) {
-  parse.view.parse = &parse;
-  for (const Token* root : parse.selection.trees) {
-    addTree(parse.view, *root, !parse.selection.complete, parse.sentence->words());
-  }
-}
-
 std::vector<Reading> Parse::words() const {
   std::vector<Reading> words;
-  if (!impl_->sentence) return words;
-  for (const Token* word : impl_->sentence->words()) words.push_back(readingOf(*word));
+  const TreeTable& table = impl_->result.table;
+  words.reserve(table.words.size());
+  for (const TreeTable::Node& word : table.words) words.push_back(readingOf(table, word));
   return words;
 }
 
 Tree::Tree(std::shared_ptr<const Result> result, std::size_t node)
     : result_(std::move(result)), node_(node) {}
 
-const std::string& Tree::function() const { return result_->nodes[node_].strings.function; }
-const std::string& Tree::form() const { return result_->nodes[node_].strings.form; }
-const std::string& Tree::function2() const { return result_->nodes[node_].strings.function2; }
-const std::string& Tree::form2() const { return result_->nodes[node_].strings.form2; }
-const std::string& Tree::wordForm() const { return result_->nodes[node_].strings.wordForm; }
-const std::string& Tree::baseForm() const { return result_->nodes[node_].strings.baseForm; }
-std::string Tree::label() const { return result_->nodes[node_].label; }
-bool Tree::isWord() const { return result_->nodes[node_].word; }
-std::size_t Tree::start() const { return result_->nodes[node_].start; }
-std::size_t Tree::end() const { return result_->nodes[node_].end; }
-std::size_t Tree::childCount() const { return result_->nodes[node_].children.size(); }
+const std::string& Tree::function() const { return stringOf(*result_, node_, 0); }
+const std::string& Tree::form() const { return stringOf(*result_, node_, 1); }
+const std::string& Tree::function2() const { return stringOf(*result_, node_, 2); }
+const std::string& Tree::form2() const { return stringOf(*result_, node_, 3); }
+
+// A word's own word form, or that of an ambiguous word's first reading that has one.
+const std::string& Tree::wordForm() const {
+  const TreeTable::Node& node = nodeOf(*result_, node_);
+  const TreeTable& table = result_->table;
+  switch (node.kind) {
+    case TreeTable::Kind::constituent:
+      return table.text(0);
+    case TreeTable::Kind::ambiguousWord:
+      for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+        if (table.readings[i].strings[4] != 0) return table.text(table.readings[i].strings[4]);
+      }
+      return table.text(0);
+    case TreeTable::Kind::word:
+      break;
+  }
+  return table.text(node.strings[4]);
+}
+
+const std::string& Tree::baseForm() const { return stringOf(*result_, node_, 5); }
+
+// As the tree line format labels a node: an ambiguous word joins its readings' functions and
+// forms with "|", a "|" only after a reading that had a word form.
+std::string Tree::label() const {
+  const TreeTable::Node& node = nodeOf(*result_, node_);
+  const TreeTable& table = result_->table;
+  if (node.kind != TreeTable::Kind::ambiguousWord) return function() + ":" + form();
+  std::string functions, forms;
+  bool word = false;
+  for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
+    const TreeTable::Node& reading = table.readings[i];
+    if (word) {
+      functions += "|";
+      forms += "|";
+    }
+    functions += table.text(reading.strings[0]);
+    forms += table.text(reading.strings[1]);
+    if (!word) word = reading.strings[4] != 0;
+  }
+  return functions + ":" + forms;
+}
+
+bool Tree::isWord() const { return nodeOf(*result_, node_).kind != TreeTable::Kind::constituent; }
+std::size_t Tree::start() const { return nodeOf(*result_, node_).start; }
+std::size_t Tree::end() const { return nodeOf(*result_, node_).end; }
+
+std::size_t Tree::childCount() const {
+  const TreeTable::Node& node = nodeOf(*result_, node_);
+  return node.kind == TreeTable::Kind::constituent ? node.count : 0;
+}
 
 Tree Tree::child(std::size_t index) const {
-  return Tree(result_, result_->nodes[node_].children.at(index));
+  if (index >= childCount()) {
+    throw std::out_of_range("child " + std::to_string(index) + " of a node with " +
+                            std::to_string(childCount()) + " children");
+  }
+  return Tree(result_, result_->table.links[nodeOf(*result_, node_).first + index]);
 }
 
 const GrammarRule* Tree::rule() const {
-  const std::optional<std::size_t>& rule = result_->nodes[node_].rule;
-  if (!rule) return nullptr;
-  return &result_->parse->grammar->rules[*rule];
+  const std::uint32_t rule = nodeOf(*result_, node_).rule;
+  if (rule == TreeTable::kNone) return nullptr;
+  return &result_->parse->grammar->rules[rule];
 }
 
 std::vector<Tree> Tree::children() const {
   std::vector<Tree> children;
-  for (std::size_t child : result_->nodes[node_].children) children.push_back(Tree(result_, child));
+  const std::size_t count = childCount();
+  children.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) children.push_back(child(i));
   return children;
 }
 
-const std::vector<Reading>& Tree::readings() const { return result_->nodes[node_].readings; }
+const std::vector<Reading>& Tree::readings() const {
+  const std::uint32_t list = nodeOf(*result_, node_).readingList;
+  return list == TreeTable::kNone ? kNoReadings : result_->table.readingLists[list];
+}
+
+std::size_t Tree::index() const { return node_; }
+
+Parse Tree::parse() const {
+  return Parse(std::shared_ptr<const Parse::Impl>(result_, result_->parse));
+}
+
+std::optional<Tree> Tree::parent() const {
+  const std::uint32_t parent = nodeOf(*result_, node_).parent;
+  if (parent == TreeTable::kNone) return std::nullopt;
+  return Tree(result_, parent);
+}
+
+std::size_t Parse::nodeCount() const { return impl_->result.table.nodes.size(); }
+
+Tree Parse::node(std::size_t index) const {
+  if (index >= nodeCount()) {
+    throw std::out_of_range("node " + std::to_string(index) + " of a parse with " +
+                            std::to_string(nodeCount()) + " nodes");
+  }
+  return Tree(std::shared_ptr<const Tree::Result>(impl_, &impl_->result), index);
+}
+
+Grammar Parse::grammar() const { return Grammar(impl_->grammar); }
 
 }  // namespace synthor::api

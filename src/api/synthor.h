@@ -94,6 +94,8 @@ class Grammar {
   std::size_t synonyms() const;
   // The rule numbered `index` (below rules()); throws std::out_of_range.
   const GrammarRule& rule(std::size_t index) const;
+  // The text the grammar was compiled from.
+  const std::string& text() const;
 
   struct Impl;
 
@@ -101,6 +103,7 @@ class Grammar {
   explicit Grammar(std::shared_ptr<const Impl> impl);
   std::shared_ptr<const Impl> impl_;
   friend class CorpusParser;
+  friend class Parse;
 };
 
 // ---- Parsing -----------------------------------------------------------------------------------
@@ -237,6 +240,12 @@ class Tree {
   void write(std::ostream& out, const WriteOptions& options) const;
   std::string text(const WriteOptions& options) const;
 
+  // The node's number among its parse's nodes (Parse::node), and the parse it belongs to.
+  std::size_t index() const;
+  Parse parse() const;
+  // The constituent this node is a child of; nothing for a tree's root.
+  std::optional<Tree> parent() const;
+
   struct Result;
 
  private:
@@ -282,6 +291,20 @@ class Parse {
   void write(std::ostream& out, const WriteOptions& options = {}) const;
   std::string text(const WriteOptions& options = {}) const;
 
+  // Every node of the trees, depth first and each tree's root first, tree after tree: the
+  // node numbered `index` (below nodeCount(); throws std::out_of_range).
+  std::size_t nodeCount() const;
+  Tree node(std::size_t index) const;
+
+  // The grammar that parsed the sentence.
+  Grammar grammar() const;
+  // All the parse holds (trees, words, messages, counters, place) as bytes, which fromBytes
+  // reads back, with the same grammar, into an equal parse: for storing parses, or sending them
+  // to another process.
+  std::string toBytes() const;
+  // Throws std::invalid_argument for bytes that toBytes did not write with this grammar.
+  static Parse fromBytes(const Grammar& grammar, std::string_view bytes);
+
   struct Impl;
 
  private:
@@ -289,6 +312,7 @@ class Parse {
   std::shared_ptr<const Impl> impl_;
   friend class Grammar;
   friend class CorpusParser;
+  friend class Tree;
 };
 
 // ---- Corpora -----------------------------------------------------------------------------------

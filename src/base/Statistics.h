@@ -3,8 +3,11 @@
 
 #include <cstdint>
 
+#include "base/Saturating.h"
+
 namespace synthor {
 
+// Each counter stops at its largest value rather than wrapping.
 struct Statistics {
   std::uint64_t tokensCreated = 0;
   std::uint64_t appendMatchesInvoked = 0;
@@ -12,10 +15,10 @@ struct Statistics {
   std::uint64_t regexMatchInvoked = 0;
 
   Statistics& operator+=(const Statistics& other) {
-    tokensCreated += other.tokensCreated;
-    appendMatchesInvoked += other.appendMatchesInvoked;
-    ruleMatchInvoked += other.ruleMatchInvoked;
-    regexMatchInvoked += other.regexMatchInvoked;
+    tokensCreated = saturatingAdd(tokensCreated, other.tokensCreated);
+    appendMatchesInvoked = saturatingAdd(appendMatchesInvoked, other.appendMatchesInvoked);
+    ruleMatchInvoked = saturatingAdd(ruleMatchInvoked, other.ruleMatchInvoked);
+    regexMatchInvoked = saturatingAdd(regexMatchInvoked, other.regexMatchInvoked);
     return *this;
   }
 };

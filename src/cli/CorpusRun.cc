@@ -289,6 +289,7 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
     writeCorpusStatistics(writesDocuments(format) ? errors_ : out_, statistics_);
   }
   out_.flush();
+  if (options_.maxTrees) writeLeftOutSummary(errors_, statistics_, *options_.maxTrees);
 }
 
 // A sentence whose turn has come writes its output as it is made once it is large; otherwise

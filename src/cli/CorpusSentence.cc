@@ -131,8 +131,10 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
       sink.stopWhenDropped();
       out.exceptions(std::ios::badbit);
       try {
-        outcome.treesPrinted =
+        const TreesWritten written =
             writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
+        outcome.treesPrinted = written.printed;
+        outcome.treesLeftOut = written.leftOut;
         out.flush();
       } catch (const SentenceSink::Dropped&) {
       }

@@ -39,6 +39,7 @@ struct SentenceOutcome {
   SentenceNotes notes;          // its malformed lines and abandonment, for its record
   std::size_t inputTokens = 0;
   std::size_t treesPrinted = 0;
+  std::size_t treesLeftOut = 0;  // complete trees beyond --max-trees
   std::size_t malformedLines = 0;
   Statistics counters;
   bool parsed = false;    // not with -b

@@ -8,6 +8,8 @@ void CorpusStatistics::add(const SentenceOutcome& outcome) {
   totals.outputTrees += outcome.treesPrinted;
   totals.counters += outcome.counters;
   if (outcome.parsed) ++parsed;
+  treesLeftOut += outcome.treesLeftOut;
+  if (outcome.treesLeftOut > 0) ++sentencesWithLeftOut;
   if (outcome.abandoned) {
     ++abandoned;
   } else if (outcome.malformedLines > 0) {
@@ -26,6 +28,15 @@ void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics
       << statistics.partialOnly << " sentences with partial trees only.\n"
       << statistics.malformed << " sentences with malformed lines.\n"
       << statistics.abandoned << " sentences abandoned.\n";
+}
+
+void writeLeftOutSummary(std::ostream& errors, const CorpusStatistics& statistics,
+                         std::size_t maxTrees) {
+  if (statistics.treesLeftOut == 0) return;
+  const std::size_t sentences = statistics.sentencesWithLeftOut;
+  errors << "synthor: " << statistics.treesLeftOut << " more complete "
+         << (statistics.treesLeftOut == 1 ? "tree" : "trees") << " not printed in " << sentences
+         << (sentences == 1 ? " sentence" : " sentences") << " (--max-trees=" << maxTrees << ")\n";
 }
 
 }  // namespace synthor::cli

@@ -20,11 +20,18 @@ struct CorpusStatistics {
   std::size_t partialOnly = 0;  // parsed, with no complete tree
   std::size_t malformed = 0;    // with malformed lines
   std::size_t abandoned = 0;
+  std::size_t treesLeftOut = 0;          // complete trees beyond --max-trees, over the run
+  std::size_t sentencesWithLeftOut = 0;  // the sentences they belong to
 
   void add(const SentenceOutcome& outcome);
 };
 
 // "# statistics", the lines of a run on one sentence with the totals, then the sentence counts.
 void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics);
+
+// "synthor: 5 more complete trees not printed in 3 sentences (--max-trees=1)", or nothing when
+// none was left out.
+void writeLeftOutSummary(std::ostream& errors, const CorpusStatistics& statistics,
+                         std::size_t maxTrees);
 
 }  // namespace synthor::cli

@@ -49,7 +49,8 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
   } else if (options.parse && (options.printTrees || options.countTrees)) {
     printed =
-        writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes);
+        writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes)
+            .printed;
   }
 
   if (options.statistics) {

@@ -9,19 +9,25 @@
 
 namespace synthor::cli {
 
-// Writes the trees, or their number, on `out`; returns the number of trees written. Complete
-// trees beyond --max-trees are counted on a line after the last tree that begins with "#", as no
-// tree line can; in the JSON and SVG formats, where such a line would spoil the document, the
-// count goes to `errors` instead.
+struct TreesWritten {
+  std::size_t printed = 0;
+  std::size_t leftOut = 0;  // complete trees beyond --max-trees
+};
+
+// Writes the trees, or their number, on `out`. Complete trees beyond --max-trees are counted on
+// a line after the last tree that begins with "#", as no tree line can; in the JSON, SVG and
+// CoNLL-U formats, where such a line would spoil the document, a corpus record (one with a
+// `place`) carries the count itself, and a single sentence's count goes to `errors` instead.
 // `place` is the sentence's place in a corpus and `notes` what went wrong with it, as
 // writeSentenceTrees takes them. --count counts no tree of a sentence with malformed lines, as
-// no tree covers all its words.
-std::size_t writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
-                       const std::vector<Token*>& words, const TreeSelection& selection,
-                       const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
+// no tree covers all its words; in a corpus's JSON Lines each count is a record.
+TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                        const std::vector<Token*>& words, const TreeSelection& selection,
+                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
 
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
-// formats whose documents carry the notes (JSON, SVG, CoNLL-U); nothing in the others.
+// formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's
+// JSON Lines; nothing in the others.
 void writeAbandonedRecord(std::ostream& out, const Options& options,
                           const std::vector<Token*>& words, const CorpusPlace* place,
                           const SentenceNotes& notes);

@@ -26,6 +26,8 @@ struct ExactPolicy {
   static bool skipsAttempt(const Rule&, SRUnion&, ParseContext&) { return false; }
   // Reduces every branch of `tree` to a constituent of its own.
   static void reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built);
+  // Takes as many steps as the body needs.
+  static void stepTaken(ParseContext&) {}
 };
 
 }  // namespace synthor

@@ -15,6 +15,7 @@
 #include "engine/MatchTreePool.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
+#include "engine/RecordingPolicy.h"
 #include "engine/SRNode.h"
 #include "grammar/Expression.h"
 #include "grammar/Symbol.h"
@@ -95,14 +96,17 @@ template <class Policy>
 class Matcher {
  public:
   explicit Matcher(ParseContext& context)
-      : frames_(context.scratch.frames), trees_(context.trees) {}
+      : context_(context), frames_(context.scratch.frames), trees_(context.trees) {}
 
   void run(const RegExpr& body, MatchTree* tree) {
     frames_.clear();
     const std::size_t mark = trees_.taken();
     push(body, tree);
     try {
-      while (!frames_.empty()) step();
+      while (!frames_.empty()) {
+        step();
+        Policy::stepTaken(context_);
+      }
     } catch (...) {
       // The working copies go now, while the nodes they hold are still the parse's.
       frames_.clear();
@@ -235,6 +239,7 @@ class Matcher {
     pop();
   }
 
+  ParseContext& context_;
   std::vector<Frame>& frames_;  // the parse's, reused by every attempt
   MatchTreePool& trees_;
 };
@@ -248,6 +253,7 @@ void matchBody(const RegExpr& body, MatchTree* tree) {
 
 template void matchBody<ExactPolicy>(const RegExpr& body, MatchTree* tree);
 template void matchBody<FastPolicy>(const RegExpr& body, MatchTree* tree);
+template void matchBody<RecordingPolicy>(const RegExpr& body, MatchTree* tree);
 
 void matchBody(const RegExpr& body, MatchTree* tree) {
   if (tree->context().fast) {

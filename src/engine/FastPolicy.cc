@@ -1,5 +1,6 @@
 #include "engine/FastPolicy.h"
 
+#include "base/Saturating.h"
 #include "engine/Ledger.h"
 #include "engine/ParseContext.h"
 #include "engine/PassAcceptance.h"
@@ -96,7 +97,7 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
       }
     }
     // Each would have made a copy of every matched token and the constituent.
-    context.ledger.tokensNotMade(unbuilt * (branch->getDepth() + 1));
+    context.ledger.tokensNotMade(saturatingMultiply(unbuilt, branch->getDepth() + 1));
   };
   if (tree.size() == 1) {  // most attempts: one branch, one path
     const Branch& branch = *tree.begin();

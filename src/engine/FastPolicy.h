@@ -30,6 +30,8 @@ struct FastPolicy {
   // Reduces each distinct match path of `tree` once, and builds no constituent the pass would
   // reject for certain.
   static void reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>& built);
+  // Takes as many steps as the body needs.
+  static void stepTaken(ParseContext&) {}
 };
 
 }  // namespace synthor

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/Saturating.h"
 #include "base/Statistics.h"
 
 namespace synthor {
@@ -11,19 +12,22 @@ namespace synthor {
 // match branch that stands for several of the exact policy's (its multiplicity), and leaves out
 // work whose outcome it knows; it charges what the exact policy would have counted: a step
 // taken under a Scale counts as many times as the scale says, and work left out is charged in
-// bulk. The tokens that are really made are counted by the arena that makes them; the ledger
-// holds the ones the fast policy stands for without making them.
+// bulk. Every count and scale stops at its largest value instead of wrapping, so that no counter
+// falls as the work grows. The tokens that are really made are counted by the arena that makes
+// them; the ledger holds the ones the fast policy stands for without making them.
 class Ledger {
  public:
   // One attempt of one rule at one position.
-  void ruleAttempt() { ++steps_.ruleMatchInvoked; }
+  void ruleAttempt() { add(steps_.ruleMatchInvoked, 1); }
   // Rule-body expressions matched over a match tree.
-  void expressionMatch(std::uint64_t count = 1) { steps_.regexMatchInvoked += count; }
+  void expressionMatch(std::uint64_t count = 1) { add(steps_.regexMatchInvoked, count); }
   // One token tested against a symbol: each reading, and an ambiguous word itself.
-  void readingTest() { steps_.appendMatchesInvoked += scale_; }
+  void readingTest() { add(steps_.appendMatchesInvoked, scale_); }
   // Tokens the exact policy makes here and the fast policy does not: copies of matched readings
   // it points at instead, constituents it knows would be rejected.
-  void tokensNotMade(std::uint64_t count) { steps_.tokensCreated += scale_ * count; }
+  void tokensNotMade(std::uint64_t count) {
+    add(steps_.tokensCreated, saturatingMultiply(scale_, count));
+  }
 
   // Adds everything `other` counted: the steps of a course worked out rather than taken.
   void charge(const Ledger& other) { steps_ += other.steps_; }
@@ -31,7 +35,7 @@ class Ledger {
   // The counters of -s, given the tokens the arena made.
   Statistics totals(std::uint64_t tokensMade) const {
     Statistics result = steps_;
-    result.tokensCreated += tokensMade;
+    add(result.tokensCreated, tokensMade);
     return result;
   }
 
@@ -39,7 +43,7 @@ class Ledger {
   class Scale {
    public:
     Scale(Ledger& ledger, std::uint64_t times) : ledger_(ledger), saved_(ledger.scale_) {
-      ledger.scale_ *= times;
+      ledger.scale_ = saturatingMultiply(ledger.scale_, times);
     }
     ~Scale() { ledger_.scale_ = saved_; }
     Scale(const Scale&) = delete;
@@ -51,6 +55,10 @@ class Ledger {
   };
 
  private:
+  static void add(std::uint64_t& counter, std::uint64_t count) {
+    counter = saturatingAdd(counter, count);
+  }
+
   Statistics steps_;  // tokensCreated: the tokens not made
   std::uint64_t scale_ = 1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/Saturating.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
 #include "grammar/Symbol.h"
@@ -149,7 +150,7 @@ void MatchTree::mergeInto(MatchTree& parent) {
   };
   for (const Branch& branch : branches) {
     if (Branch* slot = slotOf(branch.node)) {
-      slot->multiplicity += branch.multiplicity;
+      slot->multiplicity = saturatingAdd(slot->multiplicity, branch.multiplicity);
       branch.node->removeCopy();
     } else {
       target.push_back(branch);

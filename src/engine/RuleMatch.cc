@@ -11,12 +11,11 @@
 #include "engine/MatchTreePool.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
+#include "engine/RecordingPolicy.h"
 #include "engine/SRNode.h"
 #include "grammar/Rule.h"
 
 namespace synthor {
-
-namespace {
 
 template <class Policy>
 void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
@@ -40,7 +39,12 @@ void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContex
   tree.clear();
 }
 
-}  // namespace
+template void matchRuleWith<ExactPolicy>(const Rule&, std::vector<SRNode*>*, ParseContext&,
+                                         std::vector<SRNode*>&);
+template void matchRuleWith<FastPolicy>(const Rule&, std::vector<SRNode*>*, ParseContext&,
+                                        std::vector<SRNode*>&);
+template void matchRuleWith<RecordingPolicy>(const Rule&, std::vector<SRNode*>*, ParseContext&,
+                                             std::vector<SRNode*>&);
 
 void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                std::vector<SRNode*>& built) {

@@ -14,5 +14,10 @@ struct SRNode;
 // room is reused from attempt to attempt.
 void matchRule(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                std::vector<SRNode*>& built);
+// The same under `Policy`: ExactPolicy, FastPolicy, or RecordingPolicy, which records the course
+// of an attempt where nothing matches.
+template <class Policy>
+void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
+                   std::vector<SRNode*>& built);
 
 }  // namespace synthor

@@ -35,6 +35,12 @@ class Grammar {
   // Numbers every tag the symbols name and compiles each symbol into its test. The reader
   // calls it once the grammar is complete; whoever adds symbols afterwards calls it again.
   void compile();
+  // Gives each rule the first symbols that `record` works out for it. The engine does, by running
+  // an attempt of each rule (engine/FailedAttempt.h), once the grammar is read.
+  template <class Record>
+  void recordFirstSymbols(Record record) {
+    ownedRules_.forEach([&record](Rule& rule) { rule.firstSymbols = record(rule); });
+  }
 
   // --- Building, for the grammar reader ---
   TagSet* newTagSet(TagSet tags = {}) { return tagSets_.make(std::move(tags)); }

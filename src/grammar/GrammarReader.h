@@ -59,7 +59,13 @@ class GrammarReader {
   Grammar& grammar() { return grammar_; }
   bool checking() const { return options_.findings != nullptr; }
   int line() const { return line_; }
-  void nextLine() { ++line_; }
+  // The scanner's count of the line ends ahead of it in its text.
+  void setLineEndsAhead(std::size_t count) { lineEndsAhead_ = count; }
+  // Moves to the next line; false when the line end passed was the text's last.
+  bool passLineEnd() {
+    ++line_;
+    return --lineEndsAhead_ > 0;
+  }
   // Gives `span` the place of the next `length` bytes of the text, and moves past them.
   void locate(SourceSpan& span, const char* text, std::size_t length);
   // Gives `span` the (empty) place of the end of the text.
@@ -115,6 +121,7 @@ class GrammarReader {
   std::ostream& out_;
   std::ostream& errors_;
   int line_ = 1;
+  std::size_t lineEndsAhead_ = 0;
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return

@@ -6,7 +6,7 @@
 namespace synthor {
 
 Rule::Rule(Symbol* lhs_, RegExpr* body_, char kind_, const SourceSpan& source_)
-    : lhs(lhs_), body(body_), kind(kind_), firstSymbols(firstSymbolsOf(*body_)), source(source_) {}
+    : lhs(lhs_), body(body_), kind(kind_), source(source_) {}
 
 std::string Rule::toString(std::size_t most) const {
   std::string text;

@@ -23,8 +23,8 @@ class Rule {
   Symbol* const lhs;
   RegExpr* const body;
   const char kind;
-  // Worked out once with the rule, shared by every parse.
-  const FirstSymbols firstSymbols;
+  // Recorded once the grammar is read (Grammar::recordFirstSymbols), shared by every parse.
+  FirstSymbols firstSymbols;
   // Where the rule stands in the grammar text, from its left-hand side to its ";".
   const SourceSpan source;
 };

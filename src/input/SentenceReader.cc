@@ -188,7 +188,9 @@ class SentenceReader::LineReader {
     if (c == kEnd) return error("unexpected end-of-input");
     if (c == '\n') return error("unexpected end-of-line");
     if (c != ' ') return error("error after baseform of token");
-    if (atBlankRest(false)) return error("unexpected end-of-line");  // blanks are no tags
+    if (atBlankRest(true)) {  // blanks are no tags
+      return error(c == kEnd ? "unexpected end-of-input" : "unexpected end-of-line");
+    }
     if (Token* failed = readTags()) return failed;
     if (form.empty()) return error("No form found in token.");
     if (function.empty()) return error("No function found in token.");
@@ -201,9 +203,10 @@ class SentenceReader::LineReader {
     for (;;) {
       c = in_.get();
       if (c == kEnd || c == '"' || c == '\n') return nullptr;
-      if (c == ' ' && atBlankRest(false)) return nullptr;  // trailing blanks end the line too
+      // Trailing blanks end the line too, or the input when its last line lacks a line end.
+      if (c == ' ' && atBlankRest(true)) return nullptr;
       if (c != '@') {
-        readTag(c, form.empty() || !sentence.firstFormTag_ ? form : fields.tag);
+        readFormTag();
       } else if ((c = in_.get()) == kEnd) {
         return error("unexpected end-of-input");
       } else if (c == '\n') {
@@ -218,6 +221,18 @@ class SentenceReader::LineReader {
       }
       if (c == kEnd || c == '\n') return nullptr;  // a last line may lack its line end
     }
+  }
+
+  // A plain tag, which `c` begins. Without a choice of form tag the last one is the form,
+  // whatever it is; with one, tags in angle brackets are passed over, as a cohort reading's
+  // secondary tags are, and the first or the last of the others is the form.
+  void readFormTag() {
+    const FormTag choice = sentence.formTag_;
+    if (choice == FormTag::kReaderDefault) return readTag(c, form);
+    readTag(c, fields.tag);
+    const std::string& tag = fields.tag;
+    const bool secondary = tag.size() >= 2 && tag.front() == '<' && tag.back() == '>';
+    if (!secondary && (form.empty() || choice == FormTag::kLast)) form = tag;
   }
 
   // Into `text`, a tag that begins with `first`, taken whatever it is, and runs to a blank, a
@@ -279,12 +294,12 @@ class SentenceReader::LineReader {
 };
 
 SentenceReader::SentenceReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
-                               ErrorHandler onError, bool firstFormTag)
+                               ErrorHandler onError, FormTag formTag)
     : input_(std::make_unique<Input>(text)),
       grammar_(grammar),
       arena_(arena),
       onError_(std::move(onError)),
-      firstFormTag_(firstFormTag) {}
+      formTag_(formTag) {}
 
 SentenceReader::~SentenceReader() = default;
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "input/ReaderOptions.h"
+
 namespace synthor {
 
 class Grammar;
@@ -21,9 +23,10 @@ class SentenceReader {
 
   // Reads `text`, which must outlive the reader; tokens are made in `arena`, and every reading
   // gets the extra readings of the grammar's synonym definitions. A reading's form tag is its
-  // last tag that is not a function tag, or with `firstFormTag` its first.
+  // last tag that is not a function tag; a chosen `formTag` passes over tags in angle brackets
+  // and takes the first or the last of the others.
   SentenceReader(std::string_view text, const Grammar& grammar, TokenArena& arena,
-                 ErrorHandler onError, bool firstFormTag = false);
+                 ErrorHandler onError, FormTag formTag = FormTag::kReaderDefault);
   ~SentenceReader();
   SentenceReader(const SentenceReader&) = delete;
   SentenceReader& operator=(const SentenceReader&) = delete;
@@ -47,7 +50,7 @@ class SentenceReader {
   TokenArena& arena_;
   ErrorHandler onError_;
   std::size_t errors_ = 0;
-  const bool firstFormTag_;
+  const FormTag formTag_;
   bool cohortHinted_ = false;  // the hint at --input=cohort is given once
   // What a line reads, kept from line to line so that the strings and the vector reuse their
   // room: reading a word makes no heap block of its own.

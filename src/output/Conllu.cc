@@ -1,5 +1,7 @@
 #include "output/Conllu.h"
 
+#include <algorithm>
+
 #include "output/Dependencies.h"
 #include "output/SentenceNotes.h"
 #include "output/TreeFormat.h"
@@ -94,6 +96,11 @@ void writeNotes(std::ostream& out, const SentenceNotes* notes) {
   }
 }
 
+// After the last block's other comments: the complete trees --max-trees kept out of the record.
+void writeLeftOut(std::ostream& out, const SentenceNotes* notes) {
+  if (notes && notes->leftOut) out << "# trees_not_printed = " << notes->leftOut->trees << "\n";
+}
+
 void writeBlock(std::ostream& out, const std::vector<Token*>& words,
                 const std::vector<DependencyArc>& arcs) {
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -112,9 +119,10 @@ void writeBlock(std::ostream& out, const std::vector<Token*>& words,
 void writeConllu(std::ostream& out, const std::vector<Token*>& words,
                  const TreeSelection& selection, const ConlluOptions& options,
                  const CorpusPlace* place, const SentenceNotes* notes) {
-  if (selection.trees.empty() && notes && notes->abandoned) {
+  if (selection.trees.empty() && notes && (notes->abandoned || notes->leftOut)) {
     writeComments(out, words, place, 0, false, false);
     writeNotes(out, notes);
+    writeLeftOut(out, notes);
     out << "\n";
     return;
   }
@@ -122,6 +130,7 @@ void writeConllu(std::ostream& out, const std::vector<Token*>& words,
   for (std::size_t i = 0; i < count && i < selection.trees.size(); ++i) {
     writeComments(out, words, place, i, options.everyTree, !selection.complete);
     writeNotes(out, notes);
+    if (i + 1 == std::min(count, selection.trees.size())) writeLeftOut(out, notes);
     writeBlock(out, words, dependenciesOf(words, *selection.trees[i], options.heads));
   }
 }

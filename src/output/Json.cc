@@ -204,7 +204,18 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
     if (i > 0) out << ",";
     writeTree(out, words, *selection.trees[i]);
   }
-  out << "]}\n";
+  out << "]";
+  if (notes && notes->leftOut) out << ",\"treesNotPrinted\":" << notes->leftOut->trees;
+  out << "}\n";
+}
+
+void writeJsonCount(std::ostream& out, std::size_t count, bool complete, const CorpusPlace& place,
+                    const SentenceNotes& notes) {
+  out << "{";
+  writePlace(out, place);
+  out << "\"count\":" << count << ",\"complete\":" << (complete ? "true" : "false");
+  writeNotes(out, &notes);
+  out << "}\n";
 }
 
 void writeJsonTrailingComments(std::ostream& out, const std::string& comments) {

@@ -21,6 +21,11 @@ struct TreeSelection;
 void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSelection& selection,
                const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
 
+// In a corpus run with --count, a sentence's record: its place, "count" (its complete trees),
+// "complete" and the notes, as writeJson names them.
+void writeJsonCount(std::ostream& out, std::size_t count, bool complete, const CorpusPlace& place,
+                    const SentenceNotes& notes);
+
 // The comment lines after a corpus's last sentence, as a document of their own:
 // {"comments":[...]}.
 void writeJsonTrailingComments(std::ostream& out, const std::string& comments);

@@ -22,9 +22,17 @@ struct AbandonedNote {
   std::string message;    // "abandoned at word 17 of 40: ..."
 };
 
+// Complete trees that --max-trees kept out of a corpus record. It is no fault: empty() and
+// the note lines pass over it, and each format records it in its own way.
+struct LeftOutNote {
+  std::size_t trees = 0;     // more than none
+  std::size_t maxTrees = 0;  // the trees the record shows
+};
+
 struct SentenceNotes {
   std::vector<MalformedNote> malformed;
   std::optional<AbandonedNote> abandoned;
+  std::optional<LeftOutNote> leftOut;
 
   bool empty() const { return malformed.empty() && !abandoned; }
 };

@@ -6,6 +6,7 @@
 
 #include "output/SentenceNotes.h"
 #include "output/TreeLayout.h"
+#include "output/TreeOutput.h"
 #include "output/TreeShape.h"
 #include "output/Utf8.h"
 #include "tokens/SelectedTrees.h"
@@ -188,6 +189,11 @@ void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceN
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
       << kStyle << "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  // Not drawn, since it is no fault, but kept with the picture.
+  if (notes && notes->leftOut) {
+    out << "<desc class=\"not-printed\">"
+        << xmlText(leftOutNote(notes->leftOut->trees, notes->leftOut->maxTrees)) << "</desc>\n";
+  }
   std::int64_t top = kMargin;
   for (const std::string& line : noteLines) {
     // A style of its own, since the style sheet's rule for text outweighs a fill attribute.

@@ -17,7 +17,7 @@ class TaggedReading : public Token {
  public:
   TaggedReading(StringPool& strings_, std::string_view function_, std::string_view form_,
                 std::string_view function2_, std::string_view form2_, std::string_view wordForm_,
-                std::string_view baseForm_, std::string keptTags_, std::string cohortTags_)
+                std::string_view baseForm_, std::string keptTags_, std::string cohortTags_ = {})
       : Token(strings_, function_, form_, function2_, form2_, wordForm_, baseForm_),
         keptTags(std::move(keptTags_)),
         cohortTags(std::move(cohortTags_)) {}

@@ -114,6 +114,10 @@ TEST(PublicApi, WritesEachFormatAsTheProgramDoes) {
     const sy::Parse parse = grammar.parse(c.stdinText, parseOptions);
     EXPECT_EQ(parse.text(write), c.stdoutText);
     EXPECT_EQ(parse.malformedLines().empty(), c.status != 3);
+    // Read back from its bytes, the parse writes the same.
+    const sy::Parse restored = sy::Parse::fromBytes(grammar, parse.toBytes());
+    EXPECT_EQ(restored.text(write), c.stdoutText);
+    EXPECT_EQ(restored.toBytes(), parse.toBytes());
     ++compared;
   }
   EXPECT_GT(compared, 0) << "no case under " << SYNTHOR_CASES_DIR << " was compared";
@@ -186,6 +190,45 @@ TEST(PublicApi, TreeViewOutlivesItsParse) {
   EXPECT_EQ(cat.end(), 5u);
   EXPECT_EQ(object.text(sy::Format::penn), "(OBJ:np (>N:DET the) (OBJ:N cat))\n");
   EXPECT_THROW(cat.child(0), std::out_of_range);
+}
+
+TEST(PublicApi, NodesKnowTheirParentAndNumber) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  const sy::Parse parse = grammar.parse(kSentence);
+  ASSERT_EQ(parse.nodeCount(), 8u);  // S:cl, its three children, the two words of each np
+  for (std::size_t i = 0; i < parse.nodeCount(); ++i) {
+    const sy::Tree node = parse.node(i);
+    EXPECT_EQ(node.index(), i);
+    for (std::size_t c = 0; c < node.childCount(); ++c) {
+      ASSERT_TRUE(node.child(c).parent());
+      EXPECT_EQ(node.child(c).parent()->index(), i);
+    }
+  }
+  EXPECT_FALSE(parse.node(0).parent());
+  EXPECT_EQ(parse.node(0).parse().toBytes(), parse.toBytes());
+  EXPECT_THROW(parse.node(8), std::out_of_range);
+}
+
+// Bytes cut short anywhere, changed, or written with another grammar are refused, never read.
+TEST(PublicApi, ParseBytesAreCheckedWhenRead) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  const std::string bytes = grammar.parse(kSentence).toBytes();
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    EXPECT_THROW(sy::Parse::fromBytes(grammar, bytes.substr(0, cut)), std::invalid_argument)
+        << "cut at " << cut;
+  }
+  EXPECT_THROW(sy::Parse::fromBytes(grammar, bytes + "x"), std::invalid_argument);
+  const sy::Grammar other = sy::Grammar::compile(std::string(kGrammar) + "\n");
+  EXPECT_THROW(sy::Parse::fromBytes(other, bytes), std::invalid_argument);
+  // Each byte set to 0xFF in turn: refused or read, but a parse read must write its trees.
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(0xFF);
+    try {
+      (void)sy::Parse::fromBytes(grammar, changed).text(sy::Format::json);
+    } catch (const std::invalid_argument&) {
+    }
+  }
 }
 
 TEST(PublicApi, ReportsMalformedLinesAndAbandonment) {
