@@ -83,6 +83,10 @@ const std::vector<LongOption>& longOptions() {
        applyFormTag},
       {"punctuation-tags", "LIST", "With --input=cohort: tags of punctuation (default: PU,PUNCT).",
        applyPunctuationTags},
+      {"delimiters", "LIST",
+       "With --corpus --input=cohort: end a sentence after each cohort of these \"<forms>\" or "
+       "tags.",
+       applyDelimiters},
       {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
        "The most memory the whole run may use (K, M, G; default: half of what it may use).",

@@ -56,7 +56,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     errors << "synthor: --sample needs --check\n";
     return kGrammarError;
   }
-  if (const std::string error = formTagListError(line.options); !error.empty()) {
+  if (const std::string error = readerOptionError(line.options); !error.empty()) {
     errors << "synthor: " << error << "\n";
     return kGrammarError;
   }

@@ -127,6 +127,8 @@ bool opensSentence(std::string_view line) {
 
 bool closesSentence(std::string_view line) { return trimmed(line) == "</s>"; }
 
+bool isFlushCommand(std::string_view line) { return trimmed(line) == "<STREAMCMD:FLUSH>"; }
+
 std::string_view sentenceIdOf(std::string_view line) {
   for (std::size_t at = line.find("id="); at != std::string_view::npos;
        at = line.find("id=", at + 1)) {

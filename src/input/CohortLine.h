@@ -53,5 +53,7 @@ std::string_view sentenceIdOf(std::string_view line);
 // <s> or <s ...>: the start of a sentence; </s>: its end.
 bool opensSentence(std::string_view line);
 bool closesSentence(std::string_view line);
+// <STREAMCMD:FLUSH>: CG-3's command to finish the window read so far.
+bool isFlushCommand(std::string_view line);
 
 }  // namespace synthor

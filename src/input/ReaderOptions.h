@@ -26,6 +26,9 @@ struct ReaderOptions {
   std::vector<std::string> formTags;
   // In the cohort format, a reading with one of these tags makes its word punctuation.
   std::vector<std::string> punctuationTags{"PU", "PUNCT"};
+  // In the cohort format's corpus mode: a sentence ends after each cohort with one of these
+  // word forms (written "<.>") or tags.
+  std::vector<std::string> delimiters;
 };
 
 // True when a reading in `format` takes its first plain tag as its form tag.
