@@ -4,6 +4,19 @@ SECONDS seconds (at most MAX requests each), then the requests per second, the l
 the server's peak memory and its processor time per request are printed. Any failed request fails the run.
 
     bench/workbench_load.py [--program build/synthor-workbench] [--clients 4] [--seconds 20]
+
+With --edit it times instead what a grammar writer waits for on a real corpus: the page load
+(the page's files, the session, the first statuses of every sentence) and an edit (compile, then
+the statuses of every sentence and the pictures of the one shown), ROUNDS times each, with the
+calls and the Accept-Encoding of the page in Chromium. The corpus is bench/gen_corpus.py --seed 1
+(--sentences, default 2,000) and the grammar a 168-rule one made from bench/corpus.grammar and
+bench/grammar (--print-grammar writes it).
+
+    bench/workbench_load.py --edit [--sentences 2000] [--rounds 5] [--program ...]
+
+With --screen it does the same in headless Chromium (python3-selenium, chromedriver), timing
+until the last row of the sentence list shows its new status: the page load, then edits that
+take every clause rule out and put them back.
 """
 import argparse
 import http.client
@@ -16,6 +29,8 @@ import subprocess
 import sys
 import threading
 import time
+import re
+import zlib
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 EXAMPLES = ROOT / "examples"
@@ -56,13 +71,219 @@ def client(host, port, body, deadline, most, latencies, failures):
     connection.close()
 
 
+BROWSER_HEADERS = {"Accept-Encoding": "gzip, deflate, br, zstd"}
+GRAMMAR_RULES = 168
+
+
+def rule_statements(text):
+    """The rules of a grammar text, one line each (comments dropped, blanks squeezed)."""
+    uncommented = re.sub(r"#[^\n]*", "", text)
+    return [" ".join(s.split()) for s in uncommented.split(";")
+            if re.match(r"^\s*[A-Z]+:\w+\s*=", s)]
+
+
+def edit_grammar():
+    """bench/corpus.grammar and bench/grammar, then copies of bench/grammar's rules under labels of
+    their own up to 168 rules: the first round of copies builds constituents nothing uses; the
+    later ones ask for a tag of their own first and so rarely start."""
+    base = (ROOT / "bench" / "corpus.grammar").read_text() + (ROOT / "bench" / "grammar").read_text()
+    copies = rule_statements((ROOT / "bench" / "grammar").read_text())
+    lines = [base, "\n# --- Copies under labels of their own ---\n"]
+    count, round_number = len(rule_statements(base)), 2
+    while count < GRAMMAR_RULES:
+        for rule in copies[:GRAMMAR_RULES - count]:
+            copy = re.sub(r"^([A-Z]+):(\w+)", rf"\1:\g<2>{round_number}", rule)
+            if round_number > 2:
+                copy = re.sub(r"([=\s])([A-Z<>]*):(\w+)", rf"\1\2:\g<3>{round_number}", copy,
+                              count=1)
+            lines.append(copy + " ;\n")
+            count += 1
+        round_number += 1
+    return "".join(lines)
+
+
+class Page:
+    """Calls the server as the page does, on one keep-alive connection per parallel call."""
+
+    def __init__(self, host, port):
+        self.host, self.port = host, port
+        self.bytes = 0
+
+    def call(self, method, path, body=None, connection=None):
+        own = connection is None
+        connection = connection or http.client.HTTPConnection(self.host, self.port, timeout=120)
+        payload = None if body is None else json.dumps(body).encode()
+        headers = dict(BROWSER_HEADERS, **({"Content-Type": "application/json"} if body else {}))
+        connection.request(method, path, body=payload, headers=headers)
+        response = connection.getresponse()
+        data = response.read()
+        self.bytes += len(data)
+        if response.status != 200:
+            raise RuntimeError(f"{path}: {response.status} {data[:200]!r}")
+        encoding = response.getheader("Content-Encoding")
+        if encoding == "gzip":
+            data = zlib.decompress(data, 16 + zlib.MAX_WBITS)
+        elif encoding:
+            return None  # Brotli, which Python cannot read: the timing is what matters here
+        if own:
+            connection.close()
+        return json.loads(data) if response.getheader("Content-Type", "").startswith(
+            "application/json") else data
+
+    @staticmethod
+    def plain(host, port, path):
+        """A GET without compression, to read what a Brotli answer held."""
+        connection = http.client.HTTPConnection(host, port, timeout=120)
+        connection.request("GET", path)
+        return json.loads(connection.getresponse().read())
+
+    def statuses(self, grammar, texts, batch, parallel, shown):
+        """The statuses of every sentence, `parallel` batches at a time, and the pictures of
+        sentence `shown`. Answers the number of results read."""
+        batches = [texts[i:i + batch] for i in range(0, len(texts), batch)]
+        results = []
+
+        def worker(mine):
+            connection = http.client.HTTPConnection(self.host, self.port, timeout=120)
+            for part in mine:
+                answer = self.call("POST", "/api/parse", {"grammar": grammar, "sentences": part,
+                                                          "pictures": False}, connection)
+                results.append(len(answer["results"]) if answer else len(part))
+            connection.close()
+
+        threads = [threading.Thread(target=worker, args=(batches[i::parallel],))
+                   for i in range(parallel)]
+        for thread in threads:
+            thread.start()
+        self.call("POST", "/api/parse", {"grammar": grammar, "sentences": [texts[shown]]})
+        for thread in threads:
+            thread.join()
+        return sum(results)
+
+
+def edit_run(args):
+    grammar = edit_grammar()
+    if args.print_grammar:
+        sys.stdout.write(grammar)
+        return 0
+    folder = pathlib.Path(os.environ.get("TMPDIR", "/tmp")) / f"workbench-load-{os.getpid()}"
+    folder.mkdir(exist_ok=True)
+    corpus = subprocess.run([sys.executable, str(ROOT / "bench" / "gen_corpus.py"), "--sentences",
+                             str(args.sentences), "--seed", "1"], check=True,
+                            capture_output=True, text=True).stdout
+    (folder / "edit.grammar").write_text(grammar)
+    (folder / "corpus.txt").write_text(corpus)
+    server = subprocess.Popen([args.program, str(folder / "edit.grammar"),
+                               str(folder / "corpus.txt")], stdout=subprocess.PIPE, text=True)
+    url = server.stdout.readline().split("http://")[1].split("/")[0]
+    host, port = url.rsplit(":", 1)
+    page = Page(host, int(port))
+    loads, edits = [], []
+    try:
+        for round_number in range(args.rounds):
+            started = time.monotonic()
+            for path in ("/", "/workbench.css", "/workbench.js"):
+                page.call("GET", path)
+            session = page.call("GET", "/api/session") or Page.plain(host, port, "/api/session")
+            files = time.monotonic() - started
+            texts = [s["text"] for s in session["sentences"]]
+            limits = session["limits"]
+            batch = int(limits["maxSentences"])
+            parallel = 1 if args.sequential else int(limits.get("maxParses", 1))
+            page.call("POST", "/api/compile", {"grammar": session["grammar"]})
+            read = page.statuses(session["grammar"], texts, batch, parallel, 0)
+            loads.append((files, time.monotonic() - started))
+            assert read == len(texts), (read, len(texts))
+            # An edit: a comment at the end, so that the text is new to the server.
+            edited = session["grammar"] + f"\n# edit {round_number}\n"
+            started = time.monotonic()
+            page.call("POST", "/api/compile", {"grammar": edited})
+            page.statuses(edited, texts, batch, parallel, 0)
+            edits.append(time.monotonic() - started)
+    finally:
+        peak = peak_memory_kib(server.pid)
+        server.send_signal(signal.SIGINT)
+        server.wait(timeout=20)
+    print(f"{args.sentences} sentences, {GRAMMAR_RULES} rules, {args.rounds} rounds, "
+          f"{'sequential' if args.sequential else 'parallel'} batches")
+    print("page files and session: median {:.0f} ms, best {:.0f} ms".format(
+        statistics.median(f for f, _ in loads) * 1000, min(f for f, _ in loads) * 1000))
+    print("page load to the first statuses: median {:.0f} ms, best {:.0f} ms".format(
+        statistics.median(t for _, t in loads) * 1000, min(t for _, t in loads) * 1000))
+    print("edit to every status: median {:.0f} ms, best {:.0f} ms".format(
+        statistics.median(edits) * 1000, min(edits) * 1000))
+    print(f"bytes read {page.bytes:,}, server peak memory {peak / 1024:.1f} MiB")
+    return 0
+
+
+def screen_run(args):
+    from selenium import webdriver
+    from selenium.webdriver.support.ui import WebDriverWait
+    folder = pathlib.Path(os.environ.get("TMPDIR", "/tmp")) / f"workbench-screen-{os.getpid()}"
+    folder.mkdir(exist_ok=True)
+    grammar = edit_grammar()
+    (folder / "edit.grammar").write_text(grammar)
+    (folder / "corpus.txt").write_text(subprocess.run(
+        [sys.executable, str(ROOT / "bench" / "gen_corpus.py"), "--sentences",
+         str(args.sentences), "--seed", "1"], check=True, capture_output=True, text=True).stdout)
+    server = subprocess.Popen([args.program, str(folder / "edit.grammar"),
+                               str(folder / "corpus.txt")], stdout=subprocess.PIPE, text=True)
+    url = server.stdout.readline().split("open ")[1].split(" ")[0]
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--window-size=1366,768",
+                 f"--user-data-dir={folder / 'profile'}"):
+        options.add_argument(flag)
+    driver = webdriver.Chrome(service=webdriver.chrome.service.Service("/usr/bin/chromedriver"),
+                              options=options)
+    last_status = ("const rows = document.querySelectorAll('#sentences tbody tr');"
+                   "return rows.length ? rows[rows.length - 1].cells[2].innerText : ''")
+
+    def wait_until(text):
+        WebDriverWait(driver, 120, poll_frequency=0.02).until(
+            lambda d: text in d.execute_script(last_status))
+
+    no_clauses = re.sub(r"(?m)^Y:\w+ =[^;]*;", "", grammar)
+    try:
+        started = time.monotonic()
+        driver.get(url)
+        wait_until("complete tree")
+        print(f"page load to the last status: {time.monotonic() - started:.2f} s")
+        for round_number in range(args.rounds):
+            for text, status in ((no_clauses, "partial"), (grammar, "complete tree")):
+                started = time.monotonic()
+                driver.execute_script("const area = document.getElementById('grammar');"
+                                      "area.value = arguments[0];"
+                                      "area.dispatchEvent(new Event('input'));", text)
+                wait_until(status)
+                print(f"edit to the last status ({status}): {time.monotonic() - started:.2f} s, "
+                      "0.40 s of it the pause before compiling")
+    finally:
+        driver.quit()
+        server.send_signal(signal.SIGINT)
+        server.wait(timeout=20)
+    return 0
+
+
 def main():
     options = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     options.add_argument("--program", default=str(ROOT / "build" / "synthor-workbench"))
     options.add_argument("--clients", type=int, default=4)
     options.add_argument("--seconds", type=float, default=20)
     options.add_argument("--max-requests", type=int, default=50000, help="per client")
+    options.add_argument("--edit", action="store_true", help="time the page load and an edit")
+    options.add_argument("--sentences", type=int, default=2000)
+    options.add_argument("--rounds", type=int, default=5)
+    options.add_argument("--sequential", action="store_true",
+                         help="with --edit: one batch at a time, as the page did before")
+    options.add_argument("--print-grammar", action="store_true")
+    options.add_argument("--screen", action="store_true",
+                         help="time the page load and edits in headless Chromium")
     args = options.parse_args()
+    if args.screen:
+        return screen_run(args)
+    if args.edit or args.print_grammar:
+        return edit_run(args)
 
     grammar = EXAMPLES / "english.grammar"
     sentences = [(EXAMPLES / f).read_text() for f in ("dog.txt", "partial.txt", "ambiguous.txt")]

@@ -56,6 +56,40 @@ std::optional<double> optionalNumber(const JsonValue& request, const char* name,
   return value->asNumber();
 }
 
+// An optional boolean member; nothing, with the error reply set, when it is not a boolean.
+std::optional<bool> optionalBoolean(const JsonValue& request, const char* name, bool fallback,
+                                    Reply& error) {
+  const JsonValue* value = request.find(name);
+  if (!value || value->isNull()) return fallback;
+  if (value->kind() != JsonValue::Kind::kBool) {
+    error = errorReply(400, std::string("\"") + name + "\" must be true or false");
+    return std::nullopt;
+  }
+  return value->asBool();
+}
+
+// The page and grammar generation a parse belongs to, when the request names them.
+struct ParseTicket {
+  std::string page;  // empty: the parse is never stale
+  double generation = 0;
+};
+
+std::optional<ParseTicket> readTicket(const JsonValue& request, Reply& error) {
+  ParseTicket ticket;
+  const JsonValue* page = request.find("page");
+  if (!page || page->isNull()) return ticket;
+  constexpr std::size_t kLongestPage = 64;
+  if (!page->isString() || page->asString().empty() || page->asString().size() > kLongestPage) {
+    error = errorReply(400, "\"page\" must be a string of 1 to 64 characters");
+    return std::nullopt;
+  }
+  std::optional<double> generation = optionalNumber(request, "generation", 0, 0, 9e15, error);
+  if (!generation) return std::nullopt;
+  ticket.page = page->asString();
+  ticket.generation = *generation;
+  return ticket;
+}
+
 // The corpus's sentences as one text, the sample the grammar check weighs synonyms against.
 std::string sampleOf(const std::vector<CorpusEntry>& corpus) {
   std::string sample;
@@ -103,6 +137,7 @@ Reply Api::session() const {
   limits.set("maxParseBytes", JsonValue::number(limits_.maxParseBytes));
   limits.set("maxParseSeconds", JsonValue::number(limits_.maxParseSeconds));
   limits.set("maxTrees", JsonValue::number(limits_.maxTrees));
+  limits.set("maxParses", JsonValue::number(limits_.maxParses));
   return jsonReply(answer);
 }
 
@@ -142,7 +177,11 @@ Reply Api::parse(std::string_view body) {
                                                  0.001, limits_.maxParseSeconds, error);
   std::optional<double> bytes = optionalNumber(*request, "maxMemory", double(limits_.maxParseBytes),
                                                1 << 16, double(limits_.maxParseBytes), error);
-  if (!trees || !seconds || !bytes) return error;
+  std::optional<bool> pictures = optionalBoolean(*request, "pictures", true, error);
+  std::optional<ParseTicket> ticket =
+      trees && seconds && bytes && pictures ? readTicket(*request, error) : std::nullopt;
+  if (!ticket) return error;
+  limits.pictures = *pictures;
   limits.maxTrees = static_cast<std::size_t>(*trees);
   limits.maxSeconds = *seconds;
   limits.maxBytes = static_cast<std::size_t>(*bytes);
@@ -154,10 +193,14 @@ Reply Api::parse(std::string_view body) {
     answer.set("diagnostics", diagnosticsJson(grammar->diagnostics));
     return jsonReply(answer, 422);
   }
+  if (!ticket->page.empty()) generations_.announce(ticket->page, ticket->generation);
   CoverageReport report(*grammar);
   JsonValue answer = JsonValue::object();
   JsonValue& results = answer.set("results", JsonValue::array());
   for (const JsonValue& sentence : sentences->items()) {
+    if (!ticket->page.empty() && generations_.stale(ticket->page, ticket->generation)) {
+      return errorReply(409, "cancelled: the page has asked for a later grammar since");
+    }
     ParseSlots::Slot slot(slots_, kSlotWait);
     if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
     results.push(report.add(parseSentence(*grammar, sentence.asString(), limits)));

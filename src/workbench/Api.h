@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workbench/GrammarCache.h"
+#include "workbench/ParseGenerations.h"
 #include "workbench/ParseSlots.h"
 #include "workbench/Settings.h"
 #include "workbench/Workspace.h"
@@ -37,6 +38,7 @@ class Api {
   std::vector<CorpusEntry> corpus_;
   GrammarCache grammars_;  // checked against the corpus's sentences
   ParseSlots slots_;
+  ParseGenerations generations_;
 };
 
 }  // namespace synthor::workbench

@@ -89,6 +89,7 @@ std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,
                               const ParseLimits& limits) {
   SentenceOutcome outcome;
+  outcome.pictures = limits.pictures;
   api::Parse parse = grammar.grammar->parse(text, parseOptions(limits));
   for (const api::MalformedLine& line : parse.malformedLines()) {
     outcome.malformed.push_back({line.line, line.message});
@@ -103,12 +104,13 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
       parse.complete() ? SentenceOutcome::Status::kComplete : SentenceOutcome::Status::kPartial;
   outcome.completeTrees = parse.count();
   outcome.built = parse.ruleCounts();
-  outcome.inComplete = parse.complete() ? constituentsByRule(parse.trees(), outcome.built.size())
+  std::vector<api::Tree> trees = parse.trees();
+  outcome.inComplete = parse.complete() ? constituentsByRule(trees, outcome.built.size())
                                         : std::vector<std::size_t>(outcome.built.size());
+  if (!limits.pictures) return outcome;
   api::WriteOptions svg(api::Format::svg);
   if (parse.complete()) svg.maxTrees = limits.maxTrees;
   outcome.svg = parse.text(svg);
-  std::vector<api::Tree> trees = parse.trees();
   if (parse.complete() && trees.size() > limits.maxTrees)
     trees.erase(trees.begin() + limits.maxTrees, trees.end());
   for (const api::Tree& tree : trees) outcome.trees.push(treeJson(tree));

@@ -50,6 +50,7 @@ struct ParseLimits {
   std::size_t maxBytes = 0;   // 0: no limit
   double maxSeconds = 0;      // 0: no limit
   std::size_t maxTrees = 20;  // complete trees drawn and listed; the rest are only counted
+  bool pictures = true;       // false: the status and counts only, no trees drawn or listed
 };
 
 struct MalformedLine {
@@ -63,6 +64,7 @@ struct SentenceOutcome {
   std::size_t completeTrees = 0;  // all of them, also those beyond maxTrees
   std::vector<MalformedLine> malformed;
   std::string abandonment;               // what ran out, when abandoned
+  bool pictures = true;                  // whether the next three were asked for
   std::string svg;                       // the trees shown, as one SVG document
   JsonValue trees = JsonValue::array();  // the same trees, as the JSON format writes them
   JsonValue words = JsonValue::array();  // the sentence's words, which the trees' spans index

@@ -65,10 +65,12 @@ JsonValue CoverageReport::add(SentenceOutcome outcome) {
   if (!outcome.abandonment.empty()) {
     answer.set("abandoned", JsonValue::string(outcome.abandonment));
   }
-  answer.set("svg", JsonValue::string(outcome.svg));
-  const JsonValue& trees = answer.set("trees", std::move(outcome.trees));
-  answer.set("words", std::move(outcome.words));
-  answer.set("shownTrees", JsonValue::number(trees.items().size()));
+  if (outcome.pictures) {
+    answer.set("svg", JsonValue::string(outcome.svg));
+    const JsonValue& trees = answer.set("trees", std::move(outcome.trees));
+    answer.set("words", std::move(outcome.words));
+    answer.set("shownTrees", JsonValue::number(trees.items().size()));
+  }
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     if (i < outcome.built.size()) rules_[i].built += outcome.built[i];
     if (i < outcome.inComplete.size()) rules_[i].inComplete += outcome.inComplete[i];

@@ -52,9 +52,19 @@ void addRoutes(httplib::Server& server, Api& api) {
   });
 }
 
+// Answers go out as they are. The library compresses whatever the client accepts, Brotli first
+// and at its highest quality, which on loopback costs far more time than the bytes it saves
+// (a second for the statuses of 200 sentences, against 20 ms sent plainly). Taking the header
+// away before the routes run is the one way the library leaves to choose.
+void sendUncompressed(const httplib::Request& req) {
+  // The library hands its own, non-const request to the handlers as const.
+  const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+}
+
 void addGuards(httplib::Server& server, const HostGuard& guard) {
   server.set_pre_routing_handler([&guard](const httplib::Request& req, httplib::Response& res) {
     setCommonHeaders(res);
+    sendUncompressed(req);
     bool hasOrigin = req.has_header("Origin");
     if (guard.allows(req.get_header_value("Host"), req.get_header_value("Origin"), hasOrigin)) {
       return httplib::Server::HandlerResponse::Unhandled;

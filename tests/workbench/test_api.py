@@ -1,6 +1,7 @@
 """The workbench's JSON API over HTTP: each call, each error answer, the limits."""
 import concurrent.futures
 import subprocess
+import time
 
 import pytest
 
@@ -148,6 +149,54 @@ def test_coverage_counts_what_each_rule_built(workbench):
     assert [r["rule"] for r in coverage["rules"]] == [0, 1, 2, 3]
 
 
+def test_parse_without_pictures_gives_the_same_statuses_and_coverage(workbench):
+    sentences = [DOG, PARTIAL, AMBIGUOUS, DOG.replace('dog "dog" N @SUBJ', "dog"), ""]
+    full = parse(workbench, sentences)
+    bare = parse(workbench, sentences, pictures=False)
+    assert bare["coverage"] == full["coverage"]
+    kept = ("status", "completeTrees", "malformed", "abandoned")
+    for with_pictures, without in zip(full["results"], bare["results"]):
+        assert without == {k: with_pictures[k] for k in kept if k in with_pictures}
+
+
+def test_answers_are_not_compressed_whatever_the_client_accepts(workbench):
+    headers = {"Accept-Encoding": "gzip, deflate, br, zstd"}
+    for method, path, body in (("GET", "/", None), ("GET", "/workbench.js", None),
+                               ("GET", "/api/session", None),
+                               ("POST", "/api/parse", {"grammar": GRAMMAR, "sentences": [DOG]})):
+        status, answer, response = workbench.request(method, path, body, headers)
+        assert status == 200 and response.getheader("Content-Encoding") is None
+        assert answer  # read as it came
+
+
+SLOW_GRAMMAR = "X:x = X:x? X:x X:x? ;\n"  # every run of words, every way
+SLOW_SENTENCE = "".join(f'w{i} "w" N @X\n' for i in range(40))
+
+
+def test_a_later_grammar_of_the_same_page_cancels_the_parse_of_the_earlier(tmp_path):
+    server = start_workbench(tmp_path, "--max-time=0.2", corpus=False)
+    try:
+        def run(generation, page="tab-1", sentences=(SLOW_SENTENCE,) * 15):
+            return server.post("/api/parse", {"grammar": SLOW_GRAMMAR, "sentences": list(sentences),
+                                              "pictures": False, "page": page,
+                                              "generation": generation})
+
+        with concurrent.futures.ThreadPoolExecutor(3) as pool:
+            earlier = pool.submit(run, 1)
+            other_page = pool.submit(run, 1, "tab-2", (SLOW_SENTENCE,) * 3)
+            time.sleep(0.3)
+            later = pool.submit(run, 2, "tab-1", (DOG,))
+            status, answer = earlier.result(timeout=2)  # 15 sentences would take 3 s
+            assert status == 409 and "later grammar" in answer["error"]
+            assert later.result()[0] == 200
+            status, answer = other_page.result()
+            assert status == 200 and len(answer["results"]) == 3  # another page goes on
+        # An earlier generation that comes in late is stale at once.
+        assert run(1, sentences=(DOG,))[0] == 409
+    finally:
+        assert server.stop()[0] == 0
+
+
 def test_parse_draws_at_most_max_trees(workbench):
     both = parse(workbench, [AMBIGUOUS])["results"][0]
     assert (both["completeTrees"], both["shownTrees"]) == (2, 2)
@@ -214,6 +263,10 @@ def test_save_that_cannot_write_answers_an_error(workbench):
     ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxTrees": 0}', 400),
     ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxTime": "1"}', 400),
     ("POST", "/api/parse", '{"grammar": "", "sentences": [], "maxMemory": 1e30}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "pictures": 0}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "page": ""}', 400),
+    ("POST", "/api/parse", '{"grammar": "", "sentences": [], "page": "p", "generation": -1}',
+     400),
     ("POST", "/api/compile", '{"grammar": 7}', 400),
     ("POST", "/api/compile", "[" * 1000 + "]" * 1000, 400),
     ("POST", "/api/trace", '{"grammar": "X:np = :N ;", "sentence": "", "level": 0}', 400),

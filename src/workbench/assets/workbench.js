@@ -12,6 +12,9 @@ const state = {
   sentences: [],       // {label, text, result, previous, version}
   selected: -1,
   coverage: null,
+  parsing: null,       // the AbortController of the parses running
+  // Names this page to the server, which stops its parses of a grammar once a newer one came.
+  page: Math.random().toString(36).slice(2) + Date.now().toString(36),
   compileTimer: null,
   compiling: 0,        // a number for each compile request, so that late answers are dropped
 };
@@ -25,13 +28,21 @@ function element(tag, className, text) {
   return node;
 }
 
-async function call(path, body) {
+// A call to the server; {status: 0} when it cannot be reached. An aborted call throws.
+async function call(path, body, signal) {
   const options = body === undefined ? {} : {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify(body),
   };
-  const response = await fetch(path, options);
+  options.signal = signal;
+  let response;
+  try {
+    response = await fetch(path, options);
+  } catch (e) {
+    if (e.name === 'AbortError') throw e;
+    return { status: 0, data: { error: 'the server is not reachable' } };
+  }
   let data = null;
   try { data = await response.json(); } catch (e) { data = { error: 'the answer was not JSON' }; }
   return { status: response.status, data };
@@ -149,34 +160,98 @@ function mergeCoverage(total, part) {
   return total;
 }
 
+// Statuses and counts for every sentence, a few batches at a time (as many as the server runs
+// parses at once); the pictures only for the sentence shown. A newer grammar aborts the parses
+// of the older one, here and on the server.
 async function parseAll() {
   const grammar = state.lastGood, version = state.grammarVersion;
   if (grammar === null) return;
-  let coverage = null;
+  if (state.parsing) state.parsing.abort();
+  const controller = new AbortController();
+  state.parsing = controller;
   const step = Math.max(1, state.limits.maxSentences);
-  for (let first = 0; first < state.sentences.length; first += step) {
-    const batch = state.sentences.slice(first, first + step);
-    const { status, data } = await call('/api/parse',
-                                        { grammar, sentences: batch.map((s) => s.text) });
-    if (version !== state.grammarVersion) return;  // a newer grammar is being parsed
-    if (status !== 200) {
-      setGrammarState(`parse failed: ${data.error}`, true);
-      return;
-    }
-    data.results.forEach((result, i) => {
-      const sentence = batch[i];
-      if (sentence.version !== version) {
-        sentence.previous = sentence.result;
-        sentence.version = version;
+  const batches = [];
+  for (let first = 0; first < state.sentences.length; first += step) batches.push(first);
+  let coverage = null, done = 0, failure = null;
+  showProgress(0);
+  const shown = showSelectedTrees();
+  const worker = async () => {
+    while (batches.length && !failure) {
+      const first = batches.shift();
+      const batch = state.sentences.slice(first, first + step);
+      const { status, data } = await call('/api/parse', {
+        grammar, sentences: batch.map((s) => s.text), pictures: false,
+        page: state.page, generation: version,
+      }, controller.signal);
+      if (version !== state.grammarVersion) return;  // a newer grammar is being parsed
+      if (status !== 200) {
+        failure = data.error;
+        return;
       }
-      sentence.result = result;
-    });
-    coverage = mergeCoverage(coverage, data.coverage);
+      data.results.forEach((result, i) => storeResult(batch[i], result, version));
+      coverage = mergeCoverage(coverage, data.coverage);
+      done += batch.length;
+      showProgress(done);
+      renderRows(first, batch.length);
+    }
+  };
+  const workers = Math.max(1, Math.min(state.limits.maxParses || 1, batches.length));
+  try {
+    await Promise.all(Array.from({ length: workers }, worker));
+  } catch (e) {
+    if (e.name === 'AbortError') return;
+    failure = 'the server did not answer';
   }
-  state.coverage = coverage;
-  renderSentences();
+  if (version !== state.grammarVersion) return;
+  state.parsing = null;
+  if (failure) {
+    setGrammarState(`parse failed: ${failure}`, true);
+    return;
+  }
+  state.coverage = coverage || emptyCoverage();
+  showProgress(null);
+  renderFilter();
   renderCoverage();
-  renderTrees();
+  await shown;
+}
+
+function emptyCoverage() {
+  return { sentences: 0, complete: 0, partial: 0, abandoned: 0, empty: 0, malformed: 0,
+           rules: state.rules.map((rule, i) => ({ rule: i, line: rule.line, text: rule.text,
+                                                   built: 0, inComplete: 0 })) };
+}
+
+function storeResult(sentence, result, version) {
+  if (sentence.version !== version) {
+    sentence.previous = sentence.result;
+    sentence.version = version;
+  }
+  sentence.result = result;
+}
+
+function showProgress(done) {
+  const line = $('progress');
+  const total = state.sentences.length;
+  if (done === null || !total) {
+    line.textContent = '';
+    line.hidden = true;
+    return;
+  }
+  line.hidden = false;
+  line.textContent = `parsing: ${done.toLocaleString('en')} of ${total.toLocaleString('en')} ` +
+                     'sentences; the statuses not yet parsed are of the grammar before';
+}
+
+// The trees of the sentence shown, with the grammar in use, fetched once per grammar.
+async function showSelectedTrees() {
+  const index = state.selected, sentence = state.sentences[index];
+  const grammar = state.lastGood, version = state.grammarVersion;
+  if (!sentence || grammar === null) return renderTrees();
+  if (sentence.pictures && sentence.pictures.version === version) return renderTrees();
+  const { status, data } = await call('/api/parse', { grammar, sentences: [sentence.text] });
+  if (version !== state.grammarVersion || status !== 200) return;
+  sentence.pictures = { version, result: data.results[0] };
+  if (state.selected === index) renderTrees();
 }
 
 function statusBadges(result) {
@@ -206,29 +281,57 @@ function firstWords(text) {
   return text.split('\n').map((line) => line.split(' ')[0]).filter((w) => w).join(' ');
 }
 
+// One row a sentence, made when the list changes; parses fill in their cells.
 function renderSentences() {
   const body = $('sentences').tBodies[0];
   body.replaceChildren();
   state.sentences.forEach((sentence, i) => {
     const row = element('tr', i === state.selected ? 'selected' : '');
     row.dataset.index = i;
+    row.tabIndex = i === Math.max(0, state.selected) ? 0 : -1;
     row.append(element('td', '', String(i + 1)));
-    const words = element('td', '', firstWords(sentence.text));
+    const words = element('td', 'words', firstWords(sentence.text));
     words.title = sentence.label;
-    row.append(words);
-    const status = element('td', 'status');
-    status.append(...statusBadges(sentence.result));
-    row.append(status);
-    const changeCell = element('td', 'change');
-    const change = describeChange(sentence.previous, sentence.result);
-    if (change) {
-      changeCell.append(element('span', `badge ${change.kind}`, change.text));
-      row.classList.add(`row-${change.kind}`);
-    }
-    row.append(changeCell);
+    row.append(words, element('td', 'status'), element('td', 'change'));
     row.addEventListener('click', () => select(i));
     body.append(row);
   });
+  renderRows(0, state.sentences.length);
+  renderFilter();
+}
+
+function renderRows(first, count) {
+  const rows = $('sentences').tBodies[0].rows;
+  for (let i = first; i < first + count && i < rows.length; ++i) {
+    const sentence = state.sentences[i], row = rows[i];
+    row.cells[2].replaceChildren(...statusBadges(sentence.result));
+    const change = describeChange(sentence.previous, sentence.result);
+    row.cells[3].replaceChildren(...(change ? [element('span', `badge ${change.kind}`,
+                                                       change.text)] : []));
+    row.dataset.status = sentence.result ? sentence.result.status : 'waiting';
+    row.dataset.malformed = sentence.result && sentence.result.malformed.length ? 'yes' : 'no';
+    row.dataset.change = change ? change.kind : '';
+  }
+}
+
+// Shows the rows that pass the status and text filters.
+function renderFilter() {
+  const wanted = $('status-filter').value, text = $('text-filter').value.trim().toLowerCase();
+  let shown = 0;
+  state.sentences.forEach((sentence, i) => {
+    const row = $('sentences').tBodies[0].rows[i];
+    if (!row) return;
+    const status = row.dataset.status;
+    const passes = (wanted === 'all' || wanted === status ||
+                    (wanted === 'malformed' && row.dataset.malformed === 'yes') ||
+                    (wanted === 'changed' && row.dataset.change !== '')) &&
+                   (!text || row.cells[1].textContent.toLowerCase().includes(text) ||
+                    sentence.label.toLowerCase().includes(text));
+    row.hidden = !passes;
+    if (passes) ++shown;
+  });
+  $('filter-count').textContent = shown === state.sentences.length ? ''
+    : `${shown} of ${state.sentences.length} shown`;
 }
 
 function renderCoverage() {
@@ -285,8 +388,8 @@ function renderTrees() {
   box.replaceChildren();
   const sentence = state.sentences[state.selected];
   $('tree-title').textContent = sentence ? `of sentence ${state.selected + 1}` : '';
-  if (!sentence || !sentence.result) return;
-  const result = sentence.result;
+  if (!sentence || !sentence.pictures) return;
+  const result = sentence.pictures.result;
   if (result.status === 'abandoned') {
     box.append(element('p', 'problem', `The parse was ${result.abandoned}.`));
     return;
@@ -333,6 +436,7 @@ function select(index) {
   $('trace-text').textContent = '';
   $('trace-count').textContent = '';
   renderTrees();
+  showSelectedTrees();
 }
 
 // --- Trace -------------------------------------------------------------------------------------
@@ -424,6 +528,8 @@ async function start() {
   $('add').addEventListener('click', addSentences);
   $('trace').addEventListener('click', traceSelected);
   $('trace-search').addEventListener('input', showTrace);
+  $('status-filter').addEventListener('change', renderFilter);
+  $('text-filter').addEventListener('input', renderFilter);
   await compileNow();
 }
 
