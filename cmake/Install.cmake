@@ -5,6 +5,7 @@ include(CMakePackageConfigHelpers)
 
 # The layers in the order a static link needs them: each before the layers it uses.
 set(synthor_installed_layers synthor_api synthor_input synthor_engine synthor_output
+  synthor_treebank
   synthor_grammar synthor_tokens)
 # A sanitized library needs its runtime in every program that links it.
 set(synthor_sanitizer_flags "")

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "api/CpuLimit.h"
 #include "api/ParseResult.h"
 #include "input/InputSplitter.h"
 
@@ -113,7 +114,7 @@ struct CorpusParser::Impl {
 
 CorpusParser::CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs)
     : impl_(std::make_unique<Impl>(grammar.impl_, options)) {
-  if (jobs == 0) jobs = std::max(1u, std::thread::hardware_concurrency());
+  if (jobs == 0) jobs = usableCpus();
   impl_->workers.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) impl_->workers.emplace_back([this] { impl_->work(); });
 }

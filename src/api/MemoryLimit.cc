@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "api/ControlGroups.h"
 #include "api/SentenceParse.h"
 
 namespace synthor {
@@ -34,16 +35,13 @@ std::size_t smaller(std::size_t a, std::size_t b) {
 }
 
 // The smallest limit in `file` of the group at `path` under `base` and of every group above it,
-// up to `base` itself. In a container the process's own group is often `base`, its path not
-// being visible there: the walk reaches it anyway.
-std::size_t limitUpFrom(const std::string& base, std::string path, const std::string& file) {
+// up to `base` itself.
+std::size_t limitUpFrom(const std::string& base, const std::string& path, const std::string& file) {
   std::size_t limit = 0;
-  for (;;) {
-    while (!path.empty() && path.back() == '/') path.pop_back();
-    limit = smaller(limit, readLimitFile(base + path + "/" + file));
-    if (path.empty()) return limit;
-    path.erase(path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+  for (const std::string& group : groupAndAbove(path)) {
+    limit = smaller(limit, readLimitFile(base + group + "/" + file));
   }
+  return limit;
 }
 
 std::size_t resourceLimit(int resource) {
@@ -56,20 +54,12 @@ std::size_t resourceLimit(int resource) {
 
 std::size_t cgroupMemoryLimit(const std::string& root, const std::string& membership) {
   std::size_t limit = 0;
-  std::istringstream lines(membership);
-  std::string line;
-  while (std::getline(lines, line)) {
-    // hierarchy-ID:controllers:path
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    if (second == std::string::npos) continue;
-    const std::string controllers = line.substr(first + 1, second - first - 1);
-    const std::string path = line.substr(second + 1);
-    if (line.compare(0, first, "0") == 0 && controllers.empty()) {
-      limit = smaller(limit, limitUpFrom(root, path, "memory.max"));
-      limit = smaller(limit, limitUpFrom(root + "/unified", path, "memory.max"));
-    } else if (("," + controllers + ",").find(",memory,") != std::string::npos) {
-      limit = smaller(limit, limitUpFrom(root + "/memory", path, "memory.limit_in_bytes"));
+  for (const CgroupMembership& group : cgroupMemberships(membership)) {
+    if (group.unified) {
+      limit = smaller(limit, limitUpFrom(root, group.path, "memory.max"));
+      limit = smaller(limit, limitUpFrom(root + "/unified", group.path, "memory.max"));
+    } else if (group.controls("memory")) {
+      limit = smaller(limit, limitUpFrom(root + "/memory", group.path, "memory.limit_in_bytes"));
     }
   }
   return limit;
@@ -82,10 +72,7 @@ std::size_t usableMemory() {
   if (pages > 0 && pageSize > 0) {
     memory = static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
   }
-  std::ifstream file("/proc/self/cgroup");
-  std::stringstream membership;
-  membership << file.rdbuf();
-  memory = smaller(memory, cgroupMemoryLimit("/sys/fs/cgroup", membership.str()));
+  memory = smaller(memory, cgroupMemoryLimit("/sys/fs/cgroup", ownCgroupMembership()));
   memory = smaller(memory, resourceLimit(RLIMIT_AS));
   memory = smaller(memory, resourceLimit(RLIMIT_DATA));
   return memory;

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "api/ParseResult.h"
+#include "output/Export.h"
 #include "output/Json.h"
 #include "output/TreeFormat.h"
 #include "output/TreeOutput.h"
@@ -19,6 +20,7 @@ constexpr FormatPair kFormats[] = {
     {Format::standard, TreeFormat::kDefault}, {Format::penn, TreeFormat::kPenn},
     {Format::json, TreeFormat::kJson},        {Format::svg, TreeFormat::kSvg},
     {Format::text, TreeFormat::kText},        {Format::conllu, TreeFormat::kConllu},
+    {Format::negra, TreeFormat::kExport},
 };
 
 TreeOutput treeOutputFor(const WriteOptions& options) {
@@ -84,7 +86,7 @@ void writeSelection(std::ostream& out, const Parse::Impl& impl,
   const TreeSelection shown = firstTrees(rebuilt.selection, *options.maxTrees, leftOut);
   writeSentenceTrees(out, output, rebuilt.words, shown, named, &notes);
   const bool commentLines = options.format != Format::json && options.format != Format::svg &&
-                            options.format != Format::conllu;
+                            options.format != Format::conllu && options.format != Format::negra;
   if (leftOut > 0 && commentLines) out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
 }
 
@@ -125,7 +127,8 @@ std::string Tree::text(const WriteOptions& options) const {
 }
 
 void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptions& options) {
-  const bool namesItself = options.format == Format::json || options.format == Format::conllu;
+  const bool namesItself = options.format == Format::json || options.format == Format::conllu ||
+                           options.format == Format::negra;
   if (!namesItself) {
     out << parse.comments() << "# sentence " << parse.sentenceNumber() << ", line "
         << parse.firstLine() << "\n";
@@ -141,6 +144,10 @@ void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
   if (trailingComments.empty()) return;
   if (options.format == Format::json) {
     writeJsonTrailingComments(out, trailingComments);
+    return;
+  }
+  if (options.format == Format::negra) {
+    writeExportComments(out, trailingComments);
     return;
   }
   out << trailingComments;

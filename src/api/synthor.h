@@ -181,9 +181,11 @@ enum class Format {
   svg,
   text,
   conllu,  // dependencies, a CoNLL-U block a sentence
+  negra,   // --format=export: the NEGRA export format (format 4), a block a tree
 };
 
-// The format called `name` ("default", "penn", "json", "svg", "text", "conllu"), or nothing.
+// The format called `name` ("default", "penn", "json", "svg", "text", "conllu", "export"), or
+// nothing.
 std::optional<Format> formatNamed(std::string_view name);
 
 struct WriteOptions {
@@ -353,7 +355,7 @@ class CorpusSplitter {
 // One thread submits and takes; the workers never call back into the caller.
 class CorpusParser {
  public:
-  // `jobs` threads (0: one a core).
+  // `jobs` threads (0: one for each processor the process may use).
   CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs = 0);
   ~CorpusParser();  // waits for the workers
   CorpusParser(const CorpusParser&) = delete;

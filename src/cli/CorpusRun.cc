@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "api/CpuLimit.h"
 #include "cli/CorpusPipeline.h"
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
@@ -25,6 +26,7 @@
 #include "cli/TreeWriting.h"
 #include "cli/WholeBlocks.h"
 #include "input/InputSplitter.h"
+#include "output/Export.h"
 #include "output/Json.h"
 
 namespace synthor::cli {
@@ -43,13 +45,12 @@ constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
 bool writesOwnComments(TreeFormat format) {
-  return format == TreeFormat::kJson || format == TreeFormat::kConllu;
+  return format == TreeFormat::kJson || format == TreeFormat::kConllu ||
+         format == TreeFormat::kExport;
 }
 
 unsigned workerCount(const Options& options) {
-  if (options.jobs > 0) return options.jobs;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? cores : 1;
+  return options.jobs > 0 ? options.jobs : usableCpus();
 }
 
 // The bytes standard input has left when it is a regular file; 0 when that is not known.
@@ -83,7 +84,7 @@ class CorpusRun {
  public:
   CorpusRun(const Options& options, const Grammar& grammar, MemoryPool& pool,
             std::size_t waitingRoom, std::ostream& out, std::ostream& errors,
-            const StopSignals& stop, std::size_t resumeFrom)
+            const StopSignals& stop, OutputStart& start)
       : options_(options),
         grammar_(grammar),
         pool_(pool),
@@ -93,7 +94,8 @@ class CorpusRun {
         outBuffer_(dynamic_cast<DescriptorBuffer*>(out.rdbuf())),
         blocks_(STDOUT_FILENO),
         stop_(stop),
-        resumeFrom_(resumeFrom) {
+        start_(start),
+        resumeFrom_(start.resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
@@ -107,6 +109,8 @@ class CorpusRun {
  private:
   bool submitReady(InputSplitter& splitter, CorpusPipeline& pipeline);
   bool wanted(CorpusSentence& sentence);
+  bool checkSkipped(const CorpusSentence& sentence);
+  void continueOutput();
   SentenceOutcome parse(const CorpusSentence& sentence, bool due,
                         ParseWorkspace* workspace = nullptr);
   bool write(SentenceOutcome& outcome);
@@ -137,7 +141,10 @@ class CorpusRun {
   DescriptorBuffer* outBuffer_;  // null when the output is not standard output
   WholeBlocks blocks_;
   const StopSignals& stop_;
-  const std::size_t resumeFrom_;          // the sentences before it are in the output already
+  OutputStart& start_;            // the ledger, and where a resumed output goes on
+  const std::size_t resumeFrom_;  // the sentences before it are in the output already
+  std::string resumeError_;       // why the output cannot be resumed after all
+  int resumeStatus_ = kGrammarError;
   std::unique_ptr<SentenceFiles> files_;  // with --output-dir
   WrittenSentence lastFile_;              // the last sentence written to its own file
 };
@@ -163,18 +170,28 @@ int CorpusRun::run() {
   ssize_t got = 0;
   for (;;) {
     pipeline.awaitInput();
-    if (!writing || !fits_ || (got = readSome(buffer, stop_)) <= 0) break;
+    if (!writing || !fits_ || !resumeError_.empty() || (got = readSome(buffer, stop_)) <= 0) {
+      break;
+    }
     splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     writing = submitReady(splitter, pipeline);
     fits_ = fits_ && holdText(splitting, splitter.bytesHeld(), pipeline);
   }
   const int readError = writing && fits_ && got == -1 ? errno : 0;
-  if (writing && fits_ && !readError && got != kStopped) {
+  if (writing && fits_ && !readError && got != kStopped && resumeError_.empty()) {
     splitter.finish();
     writing = submitReady(splitter, pipeline);
+    if (start_.resuming && resumeError_.empty()) {
+      resumeError_ =
+          "the input ends before sentence " + std::to_string(resumeFrom_) + ", which it holds";
+    }
   }
   writing = pipeline.finish() && writing;
   progress_.reset();
+  if (!resumeError_.empty()) {
+    errors_ << "synthor: cannot resume " << options_.outputFile << ": " << resumeError_ << "\n";
+    return resumeStatus_;
+  }
   if (readError) return readFailed("standard input", readError, out_, errors_);
   if (!writing && !stop_.requested()) return writeFailed();
   if (stop_.requested()) return stopped();
@@ -190,7 +207,7 @@ int CorpusRun::run() {
 // Hands the sentences the splitter has over to the pipeline; false once writing failed.
 bool CorpusRun::submitReady(InputSplitter& splitter, CorpusPipeline& pipeline) {
   CorpusSentence sentence;
-  while (fits_ && splitter.next(sentence)) {
+  while (fits_ && resumeError_.empty() && splitter.next(sentence)) {
     if (!wanted(sentence)) continue;
     fits_ = takeText(bytesHeld(sentence), pipeline);
     if (fits_ && !pipeline.submit(std::move(sentence))) return false;
@@ -216,8 +233,36 @@ bool CorpusRun::holdText(PoolShare& share, std::size_t bytes, CorpusPipeline& pi
 // Every sentence gets its file name, so that the names are those of a run from the start.
 bool CorpusRun::wanted(CorpusSentence& sentence) {
   if (files_) sentence.file = files_->pathFor(sentence.number, sentence.comments);
+  if (start_.ledgerKept) sentence.digest = textDigest(sentence.text, textDigest(sentence.comments));
+  if (start_.resuming && !checkSkipped(sentence)) return false;
   if (sentence.number < resumeFrom_) return false;
   return !(files_ && options_.resume && files_->exists(sentence.file));
+}
+
+// Until the resumed sentence comes, each sentence read must be the one the output holds; the
+// output is cut, and the ledger goes on, only when it comes.
+bool CorpusRun::checkSkipped(const CorpusSentence& sentence) {
+  const std::uint64_t* held = start_.ledger.digestOf(sentence.number);
+  if (held && *held != sentence.digest) {
+    resumeError_ = "sentence " + std::to_string(sentence.number) + " of the input (line " +
+                   std::to_string(sentence.firstLine) + ") is not the one it holds";
+    return false;
+  }
+  if (sentence.number >= resumeFrom_) continueOutput();
+  return resumeError_.empty();
+}
+
+void CorpusRun::continueOutput() {
+  start_.resuming = false;
+  std::string error;
+  if (::ftruncate(STDOUT_FILENO, static_cast<off_t>(start_.cutAt)) != 0) {
+    error = std::strerror(errno);
+  } else {
+    error = start_.ledger.continueAt();
+  }
+  if (error.empty()) return;
+  resumeError_ = "cannot cut it: " + error;
+  resumeStatus_ = kReadError;
 }
 
 const WrittenSentence& CorpusRun::lastWritten() const {
@@ -279,6 +324,8 @@ void CorpusRun::writeEnd(const std::string& trailingComments) {
   const TreeFormat format = options_.treeOutput.format;
   if (format == TreeFormat::kJson && !trailingComments.empty()) {
     writeJsonTrailingComments(out_, trailingComments);
+  } else if (format == TreeFormat::kExport) {
+    writeExportComments(out_, trailingComments);
   } else if (!trailingComments.empty()) {
     out_ << trailingComments;
     if (trailingComments.back() != '\n') out_ << "\n";
@@ -359,6 +406,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
 
 // The comments, the header and its note lines, then the messages.
 void CorpusRun::writeHeader(const SentenceOutcome& outcome) {
+  start_.ledger.record(outcome.number, outcome.digest);
   if (!writesOwnComments(options_.treeOutput.format)) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
@@ -389,8 +437,8 @@ int CorpusRun::status() const {
 
 int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::ostream& errors) {
   const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
-  std::size_t resumeFrom = 1;
-  if (int status = prepareOutput(options, errors, resumeFrom)) return status;
+  OutputStart start;
+  if (int status = prepareOutput(options, errors, start)) return status;
   LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
   // The room for text and waiting output is taken from the run's memory once, at the start.
@@ -399,8 +447,7 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   if (!waiting.cover(waitingRoom)) {
     return readPastBudget("the compiled grammar", pool.limit(), out, errors);
   }
-  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors, stop, resumeFrom)
-      .run();
+  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors, stop, start).run();
 }
 
 }  // namespace synthor::cli

@@ -48,6 +48,7 @@ SentenceOutcome outcomeOf(const CorpusSentence& sentence) {
   outcome.endOffset = sentence.endOffset;
   outcome.comments = sentence.comments;
   outcome.file = sentence.file;
+  outcome.digest = sentence.digest;
   outcome.textBytes = bytesHeld(sentence);
   return outcome;
 }

@@ -41,8 +41,8 @@ bool setQuiet(Options& options, std::string_view, std::string&) {
 
 bool applyFormat(Options& options, std::string_view value, std::string& error) {
   if (!treeFormatNamed(value, options.treeOutput.format)) {
-    error =
-        "unknown format \"" + std::string(value) + "\" (default, penn, json, svg, text or conllu)";
+    error = "unknown format \"" + std::string(value) +
+            "\" (default, penn, json, svg, text, conllu or export)";
     return false;
   }
   options.treeOutput.width = terminalWidth();
@@ -72,9 +72,11 @@ const std::vector<LongOption>& longOptions() {
       {"help", nullptr, "Print this help text, with the long options, and exit.", nullptr},
       {"version", nullptr, "Print the program's version and exit.", nullptr},
       {"corpus", nullptr, "Parse many sentences, separated by empty lines.", setCorpus},
-      {"jobs", "N", "With --corpus: parse on N threads (default: one a core).", setJobs},
+      {"jobs", "N", "With --corpus: parse on N threads (default: one a processor it may use).",
+       setJobs},
       {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
-      {"format", "NAME", "Write trees as default, penn, json, svg, text or conllu.", applyFormat},
+      {"format", "NAME", "Write trees as default, penn, json, svg, text, conllu or export.",
+       applyFormat},
       {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
       {"input", "FORMAT", "Read words as line (one a line) or cohort (a cohort stream).",
        applyInput},

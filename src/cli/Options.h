@@ -18,7 +18,7 @@ struct Options {
   int debugLevel = 0;            // -d, bit by bit
   std::string grammarFile;       // the last argument
   bool corpus = false;           // --corpus: many sentences, separated by empty lines
-  unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0 for one a core
+  unsigned jobs = 0;             // --jobs: worker threads for the corpus; 0: one a usable processor
   bool quiet = false;            // --quiet: no progress line
   TreeOutput treeOutput;         // --format, --ascii, --heads
   ReaderOptions reader;          // --input, --form-tag, --punctuation-tags

@@ -41,7 +41,54 @@ std::string misfit(const Options& options) {
   return "";
 }
 
-int openOutputFile(const Options& options, std::ostream& errors, std::size_t& resumeFrom) {
+bool regularFile(int descriptor) {
+  struct stat status;
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A resumed file: its last record, and the ledger that says what it was made from. Nothing is
+// cut here; the file is placed where the run goes on writing.
+std::string findWhereToResume(int file, const Options& options, OutputStart& start) {
+  const ResumePoint point = findResumePoint(file, options.treeOutput.format);
+  if (!point.error.empty()) return point.error;
+  const off_t size = ::lseek(file, 0, SEEK_END);
+  if (size == 0) return "";  // nothing to keep: a run from the start
+  std::uint64_t grammar = 0;
+  std::string error;
+  if (!grammarDigest(options.grammarFile, grammar, error)) {
+    return "cannot read the grammar file " + options.grammarFile + ": " + error;
+  }
+  error = start.ledger.load(ResumeLedger::pathBeside(options.outputFile), grammar,
+                            std::string(treeFormatName(options.treeOutput.format)), point.sentence);
+  if (!error.empty()) return error;
+  if (::lseek(file, static_cast<off_t>(point.cutAt), SEEK_SET) < 0) return std::strerror(errno);
+  start.resumeFrom = point.sentence;
+  start.resuming = true;
+  start.cutAt = point.cutAt;
+  start.ledgerKept = true;
+  return "";
+}
+
+// A run from the start writes a new ledger beside a regular file; without one, the run goes on,
+// and only --resume is refused later.
+void startLedger(int file, const Options& options, std::ostream& errors, OutputStart& start) {
+  if (!regularFile(file)) return;
+  std::uint64_t grammar = 0;
+  std::string error;
+  if (grammarDigest(options.grammarFile, grammar, error)) {
+    const std::string path = ResumeLedger::pathBeside(options.outputFile);
+    error =
+        start.ledger.start(path, grammar, std::string(treeFormatName(options.treeOutput.format)));
+    if (error.empty()) {
+      start.ledgerKept = true;
+      return;
+    }
+    error = "cannot write " + path + ": " + error;
+  }
+  errors << "synthor: " << error << "; --resume will not continue " << options.outputFile << "\n";
+}
+
+int openOutputFile(const Options& options, std::ostream& errors, OutputStart& start) {
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (options.resume ? 0 : O_TRUNC);
   const int file = ::open(options.outputFile.c_str(), flags, 0666);
   if (file < 0) {
@@ -49,19 +96,13 @@ int openOutputFile(const Options& options, std::ostream& errors, std::size_t& re
     return kReadError;
   }
   if (options.resume) {
-    const ResumePoint point = findResumePoint(file, options.treeOutput.format);
-    if (!point.error.empty()) {
+    const std::string error = findWhereToResume(file, options, start);
+    if (!error.empty()) {
       ::close(file);
-      return refuse(errors, "cannot resume " + options.outputFile + ": " + point.error);
+      return refuse(errors, "cannot resume " + options.outputFile + ": " + error);
     }
-    if (::ftruncate(file, static_cast<off_t>(point.cutAt)) != 0 || ::lseek(file, 0, SEEK_END) < 0) {
-      errors << "synthor: cannot cut " << options.outputFile << ": " << std::strerror(errno)
-             << "\n";
-      ::close(file);
-      return kReadError;
-    }
-    resumeFrom = point.sentence;
   }
+  if (!start.resuming) startLedger(file, options, errors, start);
   const bool moved = ::dup2(file, STDOUT_FILENO) >= 0;
   const int error = errno;
   ::close(file);
@@ -83,6 +124,8 @@ const char* extensionOf(TreeFormat format) {
       return ".svg";
     case TreeFormat::kConllu:
       return ".conllu";
+    case TreeFormat::kExport:
+      return ".export";
     case TreeFormat::kDefault:
     case TreeFormat::kText:
       break;
@@ -113,11 +156,10 @@ bool safeName(const std::string& name) {
 
 }  // namespace
 
-int prepareOutput(const Options& options, std::ostream& errors, std::size_t& resumeFrom) {
-  resumeFrom = 1;
+int prepareOutput(const Options& options, std::ostream& errors, OutputStart& start) {
   const std::string problem = misfit(options);
   if (!problem.empty()) return refuse(errors, problem);
-  if (!options.outputFile.empty()) return openOutputFile(options, errors, resumeFrom);
+  if (!options.outputFile.empty()) return openOutputFile(options, errors, start);
   if (!options.outputDir.empty() && ::mkdir(options.outputDir.c_str(), 0777) != 0 &&
       errno != EEXIST) {
     errors << "synthor: cannot make " << options.outputDir << ": " << std::strerror(errno) << "\n";

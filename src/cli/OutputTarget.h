@@ -3,18 +3,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <unordered_set>
 
 #include "cli/Options.h"
+#include "cli/ResumeLedger.h"
 
 namespace synthor::cli {
 
-// Checks that the output options go together, opens --output=FILE on standard output (cut to
-// its resume point with --resume) and makes the --output-dir folder. Returns 0, or the exit
-// status after a message on `errors`; `resumeFrom` gets the first sentence to parse.
-int prepareOutput(const Options& options, std::ostream& errors, std::size_t& resumeFrom);
+// Where a corpus run begins to write. With --output=FILE, the ledger beside it; a resumed run
+// checks the sentences it skips against it and cuts the file only once they are the same.
+struct OutputStart {
+  std::size_t resumeFrom = 1;  // the first sentence to parse
+  bool resuming = false;       // FILE holds records: it is cut at `cutAt` once the input is checked
+  std::uint64_t cutAt = 0;
+  bool ledgerKept = false;  // the run writes a ledger entry for each sentence
+  ResumeLedger ledger;
+};
+
+// Checks that the output options go together, opens --output=FILE on standard output (placed at
+// its resume point with --resume, which also checks the grammar and format against the ledger)
+// and makes the --output-dir folder. Returns 0, or the exit status after a message on `errors`.
+int prepareOutput(const Options& options, std::ostream& errors, OutputStart& start);
 
 // The files of --output-dir: one a sentence, named by its sent_id when that is a safe file
 // name (letters, digits, '.', '_' and '-', not beginning with '.', at most 100 bytes) that no

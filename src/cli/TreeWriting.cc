@@ -7,7 +7,8 @@
 namespace synthor::cli {
 
 bool writesDocuments(TreeFormat format) {
-  return format == TreeFormat::kJson || format == TreeFormat::kSvg || format == TreeFormat::kConllu;
+  return format == TreeFormat::kJson || format == TreeFormat::kSvg ||
+         format == TreeFormat::kConllu || format == TreeFormat::kExport;
 }
 
 namespace {

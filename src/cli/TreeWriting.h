@@ -33,7 +33,7 @@ void writeAbandonedRecord(std::ostream& out, const Options& options,
                           const SentenceNotes& notes);
 
 // The formats whose output is a document of their own, which a statistics block or a comment
-// line would spoil: JSON, SVG and CoNLL-U.
+// line would spoil: JSON, SVG, CoNLL-U and export.
 bool writesDocuments(TreeFormat format);
 
 }  // namespace synthor::cli

@@ -62,7 +62,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     return kReadError;
   }
   if (!line.options.corpus) {
-    std::size_t ignored = 0;  // without --corpus, only the check that no corpus option is given
+    OutputStart ignored;  // without --corpus, only the check that no corpus option is given
     if (int status = prepareOutput(line.options, errors, ignored)) return status;
   }
   // The memory of the whole run: everything the budget covers is held within it.

@@ -133,6 +133,11 @@ std::vector<GrammarDiagnostic> checkGrammar(std::string_view text, const SampleR
   for (const ReadFindings::Error& error : findings.errors) {
     diagnostics.push_back(describe(error, text));
   }
+  if (findings.stoppedAt) {
+    diagnostics.push_back(errorAt(*findings.stoppedAt,
+                                  "too many errors (" + std::to_string(ReadFindings::kMostErrors) +
+                                      "), the check stops here"));
+  }
   // The checking read finds the error the program's read stops at, and more. Should it ever
   // miss one, the program's own message stands in, so that a grammar the program refuses is
   // never called clean.

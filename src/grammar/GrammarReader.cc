@@ -16,10 +16,10 @@ bool parseGrammarText(GrammarReader& reader, std::string_view text) {
   return yyparse(scanner.get(), reader) == 0;
 }
 
-std::size_t GrammarReader::skipPast(std::string_view text, const SourceSpan& from) {
+std::size_t GrammarReader::skipPast(ScanText& text, const SourceSpan& from) {
   position_ = from;
   position_.end = position_.begin;
-  Scanner scanner(*this, text.substr(from.begin));
+  Scanner scanner(*this, text, from.begin);
   YYSTYPE value;
   SourceSpan span;
   for (int token = yylex(&value, &span, scanner.get()); token != 0;
@@ -29,19 +29,29 @@ std::size_t GrammarReader::skipPast(std::string_view text, const SourceSpan& fro
   return text.size();
 }
 
+bool GrammarReader::checkParse(ScanText& text, std::size_t from) {
+  Scanner scanner(*this, text, from);
+  return synthorCheckParse(scanner.get(), *this) == 0;
+}
+
 // The checking read: a parse from the start; after an error, a new parse after the next ";".
 bool GrammarReader::checkText(std::string_view text) {
   std::vector<ReadFindings::Error>& errors = options_.findings->errors;
+  ScanText scanned(text);
   std::size_t start = 0;
   while (start < text.size()) {
     const std::size_t before = errors.size();
-    Scanner scanner(*this, text.substr(start));
-    if (synthorCheckParse(scanner.get(), *this) == 0 || errors.size() == before) break;
+    if (checkParse(scanned, start) || errors.size() == before) break;
+    if (errors.size() > ReadFindings::kMostErrors) {
+      options_.findings->stoppedAt = errors[ReadFindings::kMostErrors].place;
+      errors.resize(ReadFindings::kMostErrors);
+      break;
+    }
     const ReadFindings::Error& error = errors.back();
     if (error.kind == ReadFindings::Error::Kind::kTooDeep || error.place.begin >= text.size()) {
       break;
     }
-    start = skipPast(text, error.place);
+    start = skipPast(scanned, error.place);
   }
   return errors.empty();
 }

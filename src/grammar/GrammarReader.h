@@ -33,6 +33,8 @@ struct TokenText {
   std::string_view view() const { return {data, size}; }
 };
 
+class ScanText;
+
 class GrammarReader {
  public:
   struct Options {
@@ -59,13 +61,10 @@ class GrammarReader {
   Grammar& grammar() { return grammar_; }
   bool checking() const { return options_.findings != nullptr; }
   int line() const { return line_; }
-  // The scanner's count of the line ends ahead of it in its text.
-  void setLineEndsAhead(std::size_t count) { lineEndsAhead_ = count; }
-  // Moves to the next line; false when the line end passed was the text's last.
-  bool passLineEnd() {
-    ++line_;
-    return --lineEndsAhead_ > 0;
-  }
+  void nextLine() { ++line_; }
+  // Where, in the scanner's buffer, its text's last line begins.
+  void setLastLineStart(const char* start) { lastLineStart_ = start; }
+  const char* lastLineStart() const { return lastLineStart_; }
   // Gives `span` the place of the next `length` bytes of the text, and moves past them.
   void locate(SourceSpan& span, const char* text, std::size_t length);
   // Gives `span` the (empty) place of the end of the text.
@@ -113,15 +112,17 @@ class GrammarReader {
   void list(const std::string& text);
   bool listingTooLong();
   bool checkText(std::string_view text);
+  // One run of the checking parser from `from`; false when it stopped at an error.
+  bool checkParse(ScanText& text, std::size_t from);
   // Scans from `from` to the end of the next ";"; returns the offset after it.
-  std::size_t skipPast(std::string_view text, const SourceSpan& from);
+  std::size_t skipPast(ScanText& text, const SourceSpan& from);
 
   Grammar& grammar_;
   Options options_;
   std::ostream& out_;
   std::ostream& errors_;
   int line_ = 1;
-  std::size_t lineEndsAhead_ = 0;
+  const char* lastLineStart_ = nullptr;
   SourceSpan position_;  // where the scanner stands (an empty span)
   SourceSpan lastToken_;
   int carriageReturnLine_ = 0;  // the line of the last stray carriage return

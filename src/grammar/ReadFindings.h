@@ -3,6 +3,8 @@
 // the grammar check.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +37,14 @@ struct ReadFindings {
     SourceSpan place;  // from its first token to its ";"
   };
 
+  // The checking read stops after this many errors, as compilers do: past a hundred, the rest
+  // are seldom more than echoes of the first, and a file that is no grammar at all (a binary one)
+  // would give one for every few bytes.
+  static constexpr std::size_t kMostErrors = 100;
+
   std::vector<Error> errors;
+  // Where the read stopped: at the error after kMostErrors others, which it leaves out.
+  std::optional<SourceSpan> stoppedAt;
   std::vector<Definition> definitions;
   std::unordered_map<const Symbol*, SourceSpan> symbolPlaces;
 };

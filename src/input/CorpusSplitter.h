@@ -17,6 +17,7 @@ struct CorpusSentence {
   std::string text;             // its word lines, exactly as read
   std::uint64_t endOffset = 0;  // the input's bytes up to the end of its last line
   std::string file;             // set by the caller: its own output file, if it has one
+  std::uint64_t digest = 0;     // set by the caller: of its comments and text, for --resume
 };
 
 // The memory a sentence's text and comments hold.

@@ -2,6 +2,7 @@
 
 #include "output/Conllu.h"
 #include "output/Dorva.h"
+#include "output/Export.h"
 #include "output/Json.h"
 #include "output/Penn.h"
 #include "output/Svg.h"
@@ -18,9 +19,9 @@ struct NamedFormat {
 };
 
 constexpr NamedFormat kFormats[] = {
-    {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn},
-    {"json", TreeFormat::kJson},       {"svg", TreeFormat::kSvg},
-    {"text", TreeFormat::kText},       {"conllu", TreeFormat::kConllu}};
+    {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn}, {"json", TreeFormat::kJson},
+    {"svg", TreeFormat::kSvg},         {"text", TreeFormat::kText}, {"conllu", TreeFormat::kConllu},
+    {"export", TreeFormat::kExport}};
 
 }  // namespace
 
@@ -31,6 +32,13 @@ bool treeFormatNamed(std::string_view name, TreeFormat& format) {
     return true;
   }
   return false;
+}
+
+std::string_view treeFormatName(TreeFormat format) {
+  for (const NamedFormat& named : kFormats) {
+    if (named.format == format) return named.name;
+  }
+  return "default";
 }
 
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
@@ -54,6 +62,9 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       return;
     case TreeFormat::kConllu:
       writeConllu(out, words, selection, output.conllu, place, notes);
+      return;
+    case TreeFormat::kExport:
+      writeExport(out, words, selection, place, notes);
       return;
   }
 }

@@ -23,10 +23,14 @@ enum class TreeFormat {
   kSvg,      // one SVG document with the trees one under another
   kText,     // a drawing for the terminal
   kConllu,   // dependency rows, a block a sentence
+  kExport,   // the NEGRA export format, a block a tree
 };
 
-// The format called `name` ("default", "penn", "json", "svg", "text", "conllu"), or false.
+// The format called `name` ("default", "penn", "json", "svg", "text", "conllu",
+// "export"), or false.
 bool treeFormatNamed(std::string_view name, TreeFormat& format);
+// The name --format gives `format`.
+std::string_view treeFormatName(TreeFormat format);
 
 struct TreeOutput {
   TreeFormat format = TreeFormat::kDefault;
@@ -44,9 +48,9 @@ struct CorpusPlace {
 };
 
 // Writes the trees of one sentence. `words` are the sentence's input tokens in order (see
-// SentenceParse::words); only the JSON and CoNLL-U formats read them, and `place` when there is
-// one. The JSON, CoNLL-U and SVG documents carry the `notes` themselves; in the other formats
-// the caller writes them as comment lines (writeNoteLines).
+// SentenceParse::words); only the JSON, CoNLL-U and export formats read them, and `place` when
+// there is one. The JSON, CoNLL-U, export and SVG documents carry the `notes` themselves; in the
+// other formats the caller writes them as comment lines (writeNoteLines).
 void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);

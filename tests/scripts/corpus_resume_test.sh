@@ -5,6 +5,8 @@
 #   corpus_resume_test.sh file SYNTHOR   --output=FILE, killed at random points (the resumed runs
 #                                        too), then --resume, in the default, penn and json
 #                                        formats
+#   corpus_resume_test.sh checks SYNTHOR --resume with another input, another grammar or no
+#                                        ledger beside the file is refused and changes nothing
 #   corpus_resume_test.sh dir SYNTHOR    --output-dir: the names (sent_id or number), one whole
 #                                        document a file, no overwriting unless told, and a
 #                                        killed run resumed to the same files
@@ -14,7 +16,7 @@ set -uo pipefail
 
 here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 top=$here/../..
-[[ $# -eq 2 ]] || { echo "usage: $0 file|dir SYNTHOR" >&2; exit 2; }
+[[ $# -eq 2 ]] || { echo "usage: $0 file|checks|dir SYNTHOR" >&2; exit 2; }
 check=$1
 program=$(realpath -- "$2")
 work=$(mktemp -d)
@@ -124,10 +126,56 @@ dir() {
   fi
 }
 
+# Each way of resuming a cut output with what it was not made from: the run is refused with
+# status 1 and a message that says why, and neither the file nor its ledger changes.
+checks() {
+  local format
+  head -n 400 corpus.txt >first.txt
+  # Another corpus: the same sentences but one word changed in the fourth one.
+  awk 'BEGIN { s = 1 } /^$/ { s++ } s == 4 && !done && /"/ { sub(/^[^ ]+/, "changed"); done = 1 } { print }' \
+    first.txt >other.txt
+  cmp -s first.txt other.txt && { fail "the other corpus is the same"; return; }
+  printf '%s\n' "$(cat "$grammar")" '// the same rules, another file' >other.grammar
+  for format in default json svg; do
+    "$program" --corpus --jobs=2 --format="$format" --output=whole.out "$grammar" <first.txt 2>/dev/null
+    local size
+    size=$(wc -c <whole.out)
+    head -c $((size * 2 / 3)) whole.out >cut.out
+    local case input grammar_file want
+    for case in input grammar ledger short; do
+      cp cut.out out
+      cp whole.out.resume out.resume
+      input=first.txt grammar_file=$grammar
+      case $case in
+        input) input=other.txt want="sentence 4 of the input (line " ;;
+        grammar) grammar_file=other.grammar want="it was made with another grammar" ;;
+        ledger) rm out.resume; want="out.resume, which names the grammar and the input it was made from, cannot be read" ;;
+        short) awk '/^$/ && ++ends == 2 { exit } { print }' first.txt >short.txt
+          input=short.txt want="the input ends before sentence " ;;
+      esac
+      cp out before.out
+      [[ -e out.resume ]] && cp out.resume before.resume
+      "$program" --corpus --jobs=2 --format="$format" --output=out --resume "$grammar_file" <"$input" 2>err
+      local status=$?
+      [[ $status -eq 1 ]] || fail "$format, $case: status $status"
+      grep -qF "synthor: cannot resume out: $want" err || fail "$format, $case: $(cat err)"
+      cmp -s out before.out || fail "$format, $case: the output changed"
+      [[ ! -e out.resume ]] || cmp -s out.resume before.resume || fail "$format, $case: the ledger changed"
+    done
+    # With what it was made from, the cut output is resumed to the whole one.
+    cp cut.out out
+    cp whole.out.resume out.resume
+    "$program" --corpus --jobs=2 --format="$format" --output=out --resume "$grammar" <first.txt 2>err
+    cmp -s out whole.out || fail "$format: the resumed output differs: $(cat err)"
+    cmp -s out.resume whole.out.resume || fail "$format: the resumed ledger differs"
+  done
+}
+
 case $check in
   file) file ;;
+  checks) checks ;;
   dir) dir ;;
-  *) echo "usage: $0 file|dir SYNTHOR" >&2; exit 2 ;;
+  *) echo "usage: $0 file|checks|dir SYNTHOR" >&2; exit 2 ;;
 esac
 if ((failures > 0)); then
   echo "$failures failure(s)"

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CgroupTree.h"
 #include "api/MemoryLimit.h"
 #include "api/SentenceParse.h"
 #include "base/Budget.h"
@@ -86,24 +87,12 @@ TEST(Budget, APoolThatRunsDryAbandonsTheParseAsCrowdedOut) {
   }
 }
 
-// A control-group tree under a temporary folder: the limits of the group and of those above it.
-class CgroupLimit : public ::testing::Test {
+// The memory limits of a group and of those above it.
+class CgroupLimit : public CgroupTree {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("synthor-cgroup-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  void write(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path) << text;
-  }
   std::size_t limit(const std::string& membership) {
     return cgroupMemoryLimit(root_.string(), membership);
   }
-  std::filesystem::path root_;
 };
 
 TEST_F(CgroupLimit, VersionTwoTakesTheSmallestLimitOnTheWayUp) {
