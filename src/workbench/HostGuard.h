@@ -15,8 +15,7 @@ class HostGuard {
 
   // There must be one Host header and it must name the server; every Origin header, if any,
   // must be its page: a second one may not slip past behind a good first.
-  bool allows(const std::vector<std::string>& hosts,
-              const std::vector<std::string>& origins) const;
+  bool allows(const std::vector<std::string>& hosts, const std::vector<std::string>& origins) const;
 
  private:
   std::vector<std::string> hosts_;  // host:port forms that name this server

@@ -6,8 +6,8 @@
 
 #include <iostream>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "workbench/Assets.h"
 #include "workbench/HostGuard.h"

@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import example, start_workbench
+from conftest import example, start_workbench, workbench_program
 
 GRAMMAR = example("english.grammar")
 
@@ -82,6 +82,8 @@ def resident_mib(pid):
 
 
 def test_memory_of_parses_is_given_back_between_requests(tmp_path):
+    if b"__asan_init" in pathlib.Path(workbench_program()).read_bytes():
+        pytest.skip("the address sanitizer's allocator keeps freed memory in quarantine")
     # Each parse of the exploding sentence runs out of its 32 MiB; 8 requests at a time, on
     # every request thread, 3 rounds. Kept, the memory stays with each thread: about 490 MiB
     # here, against 60 to 90 MiB given back.
