@@ -18,10 +18,12 @@ class NullBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
 };
 
+const char kCarriageReturn[] = "a carriage return";
+
 // The token at `place` as the message quotes it.
 std::string found(std::string_view text, const SourceSpan& place) {
   if (place.begin >= text.size()) return "end of file";
-  if (text.substr(place.begin, place.end - place.begin) == "\r") return "a carriage return";
+  if (text.substr(place.begin, place.end - place.begin) == "\r") return kCarriageReturn;
   return "'" + std::string(text.substr(place.begin, place.end - place.begin)) + "'";
 }
 
@@ -87,7 +89,8 @@ GrammarDiagnostic describe(const ReadFindings::Error& error, std::string_view te
     case ReadFindings::Error::Kind::kUnexpected:
       break;
   }
-  std::string message = "unexpected " + token;
+  // "unexpected carriage return", as "unexpected end of file": no article after "unexpected".
+  std::string message = "unexpected " + (token == kCarriageReturn ? token.substr(2) : token);
   if (!error.expected.empty()) message += ", expected " + expectedList(error.expected);
   std::string_view raw =
       text.substr(std::min(error.place.begin, text.size()), error.place.end - error.place.begin);

@@ -80,7 +80,7 @@ TEST(GrammarCheck, ErrorsGiveTheirPlaceTheTokenFoundAndWhatWasExpected) {
       {"columns count characters", "S = æø | b ;\n", {{kError, 1, 8, {"unexpected '|'"}}}},
       {"carriage return inside a line",
        "a = b ;\r\nc = d\r e ;\r\n",
-       {{kError, 2, 6, {"unexpected a carriage return", "end of a line"}}}},
+       {{kError, 2, 6, {"unexpected carriage return,", "end of a line"}}}},
   };
   for (const CheckCase& c : cases) expectDiagnostics(c);
 }
