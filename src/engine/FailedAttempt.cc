@@ -14,9 +14,8 @@ namespace synthor {
 
 namespace {
 
-// Runs one rule after another in one context, from a frontier of one word that no symbol tests
-// for in vain: every symbol is tried on it once per branch, and the recording policy matches
-// nothing.
+// Runs one rule after another in one context, from a frontier of one word: every symbol the
+// body reaches is tried on it once per branch, and the recording policy lets none match.
 class Recorder {
  public:
   FirstSymbols courseOf(const Rule& rule) {
