@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/Assert.h"
+
 namespace synthor {
 
 // One flat array of slots, a power of two long, probed linearly from a key's home place and kept
@@ -26,8 +28,12 @@ class ProbedSlots {
   // Along the probe of `home`, the first slot that holds the key (`holdsKey`) or is free.
   template <class InUse, class HoldsKey>
   const Slot& find(std::size_t home, InUse inUse, HoldsKey holdsKey) const {
+    SYNTHOR_ASSERT(!slots_.empty());
     const std::size_t mask = slots_.size() - 1;
+    std::size_t probed = 0;
     for (std::size_t at = home & mask;; at = (at + 1) & mask) {
+      // The owner grows the table before it fills: a probe ends at a free slot.
+      SYNTHOR_ASSERT(++probed <= slots_.size());
       const Slot& slot = slots_[at];
       if (!inUse(slot) || holdsKey(slot)) return slot;
     }

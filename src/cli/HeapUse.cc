@@ -30,8 +30,10 @@ void giveBackLargeBlocks() {
 #endif
 }
 
+// Not under a sanitizer: its allocator stands in for the C library's, whose trim, called from a
+// worker thread while others allocate, was seen to crash inside the C library.
 void returnFreeMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(SYNTHOR_ASAN) && !defined(SYNTHOR_TSAN)
   malloc_trim(0);
 #endif
 }

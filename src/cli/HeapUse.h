@@ -10,7 +10,8 @@ std::size_t heapInUse();
 
 // Gives the heap's free pages back to the system. After a large parse on one thread, its pages
 // would stay with that thread's part of the heap, where a parse on another thread cannot use
-// them: the process would hold a large parse's memory once for each thread.
+// them: the process would hold a large parse's memory once for each thread. Nothing under the
+// sanitizers, whose allocator keeps its own pages.
 void returnFreeMemory();
 
 // Large blocks (a megabyte or more: a growing text, a parse's chunks) are mapped on their own

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/Assert.h"
 #include "base/Saturating.h"
 #include "engine/ParseContext.h"
 #include "engine/RENode.h"
@@ -79,6 +80,7 @@ void MatchTree::drop(const Branch& branch) {
   while (node->isDead()) {
     RENode* parentNode = node->getParent();
     RENode::destroy(node, *context_);
+    SYNTHOR_ASSERT(context_->nodesFreed < context_->nodesCreated);
     ++context_->nodesFreed;
     if (!parentNode) break;
     parentNode->removeChild();
@@ -109,6 +111,7 @@ void MatchTree::commitInto(MatchTree& parent, bool mergeEqual) {
       if (tracing) context_->out() << "__Dead " << node->toString() << "\n";
       *context_->errors << "*BUG* Tree::commit() :" << node->toString()
                         << " is dead. Tell Orvald his parser sux!\n";
+      SYNTHOR_ASSERT(!"a committed branch ends at a dead node");
       parent.remove();
     }
   }

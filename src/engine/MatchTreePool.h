@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 
+#include "base/Assert.h"
 #include "engine/MatchTree.h"
 
 namespace synthor {
@@ -26,12 +27,18 @@ class MatchTreePool {
   // A working copy of `original`.
   MatchTree& copyOf(const MatchTree& original);
   // The tree taken last and not given back.
-  MatchTree& top() { return trees_[taken_ - 1]; }
+  MatchTree& top() {
+    SYNTHOR_ASSERT(taken_ != 0);
+    return trees_[taken_ - 1];
+  }
   std::size_t taken() const { return taken_; }
   // Gives back the trees taken since `taken()` was `mark`, last first; what they still hold is
   // dropped without a trace.
   void giveBackTo(std::size_t mark);
-  void giveBack() { giveBackTo(taken_ - 1); }
+  void giveBack() {
+    SYNTHOR_ASSERT(taken_ != 0);
+    giveBackTo(taken_ - 1);
+  }
   // Gives back every tree, taken or not, with its buffers: a parse starts without room in them,
   // whose growth it is charged for.
   void clear();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Assert.h"
+
 namespace synthor {
 
 class Ledger;
@@ -46,9 +48,15 @@ class RENode {
   static void destroy(RENode* node, ParseContext& context);
 
   void addChild() { ++childCount; }
-  void removeChild() { --childCount; }
+  void removeChild() {
+    SYNTHOR_ASSERT(childCount > 0);
+    --childCount;
+  }
   void addCopy() { ++copyCount; }
-  void removeCopy() { --copyCount; }
+  void removeCopy() {
+    SYNTHOR_ASSERT(copyCount > 0);
+    --copyCount;
+  }
   bool isRoot() const { return parent == nullptr; }
   bool isLeaf() const { return childCount == 0; }
   bool isDead() const { return childCount == 0 && copyCount == 0; }

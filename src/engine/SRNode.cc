@@ -85,7 +85,8 @@ bool SRUnion::anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledg
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
   forEachCandidateOf(*states, context.scratch.states, symbol, [&](const SRNode& state) {
-    if (readings.empty()) appendMatchingReadings(*state.token, *symbol, readings, ledger);
+    if (readings.empty())
+      appendMatchingReadings(*state.token, *symbol, readings, ledger, &context.arena.strings());
   });
   return !readings.empty();
 }

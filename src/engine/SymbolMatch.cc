@@ -13,14 +13,15 @@ namespace {
 
 const std::string kNoTag;
 
-// A tag's number in `table`, looked up on the first test of its pooled string and kept with it.
-std::uint32_t tagIdOf(const std::string& tag, const TagTable& table) {
-  StringPool::Note& note = StringPool::noteOf(tag);
+// A tag's number in `table`, looked up on the first test of its pooled string and kept with it;
+// `pool` is the string's, when the caller has it at hand.
+std::uint32_t tagIdOf(const std::string& tag, const TagTable& table, const StringPool* pool) {
+  StringPool::Note& note = pool ? pool->noteOf(tag) : StringPool::noteOfPooled(tag);
   if (note.version != table.version()) note = {table.idOf(tag), table.version()};
   return note.value;
 }
 
-bool readingMatches(const Token& reading, const Symbol& symbol) {
+bool readingMatches(const Token& reading, const Symbol& symbol, const StringPool* pool) {
   const SymbolTest& test = symbol.test;
   const TagStrings& tags = reading.strings();
   const std::string* const fields[kTagFields] = {&tags.function, &tags.form,     &tags.function2,
@@ -29,7 +30,7 @@ bool readingMatches(const Token& reading, const Symbol& symbol) {
   for (unsigned field = 0; field < kTagFields; ++field) {
     const FieldTest& fieldTest = test.fields[field];
     if (fieldTest.any) continue;
-    if (!fieldTest.passes(tagIdOf(*fields[field], *test.table), fieldTags)) return false;
+    if (!fieldTest.passes(tagIdOf(*fields[field], *test.table, pool), fieldTags)) return false;
   }
   return true;
 }
@@ -53,39 +54,41 @@ const std::string& rewritten(const TagField& field, Rewrite rewrite, const std::
 // Calls `visit` with each reading of `token` that matches `symbol`, counting the tests as
 // Token::appendMatches calls: one per reading, one more for an ambiguous word.
 template <typename Visit>
-void forEachMatchingReading(const Token& token, const Symbol& symbol, Ledger& ledger, Visit visit) {
+void forEachMatchingReading(const Token& token, const Symbol& symbol, const StringPool* pool,
+                            Ledger& ledger, Visit visit) {
   ledger.readingTest();
   std::optional<ChildRange> readings = token.readings();
   if (!readings) {
-    if (readingMatches(token, symbol)) visit(token);
+    if (readingMatches(token, symbol, pool)) visit(token);
     return;
   }
   for (const Token* reading : *readings) {
     ledger.readingTest();
-    if (readingMatches(*reading, symbol)) visit(*reading);
+    if (readingMatches(*reading, symbol, pool)) visit(*reading);
   }
 }
 
 }  // namespace
 
-bool tokenMatches(const Token& token, const Symbol& symbol) {
+bool tokenMatches(const Token& token, const Symbol& symbol, const StringPool* pool) {
   std::optional<ChildRange> readings = token.readings();
-  if (!readings) return readingMatches(token, symbol);
+  if (!readings) return readingMatches(token, symbol, pool);
   for (const Token* reading : *readings) {
-    if (readingMatches(*reading, symbol)) return true;
+    if (readingMatches(*reading, symbol, pool)) return true;
   }
   return false;
 }
 
 void appendMatches(const Token& token, const Symbol& symbol, std::vector<Token*>& out,
                    TokenArena& arena, Ledger& ledger) {
-  forEachMatchingReading(token, symbol, ledger,
+  forEachMatchingReading(token, symbol, &arena.strings(), ledger,
                          [&](const Token& reading) { out.push_back(reading.clone(arena)); });
 }
 
 void appendMatchingReadings(const Token& token, const Symbol& symbol,
-                            std::vector<const Token*>& out, Ledger& ledger) {
-  forEachMatchingReading(token, symbol, ledger,
+                            std::vector<const Token*>& out, Ledger& ledger,
+                            const StringPool* pool) {
+  forEachMatchingReading(token, symbol, pool, ledger,
                          [&](const Token& reading) { out.push_back(&reading); });
 }
 

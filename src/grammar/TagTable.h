@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Hash.h"
+#include "base/ProbedSlots.h"
+
 namespace synthor {
 
 // Built once when the grammar is compiled and read-only after, so parses on several threads
@@ -28,15 +31,14 @@ class TagTable {
   // The tag's number, given it on its first call.
   std::uint32_t intern(std::string_view tag);
   std::uint32_t idOf(std::string_view tag) const {
-    if (slots_.empty()) return kUnnamed;
-    const std::uint64_t hash = hashOf(tag);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.id == kUnnamed) return kUnnamed;
-      if (slot.hash == static_cast<std::uint32_t>(hash) && tags_[slot.id - 1] == tag) {
-        return slot.id;
-      }
-    }
+    if (slots_.size() == 0) return kUnnamed;
+    const std::uint64_t hash = fnv1a(tag);
+    return slots_
+        .find(hash, inUse,
+              [&](const Slot& slot) {
+                return slot.hash == static_cast<std::uint32_t>(hash) && tags_[slot.id - 1] == tag;
+              })
+        .id;
   }
   std::size_t size() const { return tags_.size(); }
 
@@ -61,18 +63,11 @@ class TagTable {
     std::uint32_t id = kUnnamed;
   };
 
-  // FNV-1a: tags are a few bytes long, where it beats a block hash.
-  static std::uint64_t hashOf(std::string_view tag) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : tag) hash = (hash ^ byte) * 1099511628211ull;
-    return hash ^ (hash >> 32);
-  }
-  void grow();
-  void place(std::uint64_t hash, std::uint32_t id);
+  static bool inUse(const Slot& slot) { return slot.id != kUnnamed; }
+  static std::size_t homeOf(const Slot& slot) { return slot.hash; }
 
   std::vector<std::string> tags_;  // by number - 1
-  std::vector<Slot> slots_;        // a power of two, at most half full
-  std::size_t mask_ = 0;
+  ProbedSlots<Slot> slots_;
   std::vector<std::uint32_t> fieldTags_;
   std::uint32_t version_ = 1;
 };

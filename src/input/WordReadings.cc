@@ -12,7 +12,7 @@ void WordReadings::add(Token* reading) {
   reading->setPrevious(previous_);
   readings_.push_back(reading);
   for (const Symbol* synonym : grammar_.synonyms()) {
-    if (!tokenMatches(*reading, *synonym)) continue;
+    if (!tokenMatches(*reading, *synonym, &arena_.strings())) continue;
     Token* derived = rewrite(*synonym, *reading, arena_);
     derived->setPrevious(previous_);
     readings_.push_back(derived);

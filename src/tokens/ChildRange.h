@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "base/Assert.h"
+
 namespace synthor {
 
 class Token;
@@ -27,9 +29,18 @@ class ChildRange {
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  Token* operator[](std::size_t index) const { return first_[index]; }
-  Token* front() const { return first_[0]; }
-  Token* back() const { return first_[count_ - 1]; }
+  Token* operator[](std::size_t index) const {
+    SYNTHOR_ASSERT(index < count_);
+    return first_[index];
+  }
+  Token* front() const {
+    SYNTHOR_ASSERT(count_ != 0);
+    return first_[0];
+  }
+  Token* back() const {
+    SYNTHOR_ASSERT(count_ != 0);
+    return first_[count_ - 1];
+  }
 
  private:
   Token* const* first_ = nullptr;

@@ -14,6 +14,8 @@ constexpr std::size_t kChunk = 4 * 1024;  // the texts of a sentence's heads: a 
 
 }  // namespace
 
+KeyTable::KeyTable() : keys_({kChunk, kChunk, kChunk, 1}) {}
+
 std::uint32_t KeyTable::intern(std::string_view key) {
   if (slots_.fullFor(count_)) slots_.grow(kFirstSlots, inUse, homeOf);
   const std::uint64_t hash = std::hash<std::string_view>()(key);
@@ -38,40 +40,19 @@ std::size_t KeyTable::home(std::uint64_t hash) {
 }
 
 const char* KeyTable::keep(std::string_view key) {
-  if (left_ < key.size()) {
-    const std::size_t size = std::max(kChunk, key.size());
-    cursor_ = newChunk(size);
-    chunkBytes_ += size;
-    left_ = size;
-  }
-  char* kept = cursor_;
+  if (key.empty()) return "";
+  char* kept = static_cast<char*>(keys_.allocate(key.size()));
   std::copy(key.begin(), key.end(), kept);
-  cursor_ += key.size();
-  left_ -= key.size();
   return kept;
 }
 
-char* KeyTable::newChunk(std::size_t size) {
-  if (chunks_.empty()) firstIsSpare_ = size == kChunk;
-  if (firstIsSpare_ && chunks_.empty() && spare_) {
-    chunks_.push_back(std::move(spare_));
-  } else {
-    chunks_.emplace_back(new char[size]);
-  }
-  return chunks_.back().get();
-}
-
 // A table that grew past its first size gives its slots back, so that a long sentence leaves
-// no large table behind; the first size is what a new table makes at its first key.
+// no large table behind; the first size is what a new table makes at its first key. The keys'
+// first chunk stays.
 void KeyTable::clear() {
   if (count_ != 0 || slots_.size() > kFirstSlots) slots_.clear(kFirstSlots);
   count_ = 0;
-  if (!spare_ && firstIsSpare_) spare_ = std::move(chunks_.front());
-  chunks_.clear();
-  firstIsSpare_ = false;
-  cursor_ = nullptr;
-  left_ = 0;
-  chunkBytes_ = 0;
+  keys_.reset();
 }
 
 }  // namespace synthor

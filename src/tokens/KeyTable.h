@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
+#include "base/Arena.h"
 #include "base/ProbedSlots.h"
 
 namespace synthor {
@@ -17,7 +17,7 @@ namespace synthor {
 // what the table reports holding is what a new table would hold.
 class KeyTable {
  public:
-  KeyTable() = default;
+  KeyTable();
   KeyTable(const KeyTable&) = delete;
   KeyTable& operator=(const KeyTable&) = delete;
 
@@ -25,7 +25,7 @@ class KeyTable {
   std::size_t size() const { return count_; }
   // What the table holds from the heap: its slots and its key chunks. Slots that clear() kept
   // count from the first key on, when a new table would make them.
-  std::size_t bytesHeld() const { return (count_ ? slots_.bytesHeld() : 0) + chunkBytes_; }
+  std::size_t bytesHeld() const { return (count_ ? slots_.bytesHeld() : 0) + keys_.bytesHeld(); }
   // Forgets every key: the numbers begin again at 1.
   void clear();
 
@@ -41,16 +41,10 @@ class KeyTable {
   static std::size_t home(std::uint64_t hash);
   static std::size_t homeOf(const Slot& slot) { return home(slot.hash); }
   const char* keep(std::string_view key);
-  char* newChunk(std::size_t size);
 
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  std::unique_ptr<char[]> spare_;  // the first chunk, which clear() keeps for the next sentence
-  bool firstIsSpare_ = false;      // chunks_ begins with a chunk of the first size
-  char* cursor_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t chunkBytes_ = 0;
+  Arena keys_;
 };
 
 }  // namespace synthor

@@ -1,8 +1,11 @@
 #include "tokens/StringPool.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "base/Hash.h"
 
 namespace synthor {
 
@@ -10,12 +13,7 @@ namespace {
 
 constexpr std::size_t kFirstSlots = 64;  // a power of two
 
-// FNV-1a: tags and words are a few bytes long, where it beats a block hash.
-std::uint32_t hashOf(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char byte : text) hash = (hash ^ byte) * 1099511628211ull;
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
+std::uint32_t hashOf(std::string_view text) { return static_cast<std::uint32_t>(fnv1a(text)); }
 
 // The heap block a string holds besides itself: none while its text fits in place.
 std::size_t heapBytes(const std::string& text) {
@@ -24,6 +22,12 @@ std::size_t heapBytes(const std::string& text) {
 }
 
 }  // namespace
+
+StringPool::StringPool()
+    : memory_({kChunkStrings * sizeof(Entry), kChunkStrings * sizeof(Entry),
+               kChunkStrings * sizeof(Entry), alignof(Entry)}) {}
+
+StringPool::~StringPool() { destroyEntries(); }
 
 const std::string& StringPool::intern(std::string_view text) {
   if (text.empty()) return empty_.text;
@@ -43,8 +47,8 @@ const std::string& StringPool::intern(std::string_view text) {
 // found by its address, in one of the few chunks.
 const std::string* StringPool::held(std::string_view text) const {
   const auto address = reinterpret_cast<std::uintptr_t>(text.data());
-  for (const auto& chunk : chunks_) {
-    const auto first = reinterpret_cast<std::uintptr_t>(chunk.get());
+  for (const Entry* chunk : chunks_) {
+    const auto first = reinterpret_cast<std::uintptr_t>(chunk);
     if (address < first || address >= first + kChunkStrings * sizeof(Entry)) continue;
     const std::string& candidate = chunk[(address - first) / sizeof(Entry)].text;
     if (candidate.data() == text.data() && candidate.size() == text.size()) return &candidate;
@@ -53,38 +57,47 @@ const std::string* StringPool::held(std::string_view text) const {
   return nullptr;
 }
 
+bool StringPool::holds(const std::string& text) const {
+  if (&text == &empty_.text) return true;
+  const auto address = reinterpret_cast<std::uintptr_t>(&text);
+  for (const Entry* chunk : chunks_) {
+    const auto first = reinterpret_cast<std::uintptr_t>(chunk);
+    const std::size_t offset = address - first;
+    if (address >= first && offset < kChunkStrings * sizeof(Entry)) {
+      return offset % sizeof(Entry) == 0;
+    }
+  }
+  return false;
+}
+
 const std::string& StringPool::at(std::uint32_t index) const {
   return chunks_[index / kChunkStrings][index % kChunkStrings].text;
 }
 
 const std::string& StringPool::add(std::string_view text) {
   if (count_ == UINT32_MAX) throw std::length_error("string pool full");
-  if (count_ % kChunkStrings == 0) {
-    chunks_.push_back(spare_ ? std::move(spare_)
-                             : std::unique_ptr<Entry[]>(new Entry[kChunkStrings]));
+  if (count_ == chunks_.size() * kChunkStrings) {
+    chunks_.reserve(chunks_.size() + 1);
+    chunks_.push_back(static_cast<Entry*>(memory_.allocate(kChunkStrings * sizeof(Entry))));
   }
-  std::string& added = chunks_.back()[count_ % kChunkStrings].text;
-  added.assign(text.data(), text.size());
+  Entry* entry =
+      new (chunks_[count_ / kChunkStrings] + count_ % kChunkStrings) Entry{std::string(text), {}};
+  const std::string& added = entry->text;
   longBytes_ += heapBytes(added);
   ++count_;
   return added;
 }
 
-// A kept string gives back a long text's block, so that it holds what a new one would.
-void StringPool::clear() {
-  if (!chunks_.empty() && !spare_) {
-    spare_ = std::move(chunks_.front());
-    const std::uint32_t used = std::min(count_, kChunkStrings);
-    for (Entry* entry = spare_.get(); entry != spare_.get() + used; ++entry) {
-      if (heapBytes(entry->text) != 0) {
-        std::string().swap(entry->text);
-      } else {
-        entry->text.clear();
-      }
-      entry->note = Note();
-    }
+void StringPool::destroyEntries() {
+  for (std::uint32_t index = 0; index < count_; ++index) {
+    chunks_[index / kChunkStrings][index % kChunkStrings].~Entry();
   }
+}
+
+void StringPool::clear() {
+  destroyEntries();
   chunks_.clear();
+  memory_.reset();
   if (count_ != 0 || slots_.size() > kFirstSlots) slots_.clear(kFirstSlots);
   count_ = 0;
   longBytes_ = 0;

@@ -3,12 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "base/Arena.h"
+#include "base/Assert.h"
 #include "base/ProbedSlots.h"
 
 namespace synthor {
@@ -27,7 +28,8 @@ class StringPool {
     std::uint32_t version = 0;  // 0: none yet
   };
 
-  StringPool() = default;
+  StringPool();
+  ~StringPool();
   StringPool(const StringPool&) = delete;
   StringPool& operator=(const StringPool&) = delete;
 
@@ -36,15 +38,21 @@ class StringPool {
   const std::string& intern(std::string_view text);
   std::size_t size() const { return count_; }
   // The note kept with `pooled`, a string that intern() returned.
-  static Note& noteOf(const std::string& pooled) {
+  Note& noteOf(const std::string& pooled) const {
+    SYNTHOR_ASSERT(holds(pooled));
+    return noteOfPooled(pooled);
+  }
+  // The same, for a caller that knows the string is some pool's but not which.
+  static Note& noteOfPooled(const std::string& pooled) {
     return reinterpret_cast<const Entry&>(pooled).note;
   }
+  // Whether `text` is one of the pool's strings (not merely equal to one).
+  bool holds(const std::string& text) const;
   // What the pool holds from the heap: its strings (with the text of long ones) and its slots.
   // What clear() kept counts once it is used again, as a new pool's would. Inline: the budget
   // asks at every check.
   std::size_t bytesHeld() const {
-    return chunks_.size() * kChunkStrings * sizeof(Entry) + (count_ ? slots_.bytesHeld() : 0) +
-           longBytes_;
+    return memory_.bytesHeld() + (count_ ? slots_.bytesHeld() : 0) + longBytes_;
   }
   // Forgets every string, for another sentence; keeps the first chunk of strings, and the slots
   // while there are no more than a new pool makes first.
@@ -67,12 +75,15 @@ class StringPool {
   const std::string* held(std::string_view text) const;
   const std::string& at(std::uint32_t index) const;
   const std::string& add(std::string_view text);
+  void destroyEntries();
   static bool inUse(const Slot& slot) { return slot.index != 0; }
   static std::size_t homeOf(const Slot& slot) { return slot.hash; }
 
   const Entry empty_{};
-  std::vector<std::unique_ptr<Entry[]>> chunks_;
-  std::unique_ptr<Entry[]> spare_;  // the first chunk, emptied and kept by clear()
+  // The strings in chunks of kChunkStrings entries, each a chunk of the arena, made as they are
+  // added.
+  Arena memory_;
+  std::vector<Entry*> chunks_;
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
 
+#include "base/Arena.h"
 #include "tokens/ChildStore.h"
 #include "tokens/StringPool.h"
 #include "tokens/Token.h"
@@ -18,11 +18,8 @@ namespace synthor {
 // (a copy on a dead match path, a rejected constituent) is destroyed at once and its block is
 // reused; everything still live is destroyed with the arena. The arena keeps its live tokens on
 // a list, so that a token nobody frees is still released with its sentence. A token's strings
-// live in the arena's pool: make<T>(arguments...) constructs T(pool, arguments...).
-//
-// In checked builds (SYNTHOR_CHECKED_ARENA) every block is a heap allocation of its own, so that
-// the address sanitizer sees each use after destruction and the leak checker each token of an
-// arena that is never destroyed.
+// live in the arena's pool: make<T>(arguments...) constructs T(pool, arguments...). A destroyed
+// token's block is poisoned until it is reused, so that the address sanitizer reports a use of it.
 class TokenArena {
  public:
   TokenArena();
@@ -58,6 +55,8 @@ class TokenArena {
   // Gives back the list of a constituent that was made alone with it and is gone.
   void releaseChildren(ChildRange children) { childLists_.release(children); }
 
+  // The pool of the tokens' strings.
+  const StringPool& strings() const { return strings_; }
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
   // Destroys every token and forgets every string and list, for another sentence: the arena is
@@ -69,36 +68,21 @@ class TokenArena {
   // Bytes taken from the heap and not yet given back: the tokens' blocks, their lists of
   // children and the pool of their strings.
   std::size_t bytesReserved() const {
-    return reserved_ + childLists_.bytesReserved() + strings_.bytesHeld();
+    return memory_.bytesHeld() + childLists_.bytesReserved() + strings_.bytesHeld();
   }
 
  private:
   struct Header;
-  struct Free {
-    void operator()(char* chunk) const;
-  };
-  using Chunk = std::unique_ptr<char, Free>;
 
   void* allocate(std::size_t size);
   void release(void* object);
-  void* newBlock(std::size_t total);
-  void chargeAsChunked(std::size_t total);
   void destroyLive();
-  char* takeChunk(std::size_t size);
 
   StringPool strings_;
   ChildStore childLists_;
+  Arena memory_;
+  Recycler freed_;
   Header* live_ = nullptr;  // most recent first
-  std::vector<std::pair<std::size_t, Header*>> freeLists_;
-  // Checked builds: how many freed blocks of each size the chunked arena would hold for reuse.
-  std::vector<std::pair<std::size_t, std::size_t>> freeCounts_;
-  std::vector<Chunk> chunks_;
-  Chunk spare_;                 // the first chunk, kept by clear()
-  char* firstChunk_ = nullptr;  // the first chunk of the doubling, once made
-  std::size_t nextChunkSize_;
-  char* cursor_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t reserved_ = 0;
   std::uint64_t created_ = 0;
 };
 

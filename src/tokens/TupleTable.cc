@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t kFirstSlots = 64;  // a power of two
 // A sentence of a few words makes a few hundred tuples, a long one millions: the chunks begin
 // small and double up to 64 KB.
-constexpr std::size_t kFirstChunkWords = 1024;
-constexpr std::size_t kLastChunkWords = 16 * 1024;
+constexpr Arena::Shape kTupleChunks{4 * 1024, 64 * 1024, 4 * 1024, alignof(std::uint32_t)};
 constexpr std::uint32_t kPageBits = 10;
 constexpr std::uint32_t kPageSize = 1u << kPageBits;
 
@@ -24,6 +23,8 @@ std::uint32_t hashOf(const std::vector<std::uint32_t>& tuple) {
 }
 
 }  // namespace
+
+TupleTable::TupleTable() : tuples_(kTupleChunks) {}
 
 std::uint32_t TupleTable::intern(const std::vector<std::uint32_t>& tuple) {
   // Eight slots to a cache line: a probe three quarters of the way full still reads one or two.
@@ -53,21 +54,10 @@ bool TupleTable::holds(std::uint32_t number, const std::vector<std::uint32_t>& t
 }
 
 const std::uint32_t* TupleTable::keep(const std::vector<std::uint32_t>& tuple) {
-  const std::size_t words = tuple.size() + 1;
-  if (left_ < words) {
-    const std::size_t next = chunks_.empty() ? kFirstChunkWords : 2 * lastChunkWords_;
-    lastChunkWords_ = std::min(next, kLastChunkWords);
-    const std::size_t size = std::max(lastChunkWords_, words);
-    chunks_.emplace_back(new std::uint32_t[size]);
-    chunkBytes_ += size * sizeof(std::uint32_t);
-    cursor_ = chunks_.back().get();
-    left_ = size;
-  }
-  std::uint32_t* kept = cursor_;
+  auto* kept =
+      static_cast<std::uint32_t*>(tuples_.allocate((tuple.size() + 1) * sizeof(std::uint32_t)));
   kept[0] = static_cast<std::uint32_t>(tuple.size());
   std::copy(tuple.begin(), tuple.end(), kept + 1);
-  cursor_ += words;
-  left_ -= words;
   return kept;
 }
 
@@ -84,11 +74,7 @@ const std::uint32_t* TupleTable::addressOf(std::uint32_t number) const {
 void TupleTable::clear() {
   slots_ = ProbedSlots<Slot>();
   count_ = 0;
-  chunks_.clear();
-  cursor_ = nullptr;
-  left_ = 0;
-  chunkBytes_ = 0;
-  lastChunkWords_ = 0;
+  tuples_.reset();
   pages_.clear();
   pageBytes_ = 0;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/Arena.h"
 #include "base/ProbedSlots.h"
 
 namespace synthor {
@@ -15,15 +16,16 @@ namespace synthor {
 // large chunks where they stay put, found by number, each after its length.
 class TupleTable {
  public:
-  TupleTable() = default;
+  TupleTable();
   TupleTable(const TupleTable&) = delete;
   TupleTable& operator=(const TupleTable&) = delete;
 
   std::uint32_t intern(const std::vector<std::uint32_t>& tuple);
   std::size_t size() const { return count_; }
   // What the table holds from the heap: its slots, its chunks and its pages of tuple addresses.
-  std::size_t bytesHeld() const { return slots_.bytesHeld() + chunkBytes_ + pageBytes_; }
-  // Forgets every tuple, as if new: the numbers begin again at 1.
+  std::size_t bytesHeld() const { return slots_.bytesHeld() + tuples_.bytesHeld() + pageBytes_; }
+  // Forgets every tuple, as if new (but for the first chunk of tuples, which counts once used
+  // again): the numbers begin again at 1.
   void clear();
 
  private:
@@ -42,11 +44,7 @@ class TupleTable {
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   // Each tuple as its length and its numbers.
-  std::vector<std::unique_ptr<std::uint32_t[]>> chunks_;
-  std::uint32_t* cursor_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t chunkBytes_ = 0;
-  std::size_t lastChunkWords_ = 0;
+  Arena tuples_;
   // Where tuple n lies, at n - 1, in pages that never move (a doubling array would hold its old
   // and new copies at once at its peak).
   std::vector<std::unique_ptr<const std::uint32_t*[]>> pages_;

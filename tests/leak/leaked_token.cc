@@ -1,5 +1,5 @@
-// A sentence whose arena is never released: the leak checker must report its token. Run only
-// in sanitizer builds, where every token is a heap block of its own.
+// A sentence whose arena is never released: the leak checker must report its token's chunk. Run
+// only in sanitizer builds.
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 

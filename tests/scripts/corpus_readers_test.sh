@@ -70,8 +70,9 @@ jq_check() {
   run --count 2>/dev/null | grep -v '^#' | grep . >counts
   jq -r 'select(has("sentence")) | if .complete then (.trees | length) else 0 end' out.json >want.counts
   cmp -s counts want.counts || fail "--count differs from the JSON records"
-  # Abandoned sentences are records too. (How far a budget goes differs between builds: the
-  # sanitizers' checked arena counts otherwise, so not every sentence need be abandoned.)
+  # Abandoned sentences are records too. (How far a budget goes may differ between builds: the
+  # grammar's share is measured by the heap, which the sanitizers' allocator counts otherwise, so
+  # not every sentence need be abandoned.)
   abandoned --format=json >abandoned.json 2>abandoned.err
   [[ $(jq -s '[.[] | select(has("sentence"))] | length' abandoned.json) -eq $sentences ]] ||
     fail "with abandoned sentences, the records are not one a sentence: $(grep -v 'abandoned at' abandoned.err | head -2)"

@@ -145,16 +145,16 @@ TEST(StringPool, KeepsOneNotePerDistinctString) {
   std::vector<const std::string*> kept;
   for (std::uint32_t i = 0; i < 300; ++i) {  // over several chunks
     kept.push_back(&pool.intern("tag" + std::to_string(i)));
-    StringPool::noteOf(*kept.back()) = {i + 1, 7};
+    pool.noteOf(*kept.back()) = {i + 1, 7};
   }
-  StringPool::noteOf(pool.intern("")) = {1000, 7};
+  pool.noteOf(pool.intern("")) = {1000, 7};
   for (std::uint32_t i = 0; i < 300; ++i) {
-    const StringPool::Note& note = StringPool::noteOf(pool.intern("tag" + std::to_string(i)));
+    const StringPool::Note& note = pool.noteOf(pool.intern("tag" + std::to_string(i)));
     EXPECT_EQ(note.value, i + 1);
     EXPECT_EQ(*kept[i], "tag" + std::to_string(i)) << "the note lies beside the text";
   }
-  EXPECT_EQ(StringPool::noteOf(pool.intern("")).value, 1000u);
-  EXPECT_EQ(StringPool::noteOf(pool.intern("new")).version, 0u) << "a new string has none";
+  EXPECT_EQ(pool.noteOf(pool.intern("")).value, 1000u);
+  EXPECT_EQ(pool.noteOf(pool.intern("new")).version, 0u) << "a new string has none";
 }
 
 TEST(StringPool, CountsTheHeapBlocksOfLongStrings) {
