@@ -14,7 +14,7 @@
 #include "tokens/TokenArena.h"
 
 namespace synthor {
-class ParseContext;
+struct ParseContext;
 }
 
 namespace synthor::api {
