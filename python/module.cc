@@ -163,14 +163,45 @@ sy::WriteOptions writeOptions(const std::string& format, bool ascii, int width,
   return options;
 }
 
+// The findings of the grammar check as tuples, which the package makes Diagnostics of.
+py::list diagnosticList(const std::vector<sy::Diagnostic>& found) {
+  py::list diagnostics;
+  for (const sy::Diagnostic& each : found) {
+    const char* severity = each.severity == sy::Diagnostic::Severity::error ? "error" : "warning";
+    diagnostics.append(py::make_tuple(severity, each.line, each.column, textOf(each.message)));
+  }
+  return diagnostics;
+}
+
+// A grammar error carries the command line's message and every finding of the grammar check.
+[[noreturn]] void raiseGrammarError(const sy::GrammarError& error, const std::string& text) {
+  raise("GrammarError", py::make_tuple(textOf(error.message()), error.line(),
+                                       diagnosticList(sy::checkGrammar(text))));
+}
+
 sy::Grammar compileGrammar(const py::str& source) {
   const std::string text = bytesOf(source);
   try {
     py::gil_scoped_release unlocked;
     return sy::Grammar::compile(text);
   } catch (const sy::GrammarError& error) {
-    raise("GrammarError", py::make_tuple(textOf(error.message()), error.line()));
+    raiseGrammarError(error, text);
   }
+}
+
+py::list checkText(const py::str& source, const py::object& sample) {
+  const std::string text = bytesOf(source);
+  std::vector<sy::Diagnostic> found;
+  if (sample.is_none()) {
+    py::gil_scoped_release unlocked;
+    found = sy::checkGrammar(text);
+  } else {
+    if (!py::isinstance<py::str>(sample)) throw py::type_error("sample must be a str or None");
+    const std::string words = bytesOf(sample);
+    py::gil_scoped_release unlocked;
+    found = sy::checkGrammar(text, words);
+  }
+  return diagnosticList(found);
 }
 
 const char* reasonName(sy::Abandonment::Reason reason) {
@@ -214,15 +245,16 @@ StringNames pythonNames() {
   return {"function", "form", "function2", "form2", "word_form", "base_form"};
 }
 
-StringNames jsonNames() {
-  return {"function", "form", "function2", "form2", "wordForm", "baseForm"};
-}
-
-py::dict readingDict(const sy::Reading& reading, const StringNames& names) {
+// The dicts of to_dict() are made by `dictType`, the package's TreeDict, which still answers
+// to the JSON format's names of the two forms (wordForm, baseForm), with a DeprecationWarning.
+py::dict readingDict(const sy::Reading& reading, const StringNames& names,
+                     const py::object* dictType = nullptr) {
   const std::array<const std::string*, 6> strings = {&reading.function,  &reading.form,
                                                      &reading.function2, &reading.form2,
                                                      &reading.wordForm,  &reading.baseForm};
-  py::dict tags;
+  py::dict tags =
+      dictType ? py::reinterpret_steal<py::dict>(PyObject_CallNoArgs(dictType->ptr())) : py::dict();
+  if (!tags) throw py::error_already_set();
   for (std::size_t i = 0; i < names.size(); ++i) tags[names[i]] = textOf(*strings[i]);
   return tags;
 }
@@ -235,7 +267,8 @@ sy::Reading stringsOf(const sy::Tree& tree) {
 // A tree as the JSON format writes it, made of dicts and lists at once, with a stack of the
 // nodes still to make, each with the list its dict goes into.
 py::dict treeDict(const sy::Tree& root) {
-  const StringNames names = jsonNames();
+  const StringNames names = pythonNames();
+  const py::object dictType = py::module_::import("synthor._trees").attr("TreeDict");
   const py::str start("start"), end("end"), readingsName("readings"), childrenName("children");
   py::list top;
   std::vector<std::pair<sy::Tree, py::list>> pending;
@@ -243,13 +276,13 @@ py::dict treeDict(const sy::Tree& root) {
   while (!pending.empty()) {
     auto [node, into] = std::move(pending.back());
     pending.pop_back();
-    py::dict made = readingDict(stringsOf(node), names);
+    py::dict made = readingDict(stringsOf(node), names, &dictType);
     made[start] = node.start();
     made[end] = node.end();
     if (!node.readings().empty()) {
       py::list readings;
       for (const sy::Reading& reading : node.readings())
-        readings.append(readingDict(reading, names));
+        readings.append(readingDict(reading, names, &dictType));
       made[readingsName] = readings;
     }
     if (!node.isWord()) {
@@ -269,6 +302,83 @@ std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
   return tree.text(options);
 }
 
+// A child by its Python index (negative from the end), or IndexError in plain words.
+sy::Tree childAt(const sy::Tree& tree, std::ptrdiff_t index) {
+  const auto count = static_cast<std::ptrdiff_t>(tree.childCount());
+  const std::ptrdiff_t at = index < 0 ? index + count : index;
+  if (at < 0 || at >= count) {
+    throw py::index_error("child index " + std::to_string(index) + " is out of range: " +
+                          (count == 0 ? std::string("a word has no children")
+                                      : "this node has " + std::to_string(count) +
+                                            (count == 1 ? " child" : " children")));
+  }
+  return tree.child(static_cast<std::size_t>(at));
+}
+
+bool sameNode(const sy::Tree& a, const sy::Tree& b) {
+  if (a.isWord() != b.isWord() || a.childCount() != b.childCount()) return false;
+  if (a.function() != b.function() || a.form() != b.form() || a.function2() != b.function2() ||
+      a.form2() != b.form2() || a.wordForm() != b.wordForm() || a.baseForm() != b.baseForm()) {
+    return false;
+  }
+  const std::vector<sy::Reading>& ra = a.readings();
+  const std::vector<sy::Reading>& rb = b.readings();
+  if (ra.size() != rb.size()) return false;
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i].function != rb[i].function || ra[i].form != rb[i].form ||
+        ra[i].function2 != rb[i].function2 || ra[i].form2 != rb[i].form2 ||
+        ra[i].wordForm != rb[i].wordForm || ra[i].baseForm != rb[i].baseForm) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Trees are equal when their nodes are, in the same shape: labels, tags, words and readings,
+// wherever in a sentence they stand.
+bool sameTree(const sy::Tree& a, const sy::Tree& b) {
+  std::vector<std::pair<sy::Tree, sy::Tree>> pending{{a, b}};
+  while (!pending.empty()) {
+    auto [x, y] = std::move(pending.back());
+    pending.pop_back();
+    if (!sameNode(x, y)) return false;
+    for (std::size_t i = 0; i < x.childCount(); ++i) pending.emplace_back(x.child(i), y.child(i));
+  }
+  return true;
+}
+
+std::size_t treeHash(const sy::Tree& root) {
+  std::size_t hash = 0;
+  const auto mix = [&hash](std::size_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  };
+  std::vector<sy::Tree> pending{root};
+  const std::hash<std::string> text;
+  while (!pending.empty()) {
+    const sy::Tree node = std::move(pending.back());
+    pending.pop_back();
+    mix(text(node.function()));
+    mix(text(node.form()));
+    mix(text(node.wordForm()));
+    mix(node.childCount());
+    for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+  }
+  return hash;
+}
+
+// The words under a node, left to right.
+py::list leavesOf(const sy::Tree& root) {
+  py::list leaves;
+  std::vector<sy::Tree> pending{root};
+  while (!pending.empty()) {
+    const sy::Tree node = std::move(pending.back());
+    pending.pop_back();
+    if (node.isWord()) leaves.append(py::cast(node));
+    for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+  }
+  return leaves;
+}
+
 void bindRule(py::module_& m) {
   py::class_<sy::GrammarRule>(m, "Rule", "A rule of a grammar: its number, place and text.")
       .def_readonly("index", &sy::GrammarRule::index, "Its number among the rules, from 0.")
@@ -277,6 +387,21 @@ void bindRule(py::module_& m) {
       .def_property_readonly(
           "text", [](const sy::GrammarRule& rule) { return textOf(rule.text); },
           "Its text up to ';', comments left out and blanks squeezed.")
+      .def(
+          "__eq__",
+          [](const sy::GrammarRule& rule, const py::object& other) -> py::object {
+            if (!py::isinstance<sy::GrammarRule>(other)) {
+              return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            }
+            const auto& that = other.cast<const sy::GrammarRule&>();
+            return py::bool_(rule.index == that.index && rule.line == that.line &&
+                             rule.column == that.column && rule.text == that.text);
+          },
+          py::is_operator())
+      .def("__hash__",
+           [](const sy::GrammarRule& rule) {
+             return std::hash<std::string>()(rule.text) ^ (rule.index * 0x9e3779b97f4a7c15ull);
+           })
       .def("__repr__", [](const sy::GrammarRule& rule) {
         return "Rule(index=" + std::to_string(rule.index) + ", line=" + std::to_string(rule.line) +
                ", text=" + py::repr(textOf(rule.text)).cast<std::string>() + ")";
@@ -332,13 +457,61 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly(
           "children", [](const sy::Tree& tree) { return py::tuple(py::cast(tree.children())); },
           "The child nodes, left to right (a tuple; () for a word).")
+      .def("__len__", &sy::Tree::childCount, "The number of children (0 for a word).")
+      .def("__getitem__", &childAt, py::arg("index"), "The child at `index`.")
+      .def(
+          "__getitem__",
+          [](const sy::Tree& tree, const py::slice& range) -> py::object {
+            const py::tuple children(py::cast(tree.children()));
+            return children[range];
+          },
+          py::arg("range"), "The children in `range`, a tuple.")
+      .def(
+          "__iter__",
+          [](const sy::Tree& tree) { return py::iter(py::tuple(py::cast(tree.children()))); },
+          "The children, left to right.")
+      .def(
+          "__contains__",
+          [](const sy::Tree& tree, const py::object& item) {
+            if (!py::isinstance<sy::Tree>(item)) return false;
+            const sy::Tree& wanted = item.cast<const sy::Tree&>();
+            for (const sy::Tree& child : tree.children()) {
+              if (sameTree(child, wanted)) return true;
+            }
+            return false;
+          },
+          py::arg("item"))
+      .def(
+          "__eq__",
+          [](const sy::Tree& tree, const py::object& other) -> py::object {
+            if (!py::isinstance<sy::Tree>(other))
+              return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            return py::bool_(sameTree(tree, other.cast<const sy::Tree&>()));
+          },
+          py::arg("other"), py::is_operator())
+      .def("__hash__", &treeHash)
+      .def_property_readonly(
+          "parent",
+          [](const sy::Tree& tree) -> py::object {
+            std::optional<sy::Tree> parent = tree.parent();
+            return parent ? py::cast(*parent) : py::none();
+          },
+          "The constituent this node is a child of; None for a tree's root.")
+      .def_property_readonly("index", &sy::Tree::index,
+                             "The node's number in its parse (Parse.node), depth first.")
+      .def_property_readonly("parse", &sy::Tree::parse, "The Parse this node belongs to.")
+      .def_property_readonly(
+          "is_partial",
+          [](const sy::Tree& tree) { return !tree.parent() && !tree.parse().complete(); },
+          "True for the root of a partial tree (what the rules could build, side by side).")
+      .def("leaves", &leavesOf, "The words under this node, left to right: a list of Tree.")
       .def("to_dict", &treeDict,
            R"(This tree in the shape of the JSON format's trees: dicts of the six strings,
 ``start`` and ``end``, ``children`` for a constituent and ``readings`` for an
 ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
 (where the JSON format writes U+FFFD).)")
       .def(
-          "text",
+          "write",
           [](const sy::Tree& tree, const std::string& format, bool ascii, int width,
              const py::object& heads) {
             return textOf(writtenTree(tree, writeOptions(format, ascii, width, py::none(), heads)));
@@ -358,6 +531,48 @@ ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
       .def(
           "svg", [](const sy::Tree& tree) { return textOf(writtenTree(tree, sy::Format::svg)); },
           "The tree drawn as one SVG document, as --format=svg draws it.");
+}
+
+// The constituents of every tree as columns, one row a constituent, for pandas.DataFrame.
+py::dict constituentColumns(const sy::Parse& parse) {
+  py::list labels, starts, ends, rules, sentences, trees;
+  const py::int_ sentence(parse.sentenceNumber());
+  const std::vector<sy::Tree> roots = parse.trees();
+  std::vector<sy::Tree> pending;
+  for (std::size_t t = 0; t < roots.size(); ++t) {
+    const py::int_ tree(t);
+    pending.push_back(roots[t]);
+    while (!pending.empty()) {
+      const sy::Tree node = std::move(pending.back());
+      pending.pop_back();
+      if (node.isWord()) continue;
+      labels.append(textOf(node.label()));
+      starts.append(node.start());
+      ends.append(node.end());
+      const sy::GrammarRule* rule = node.rule();
+      rules.append(rule ? py::object(py::int_(rule->index)) : py::object(py::none()));
+      sentences.append(sentence);
+      trees.append(tree);
+      for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+    }
+  }
+  py::dict columns;
+  columns["label"] = labels;
+  columns["start"] = starts;
+  columns["end"] = ends;
+  columns["rule"] = rules;
+  columns["sentence"] = sentences;
+  columns["tree"] = trees;
+  return columns;
+}
+
+py::bytes parseBytes(const sy::Parse& parse) {
+  std::string bytes;
+  {
+    py::gil_scoped_release unlocked;
+    bytes = parse.toBytes();
+  }
+  return py::bytes(bytes);
 }
 
 void bindParse(py::module_& m) {
@@ -382,6 +597,61 @@ complete trees, or else the two partial trees.)")
       .def_property_readonly(
           "trees", [](const sy::Parse& parse) { return py::cast(parse.trees()); },
           "The complete trees, or the two partial trees: a list of Tree.")
+      .def(
+          "__iter__", [](const sy::Parse& parse) { return py::iter(py::cast(parse.trees())); },
+          "The trees, as ``trees`` holds them.")
+      .def(
+          "__len__", [](const sy::Parse& parse) { return parse.trees().size(); },
+          "The number of trees (complete, or the two partial ones).")
+      .def(
+          "__getitem__",
+          [](const sy::Parse& parse, std::ptrdiff_t index) {
+            std::vector<sy::Tree> trees = parse.trees();
+            const auto count = static_cast<std::ptrdiff_t>(trees.size());
+            const std::ptrdiff_t at = index < 0 ? index + count : index;
+            if (at < 0 || at >= count) {
+              throw py::index_error("tree index " + std::to_string(index) +
+                                    " is out of range: the parse has " + std::to_string(count) +
+                                    (count == 1 ? " tree" : " trees"));
+            }
+            return trees[static_cast<std::size_t>(at)];
+          },
+          py::arg("index"), "The tree at `index`.")
+      .def_property_readonly(
+          "_words",
+          [](const sy::Parse& parse) {
+            // An ambiguous word has no strings of its own but its word form.
+            const std::vector<std::string> forms = parse.wordForms();
+            const std::vector<sy::Reading> readings = parse.words();
+            py::list words;
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+              const sy::Reading& word = readings[i];
+              words.append(py::make_tuple(textOf(word.function), textOf(word.form),
+                                          textOf(word.function2), textOf(word.form2),
+                                          textOf(forms[i]), textOf(word.baseForm)));
+            }
+            return words;
+          })
+      .def_property_readonly("node_count", &sy::Parse::nodeCount,
+                             "The number of nodes of all the trees.")
+      .def(
+          "node",
+          [](const sy::Parse& parse, std::size_t index) {
+            if (index >= parse.nodeCount()) {
+              throw py::index_error("node " + std::to_string(index) + " is out of range: the " +
+                                    "parse has " + std::to_string(parse.nodeCount()) + " nodes");
+            }
+            return parse.node(index);
+          },
+          py::arg("index"), "The node numbered `index` (Tree.index), depth first, tree by tree.")
+      .def_property_readonly("grammar", &sy::Parse::grammar, "The Grammar that parsed it.")
+      .def("constituents", &constituentColumns,
+           R"(The constituents of every tree as columns, ready for ``pandas.DataFrame``:
+a dict of equal-length lists ``label``, ``start``, ``end`` (the words spanned, end
+excluded), ``rule`` (the Rule's index, or None for a partial tree's root),
+``sentence`` (the sentence's number in its corpus; 0 when parsed alone) and
+``tree`` (the tree's index in the parse).)")
+      .def("_to_bytes", &parseBytes)
       .def_property_readonly("warnings", &sy::Parse::malformedLines,
                              "The malformed lines: a list of MalformedLine.")
       .def_property_readonly("statistics", &statisticsOf,
@@ -444,15 +714,40 @@ reads one. A grammar error raises GrammarError. A grammar is immutable: share on
 between threads freely.)")
       .def(py::init(&compileGrammar), py::arg("text"),
            "Compile the text of a grammar file; a grammar error raises GrammarError.")
+      .def_property_readonly("_rule_count",
+                             [](const py::handle& self) { return grammarOf(self).rules(); })
       .def_property_readonly(
-          "rules", [](const py::handle& self) { return grammarOf(self).rules(); },
-          "The number of rules.")
+          "text", [](const py::handle& self) { return textOf(grammarOf(self).text()); },
+          "The text the grammar was compiled from.")
+      .def(
+          "_parse_from_bytes",
+          [](const py::handle& self, const py::bytes& bytes) {
+            const sy::Grammar& grammar = grammarOf(self);
+            const std::string data = bytes;
+            try {
+              py::gil_scoped_release unlocked;
+              return sy::Parse::fromBytes(grammar, data);
+            } catch (const std::invalid_argument& refused) {
+              throw py::value_error(refused.what());
+            }
+          },
+          py::arg("data"))
       .def_property_readonly(
           "synonyms", [](const py::handle& self) { return grammarOf(self).synonyms(); },
           "The number of synonym definitions.")
       .def(
           "rule",
-          [](const py::handle& self, std::size_t index) { return grammarOf(self).rule(index); },
+          [](const py::handle& self, std::ptrdiff_t index) {
+            const sy::Grammar& grammar = grammarOf(self);
+            const auto count = static_cast<std::ptrdiff_t>(grammar.rules());
+            const std::ptrdiff_t at = index < 0 ? index + count : index;
+            if (at < 0 || at >= count) {
+              throw py::index_error("rule " + std::to_string(index) +
+                                    " is out of range: the grammar has " + std::to_string(count) +
+                                    (count == 1 ? " rule" : " rules"));
+            }
+            return grammar.rule(static_cast<std::size_t>(at));
+          },
           py::arg("index"), "The rule numbered `index`, from 0; IndexError past the last.")
       .def(
           "_parse",
@@ -579,6 +874,7 @@ PYBIND11_MODULE(_synthor, m) {
       py::arg("trailing_comments"), py::arg("format") = "default",
       "What synthor --corpus writes after the last sentence: the comment lines that no\n"
       "sentence followed (read_corpus's trailing_comments), as the format carries them.");
+  m.def("_check", &checkText, py::arg("text"), py::arg("sample"));
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "Half the memory the process may use: the budget of a parse without max_memory.");
   m.attr("__name__") = "synthor._synthor";

@@ -268,6 +268,9 @@ class Parse {
   // The sentence's words in input order, as the JSON format lists them: the indexes of the
   // trees' spans. An ambiguous word has empty strings here.
   std::vector<Reading> words() const;
+  // The word form of each word, an ambiguous word's too (its first reading's that has one), as
+  // the trees show it.
+  std::vector<std::string> wordForms() const;
   std::size_t inputTokens() const;
 
   const std::vector<MalformedLine>& malformedLines() const;
