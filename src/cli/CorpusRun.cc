@@ -128,6 +128,8 @@ class CorpusRun {
   int status() const;
   int stopped();
   int writeFailed();
+  // Cuts whatever follows the last whole block off a regular file, or says why it could not.
+  void cutTornBlock();
 
   const Options& options_;
   const Grammar& grammar_;
@@ -291,10 +293,15 @@ bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
 }
 
 // A signal asked to stop: the sentences written so far are whole, and the others were dropped.
+// A sentence that was being written as it was made when the signal came is torn: it is cut off a
+// regular file, as after a failed write.
 int CorpusRun::stopped() {
   out_.flush();
   if (outBuffer_ && outBuffer_->error()) return writeFailed();
-  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  if (outBuffer_) {
+    blocks_.taken(outBuffer_->written());
+    cutTornBlock();
+  }
   writeStoppedAt(errors_, lastWritten());
   return 128 + stop_.signal();
 }
@@ -309,12 +316,16 @@ int CorpusRun::writeFailed() {
   blocks_.taken(outBuffer_->written());
   errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
   outBuffer_->markReported();
+  cutTornBlock();
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return kReadError;
+}
+
+void CorpusRun::cutTornBlock() {
   if (!blocks_.cutTornBlock()) {
     errors_ << "synthor: cannot cut the torn last block off the output: " << std::strerror(errno)
             << "\n";
   }
-  writeStoppedAt(errors_, blocks_.lastWhole());
-  return kReadError;
 }
 
 // After the last sentence: the comments no sentence followed, and the statistics. JSON Lines

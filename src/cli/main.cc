@@ -1,4 +1,6 @@
 // synthor: the command line over the parser library.
+#include <signal.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -84,6 +86,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
 
 int main(int argc, char** argv) {
   giveBackLargeBlocks();
+  // A write past the file size limit fails with EFBIG, as a full disk does, instead of ending the
+  // program: the run says so, and a corpus run cuts its torn last block off.
+  ::signal(SIGXFSZ, SIG_IGN);
   DescriptorBuffer outBuffer(1, 1 << 16);
   DescriptorBuffer errorBuffer(2, 1 << 12);
   std::ostream out(&outBuffer);
