@@ -152,7 +152,7 @@ class CorpusRun {
 };
 
 int CorpusRun::run() {
-  InputSplitter splitter(options_.reader.format);
+  InputSplitter splitter(options_.reader.format, options_.reader.delimiters);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
       workers,

@@ -13,6 +13,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarCheckRun.h"
 #include "cli/HeapUse.h"
+#include "cli/InputOptions.h"
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
@@ -55,6 +56,10 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   if (line.exitStatus) return *line.exitStatus;
   if (!line.options.sampleFile.empty() && !line.options.checkGrammar) {
     errors << "synthor: --sample needs --check\n";
+    return kGrammarError;
+  }
+  if (const std::string error = readerOptionError(line.options); !error.empty()) {
+    errors << "synthor: " << error << "\n";
     return kGrammarError;
   }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
