@@ -5,9 +5,11 @@
 
 An example is a fenced block whose first lines are commands ("$ ...") and whose other lines are
 what they print, standard output and standard error together, as a terminal shows them. Only
-the examples whose files all come with the sources (examples/, bench/ and what bench's
-generators make) are run; the others use files the guide shows being written, or leave them to
-the reader. Exit status 0 when every example prints what the guide shows, 1 otherwise.
+the examples whose files all come with the sources (examples/, bench/, what bench's generators
+make and what an earlier command of the block writes with ">") are run; the others use files
+the guide shows being written, or leave them to the reader, and an example that shows a key
+pressed (^C) cannot be repeated. Exit status 0 when every example prints what the guide shows,
+1 otherwise.
 """
 
 import os
@@ -17,6 +19,7 @@ import sys
 import tempfile
 
 FILE = re.compile(r"[\w./-]+\.(?:txt|grammar|cg)\b")
+WRITTEN = re.compile(r">\s*([\w./-]+)")
 
 
 def examples(guide):
@@ -50,12 +53,21 @@ def matches(got, want):
     return bool(got) and got[0] == want[0] and matches(got[1:], want[1:])
 
 
-def runnable(commands):
+def without_comment(command):
+    return command.split("  #")[0]
+
+
+def runnable(commands, expected):
+    if any("^C" in line for line in expected):
+        return False
     made = set()
-    for command in commands:
+    for command in map(without_comment, commands):
+        written = set(WRITTEN.findall(command))
         for name in FILE.findall(command):
-            if not (name.startswith("examples/") or name.startswith("bench/") or name in made):
+            shipped = name.startswith("examples/") or name.startswith("bench/")
+            if not (shipped or name in made or name in written):
                 return False
+        made.update(written)
         if command.startswith("bench/gen_attachment.py"):
             count = command.split()[1]
             made.update({"attachment.grammar", "attachment-%s.txt" % count})
@@ -65,16 +77,17 @@ def runnable(commands):
 def main():
     program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     env = dict(os.environ, PATH=os.path.dirname(program) + os.pathsep + os.environ["PATH"])
+    env.pop("COLUMNS", None)  # drawings are as wide as the guide shows them: 80 columns
     failures = ran = 0
     with tempfile.TemporaryDirectory() as work:
         for name in ["examples", "bench"]:
             os.symlink(os.path.join(source, name), os.path.join(work, name))
         for line, commands, expected in examples(os.path.join(source, "docs", "guide.md")):
-            if not runnable(commands):
+            if not runnable(commands, expected):
                 continue
             ran += 1
             printed = subprocess.run(
-                ["bash", "-c", "\n".join(c.split("  #")[0] for c in commands)], cwd=work, env=env,
+                ["bash", "-c", "\n".join(map(without_comment, commands))], cwd=work, env=env,
                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=120).stdout
             got = [l.rstrip() for l in printed.decode("utf-8", "replace").rstrip("\n").split("\n")]
             want = [l.rstrip() for l in expected]
