@@ -38,6 +38,10 @@ std::string misfit(const Options& options) {
     return "--resume does not go with -b, -d or -r";
   }
   if (options.overwrite && options.outputDir.empty()) return "--overwrite needs --output-dir=DIR";
+  if (!options.goldFile.empty() && !options.corpus) return "--gold needs --corpus";
+  if (!options.goldFile.empty() && (!options.outputDir.empty() || options.resume)) {
+    return "--gold does not go with --output-dir or --resume";
+  }
   return "";
 }
 
