@@ -127,10 +127,9 @@ Reply errorReply(int status, std::string_view message) {
   return jsonReply(body, status);
 }
 
-Api::Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus)
+Api::Api(const Settings& settings, std::vector<CorpusEntry> corpus)
     : limits_(settings.limits),
       workspace_(settings.grammarFile),
-      grammarText_(std::move(grammarText)),
       corpus_(std::move(corpus)),
       slots_(std::make_shared<ParseSlots>(settings.limits.maxParses)),
       grammars_(slots_, sampleOf(corpus_), settings.limits.maxCompileSeconds) {}
@@ -147,9 +146,14 @@ std::shared_ptr<const CompiledGrammar> Api::compiled(std::string_view text, Repl
 }
 
 Reply Api::session() const {
+  std::string grammar, problem;
+  if (!Workspace::readFile(workspace_.grammarFile(), grammar, problem)) {
+    return errorReply(500, problem);
+  }
   JsonValue answer = JsonValue::object();
   answer.set("grammarFile", JsonValue::string(workspace_.grammarFile()));
-  answer.set("grammar", JsonValue::string(grammarText_));
+  answer.set("version", JsonValue::string(Workspace::versionOf(grammar)));
+  answer.set("grammar", JsonValue::string(std::move(grammar)));
   JsonValue& sentences = answer.set("sentences", JsonValue::array());
   for (const CorpusEntry& entry : corpus_) {
     JsonValue& item = sentences.push(JsonValue::object());
@@ -273,11 +277,21 @@ Reply Api::save(std::string_view body) {
   const std::string* text = requireString(*request, "grammar", error);
   if (!text) return error;
   if (text->size() > limits_.maxGrammarBytes) return errorReply(413, "the grammar is too long");
-  std::string problem;
-  if (!workspace_.saveGrammar(*text, problem)) return errorReply(500, problem);
+  const JsonValue* base = request->find("base");
+  if (base && !base->isNull() && !base->isString()) {
+    return errorReply(400, "\"base\" must be the version the page edited");
+  }
+  Workspace::Saved saved =
+      workspace_.saveGrammar(*text, base && base->isString() ? &base->asString() : nullptr);
+  if (saved.outcome == Workspace::Saved::Outcome::kFailed) return errorReply(500, saved.error);
   JsonValue answer = JsonValue::object();
+  answer.set("version", JsonValue::string(saved.version));
+  if (saved.outcome == Workspace::Saved::Outcome::kConflict) {
+    answer.set("error", JsonValue::string("the grammar file has changed since the page read it"));
+    return jsonReply(answer, 409);
+  }
   answer.set("saved", JsonValue::string(workspace_.grammarFile()));
-  answer.set("backup", JsonValue::string(workspace_.grammarFile() + "~"));
+  answer.set("backup", JsonValue::string(saved.backup));
   return jsonReply(answer);
 }
 

@@ -23,7 +23,7 @@ Reply errorReply(int status, std::string_view message);
 
 class Api {
  public:
-  Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus);
+  Api(const Settings& settings, std::vector<CorpusEntry> corpus);
 
   Reply session() const;                 // GET  /api/session
   Reply compile(std::string_view body);  // POST /api/compile
@@ -38,7 +38,6 @@ class Api {
 
   Limits limits_;
   Workspace workspace_;
-  std::string grammarText_;
   std::vector<CorpusEntry> corpus_;
   std::shared_ptr<ParseSlots> slots_;
   GrammarCompiler grammars_;  // checked against the corpus's sentences
