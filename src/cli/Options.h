@@ -32,6 +32,7 @@ struct Options {
   bool overwrite = false;               // --overwrite: replace files in --output-dir
   bool checkGrammar = false;            // --check: report the grammar's errors and warnings only
   std::string sampleFile;               // --sample: sentences --check weighs the synonyms against
+  std::string udMapFile;                // --ud-map: tags to UPOS and FEATS in CoNLL-U
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
   // which the tests use to run every case under both. Not an option: both print the same bytes.
   Engine engine = Engine::automatic;
