@@ -767,6 +767,30 @@ between threads freely.)")
 // interpreter's lock, as a long sentence may still be in hand.
 struct CorpusRun {
   std::unique_ptr<sy::CorpusParser> parser;
+  std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces
+
+  // Corpus text, split here and each sentence submitted as it is complete: no Python object is
+  // made for a sentence on its way in.
+  void feed(const std::string& piece, sy::Input input) {
+    sy::CorpusParser& running = open();
+    if (!splitter) splitter.emplace(input);
+    py::gil_scoped_release unlocked;
+    splitter->feed(piece);
+    while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+      running.submit(std::move(*sentence));
+    }
+  }
+
+  // The fed text has ended: its last sentence goes in; the comments after it are returned.
+  std::string finish() {
+    sy::CorpusParser& running = open();
+    if (!splitter) return "";
+    splitter->finish();
+    while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+      running.submit(std::move(*sentence));
+    }
+    return splitter->trailingComments();
+  }
 
   sy::CorpusParser& open() {
     if (!parser) throw py::value_error("this corpus parse is closed");
@@ -808,21 +832,30 @@ std::string corpusBytes(const py::handle& piece) {
 
 void bindCorpusParser(py::module_& m) {
   py::class_<CorpusRun>(m, "_CorpusParser")
-      .def(
-          py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
-                      const py::object& maxTime, const py::object& input, const py::object& formTag,
-                      const py::object& punctuationTags) {
-            const sy::ParseOptions options =
-                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
-            return CorpusRun{std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs)};
-          }),
-          py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
-          py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
+      .def(py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
+                       const py::object& maxTime, const py::object& input,
+                       const py::object& formTag, const py::object& punctuationTags) {
+             const sy::ParseOptions options =
+                 parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+             return CorpusRun{std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs),
+                              std::nullopt};
+           }),
+           py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
+           py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
       .def("submit",
            [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
               const py::str& text) {
              run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
            })
+      .def(
+          "feed",
+          [](CorpusRun& run, const py::handle& piece, const py::object& input) {
+            sy::ParseOptions options;
+            applyReading(options, {input, py::none(), py::none()});
+            run.feed(corpusBytes(piece), options.input);
+          },
+          py::arg("piece"), py::arg("input"))
+      .def("finish", [](CorpusRun& run) { return textOf(run.finish()); })
       .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
       .def("take_done", &CorpusRun::takeDone)
       .def("close", &CorpusRun::close)

@@ -1,8 +1,9 @@
-// The files the workbench was started with: the grammar it may write back, and the corpus it
-// reads once. No other file is ever read or written.
+// The files the workbench was started with: the grammar it may write back, its numbered
+// backups, and the corpus. No other file is ever read or written.
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,22 @@ class Workspace {
 
   const std::string& grammarFile() const { return grammarFile_; }
 
-  // Writes `text` to the grammar file after moving its present text to FILE~. False with a
-  // message when a step fails; the file is then as it was, or its backup holds what it was.
-  bool saveGrammar(const std::string& text, std::string& error);
+  // What names a version of a file's text: a hash of it, as 16 hexadecimal digits.
+  static std::string versionOf(const std::string& text);
+
+  struct Saved {
+    enum class Outcome { kSaved, kConflict, kFailed };
+    Outcome outcome = Outcome::kFailed;
+    std::string version;  // of the file now: the text saved, or the one found on a conflict
+    std::string backup;   // where the text before went, when saved
+    std::string error;    // when failed
+  };
+
+  // Writes `text` to the grammar file, after copying its present text to the next numbered
+  // backup FILE.~N~ (as `cp --backup=numbered` names them). With a `base` version, only when
+  // the file still holds that version: otherwise nothing is written (a conflict). On a
+  // failure the file is as it was, or its backup holds what it was.
+  Saved saveGrammar(const std::string& text, const std::string* base);
 
  private:
   std::string grammarFile_;

@@ -32,6 +32,7 @@ fail() {
 # grammar:input pairs: the examples and the fixtures of discontinuous and partial trees.
 inputs=()
 for sentence in "$source_dir"/examples/*.txt; do
+  grep -q '^$' "$sentence" && continue # a corpus, for --corpus: sentences between empty lines
   inputs+=("$source_dir/examples/english.grammar:$sentence")
 done
 for case in conllu_discontinuous_constituent_gives_non_projective_arc \

@@ -233,18 +233,53 @@ def test_trace_grows_with_the_level(workbench):
     assert sizes[0] < sizes[1] < sizes[2]
 
 
-def test_save_keeps_the_previous_text_as_backup(workbench):
+def test_save_keeps_each_previous_text_in_a_numbered_backup(workbench):
     edited = GRAMMAR + "\n# edited in the workbench\n"
     status, answer = workbench.post("/api/save", {"grammar": edited})
     assert status == 200
-    backup = workbench.folder / "test.grammar~"
-    assert answer["backup"] == str(backup)
-    assert workbench.grammar_file.read_text() == edited
-    assert backup.read_text() == GRAMMAR
-    workbench.post("/api/save", {"grammar": "X:np = :N ;\n"})
-    assert backup.read_text() == edited
+    first = workbench.folder / "test.grammar.~1~"
+    assert answer["backup"] == str(first)
+    assert workbench.grammar_file.read_text() == edited and first.read_text() == GRAMMAR
+    # Numbers go on from the highest there, as cp --backup=numbered counts; others stay.
+    (workbench.folder / "test.grammar.~7~").write_text("older\n")
+    (workbench.folder / "test.grammar.~x~").write_text("not a backup\n")
+    _, answer = workbench.post("/api/save", {"grammar": "X:np = :N ;\n"})
+    assert answer["backup"].endswith("test.grammar.~8~")
+    assert (workbench.folder / "test.grammar.~8~").read_text() == edited
+    assert first.read_text() == GRAMMAR
     assert sorted(p.name for p in workbench.folder.iterdir()) == \
-        ["corpus.txt", "test.grammar", "test.grammar~"]
+        ["corpus.txt", "test.grammar", "test.grammar.~1~", "test.grammar.~7~",
+         "test.grammar.~8~", "test.grammar.~x~"]
+
+
+def test_session_reads_the_file_each_time_and_names_its_version(workbench):
+    _, first = workbench.post("/api/save", {"grammar": GRAMMAR})
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert session["version"] == first["version"] and len(session["version"]) == 16
+    workbench.grammar_file.write_text("X:np = :N ;\n")  # edited outside the page
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert session["grammar"] == "X:np = :N ;\n" and session["version"] != first["version"]
+
+
+def test_save_refuses_when_the_file_is_not_the_version_the_page_edited(workbench):
+    _, session, _ = workbench.request("GET", "/api/session")
+    base = session["version"]
+    status, saved = workbench.post("/api/save", {"grammar": GRAMMAR + "# one\n", "base": base})
+    assert status == 200 and saved["version"] != base
+    # A second tab, or the page before its save, still edits `base`: refused, nothing written.
+    status, answer = workbench.post("/api/save", {"grammar": GRAMMAR + "# two\n", "base": base})
+    assert status == 409 and "changed" in answer["error"]
+    assert answer["version"] == saved["version"]
+    assert workbench.grammar_file.read_text() == GRAMMAR + "# one\n"
+    assert not (workbench.folder / "test.grammar.~2~").exists()
+    # An edit outside the page is a change too; the version the conflict named overwrites it.
+    workbench.grammar_file.write_text("X:np = :N ;\n")
+    status, answer = workbench.post("/api/save", {"grammar": "# three\n",
+                                                  "base": saved["version"]})
+    assert status == 409
+    status, _ = workbench.post("/api/save", {"grammar": "# three\n", "base": answer["version"]})
+    assert status == 200 and workbench.grammar_file.read_text() == "# three\n"
+    assert (workbench.folder / "test.grammar.~2~").read_text() == "X:np = :N ;\n"
 
 
 def test_save_that_cannot_write_answers_an_error(workbench):
@@ -275,6 +310,7 @@ def test_save_that_cannot_write_answers_an_error(workbench):
     ("POST", "/api/trace", '{"grammar": "X:np = :N ;"}', 400),
     ("POST", "/api/trace", '{"grammar": "X:np = ( ;", "sentence": "", "level": 1}', 422),
     ("POST", "/api/save", "{}", 400),
+    ("POST", "/api/save", '{"grammar": "", "base": 5}', 400),
     ("POST", "/api/nothing", "{}", 404),
     ("GET", "/api/parse", None, 404),
     ("GET", "/secret.txt", None, 404),

@@ -12,6 +12,11 @@ const state = {
   sentences: [],       // {label, text, result, previous, version}
   selected: -1,
   coverage: null,
+  version: null,       // of the grammar file the editor's text came from
+  savedText: '',       // the text of that version
+  conflictVersion: null,
+  compiledText: null,  // the text compiled last, and its number of errors
+  errors: 0,
   parsing: null,       // the AbortController of the parses running
   // Names this page to the server, which stops its parses of a grammar once a newer one came.
   page: Math.random().toString(36).slice(2) + Date.now().toString(36),
@@ -120,6 +125,8 @@ async function compileNow() {
   }
   renderDiagnostics(data.diagnostics);
   const errors = data.diagnostics.filter((d) => d.severity === 'error').length;
+  state.compiledText = text;
+  state.errors = errors;
   const warnings = data.diagnostics.length - errors;
   if (!data.ok) {
     setGrammarState(`${errors} error${errors === 1 ? '' : 's'}` +
@@ -501,10 +508,53 @@ function addSentences() {
   parseAll();
 }
 
-async function save() {
-  const { status, data } = await call('/api/save', { grammar: $('grammar').value });
-  $('save-state').textContent = status === 200 ? `saved (previous text in ${data.backup})`
-                                               : `not saved: ${data.error}`;
+// --- Saving: only over the version of the file the page edits -----------------------------------
+
+function markUnsaved() {
+  const unsaved = $('grammar').value !== state.savedText;
+  $('unsaved').hidden = !unsaved;
+  document.title = (unsaved ? '* ' : '') + 'synthor workbench';
+}
+
+// Asks first when the grammar has errors; `base` is the version of the file to write over.
+async function save(base = state.version) {
+  const text = $('grammar').value;
+  const errors = state.compiledText === text ? state.errors : 0;
+  if (errors && !window.confirm(`The grammar has ${errors} error${errors === 1 ? '' : 's'}. ` +
+                                'Save it anyway?')) {
+    $('save-state').textContent = 'not saved';
+    return;
+  }
+  $('save-state').textContent = 'saving…';
+  const { status, data } = await call('/api/save', { grammar: text, base });
+  $('conflict').hidden = status !== 409;
+  if (status === 200) {
+    state.version = data.version;
+    state.savedText = text;
+    $('save-state').textContent = `saved (previous text in ${data.backup.split('/').pop()})`;
+  } else if (status === 409) {
+    state.conflictVersion = data.version;
+    $('save-state').textContent = 'not saved';
+  } else {
+    $('save-state').textContent = `not saved: ${data.error}`;
+  }
+  markUnsaved();
+}
+
+// The grammar file as it is now, in place of the editor's text.
+async function reloadGrammar() {
+  const { status, data } = await call('/api/session');
+  if (status !== 200) {
+    $('save-state').textContent = `cannot reload: ${data.error}`;
+    return;
+  }
+  $('conflict').hidden = true;
+  $('grammar').value = data.grammar;
+  state.version = data.version;
+  state.savedText = data.grammar;
+  $('save-state').textContent = 'reloaded from the file';
+  markUnsaved();
+  await compileNow();
 }
 
 async function start() {
@@ -517,14 +567,30 @@ async function start() {
   $('grammar-file').textContent = data.grammarFile.split('/').pop();
   $('grammar-file').title = data.grammarFile;
   $('grammar').value = data.grammar;
+  state.version = data.version;
+  state.savedText = data.grammar;
   state.sentences = data.sentences.map((s) => ({ label: s.label, text: s.text, result: null,
                                                  previous: null, version: 0 }));
   if (state.sentences.length) state.selected = 0;
   renderSentences();
   const area = $('grammar');
   area.addEventListener('input', compileSoon);
+  area.addEventListener('input', markUnsaved);
+  $('reload').addEventListener('click', reloadGrammar);
+  $('overwrite').addEventListener('click', () => save(state.conflictVersion));
+  window.addEventListener('beforeunload', (event) => {
+    if ($('grammar').value === state.savedText) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  document.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      save();
+    }
+  });
   area.addEventListener('scroll', () => { $('gutter').scrollTop = area.scrollTop; });
-  $('save').addEventListener('click', save);
+  $('save').addEventListener('click', () => save());
   $('add').addEventListener('click', addSentences);
   $('trace').addEventListener('click', traceSelected);
   $('trace-search').addEventListener('input', showTrace);
