@@ -25,11 +25,12 @@ class Api {
  public:
   Api(const Settings& settings, std::vector<CorpusEntry> corpus);
 
-  Reply session() const;                 // GET  /api/session
-  Reply compile(std::string_view body);  // POST /api/compile
-  Reply parse(std::string_view body);    // POST /api/parse
-  Reply trace(std::string_view body);    // POST /api/trace
-  Reply save(std::string_view body);     // POST /api/save
+  Reply session() const;                    // GET  /api/session
+  Reply compile(std::string_view body);     // POST /api/compile
+  Reply parse(std::string_view body);       // POST /api/parse
+  Reply trace(std::string_view body);       // POST /api/trace
+  Reply save(std::string_view body);        // POST /api/save
+  Reply saveCorpus(std::string_view body);  // POST /api/corpus
 
  private:
   // The grammar of `text`; nothing, with the error reply set, when the server is too busy to

@@ -77,12 +77,24 @@ std::vector<CorpusEntry> splitCorpus(const std::string& text) {
       finish();
     } else if (current.text.empty() && line.rfind("# ", 0) == 0) {
       current.label += (current.label.empty() ? "" : " ") + line.substr(2);
+      current.comments.push_back(line);
     } else {
       current.text += line + "\n";
     }
   }
   finish();
   return entries;
+}
+
+std::string joinCorpus(const std::vector<CorpusEntry>& entries) {
+  std::string text;
+  for (const CorpusEntry& entry : entries) {
+    if (!text.empty()) text += "\n";
+    for (const std::string& comment : entry.comments) text += comment + "\n";
+    text += entry.text;
+    if (!entry.text.empty() && entry.text.back() != '\n') text += "\n";
+  }
+  return text;
 }
 
 bool Workspace::readFile(const std::string& path, std::string& text, std::string& error) {
@@ -112,19 +124,20 @@ std::string Workspace::versionOf(const std::string& text) {
   return digits;
 }
 
-Workspace::Saved Workspace::saveGrammar(const std::string& text, const std::string* base) {
+Workspace::Saved Workspace::save(const std::string& file, const std::string& text,
+                                 const std::string* base) {
   std::lock_guard<std::mutex> lock(saving_);
   Saved saved;
   std::string previous;
-  if (!readFile(grammarFile_, previous, saved.error)) return saved;
+  if (!readFile(file, previous, saved.error)) return saved;
   if (base && *base != versionOf(previous)) {
     saved.outcome = Saved::Outcome::kConflict;
     saved.version = versionOf(previous);
     return saved;
   }
-  saved.backup = nextBackup(grammarFile_);
+  saved.backup = nextBackup(file);
   if (!writeFile(saved.backup, previous, saved.error, "wbx")) return saved;
-  if (!writeFile(grammarFile_, text, saved.error)) return saved;
+  if (!writeFile(file, text, saved.error)) return saved;
   saved.outcome = Saved::Outcome::kSaved;
   saved.version = versionOf(text);
   return saved;

@@ -1,5 +1,7 @@
 """The workbench's JSON API over HTTP: each call, each error answer, the limits."""
 import concurrent.futures
+import json
+import pathlib
 import subprocess
 import time
 
@@ -197,6 +199,27 @@ def test_a_later_grammar_of_the_same_page_cancels_the_parse_of_the_earlier(tmp_p
         assert server.stop()[0] == 0
 
 
+@pytest.mark.parametrize("sentence", [
+    "dog\n",                                   # one malformed line, nothing else
+    DOG.replace('dog "dog" N @SUBJ', "dog"),   # a word left out of a sentence
+    DOG, PARTIAL, AMBIGUOUS,
+])
+def test_complete_exactly_when_the_command_line_says_so(workbench, sentence):
+    program = pathlib.Path(workbench_program()).with_name("synthor")
+    if not program.exists():
+        pytest.skip("synthor is not built beside the workbench")
+    grammar = workbench.folder / "test.grammar"
+    done = subprocess.run([str(program), "--format=json", str(grammar)], input=sentence,
+                          capture_output=True, text=True, timeout=20)
+    complete = json.loads(done.stdout.splitlines()[0])["complete"]
+    answer = parse(workbench, [sentence])
+    result = answer["results"][0]
+    assert (result["status"] == "complete") is complete
+    assert answer["coverage"]["complete"] == int(complete)
+    if not complete:
+        assert result["completeTrees"] == 0
+
+
 def test_parse_draws_at_most_max_trees(workbench):
     both = parse(workbench, [AMBIGUOUS])["results"][0]
     assert (both["completeTrees"], both["shownTrees"]) == (2, 2)
@@ -280,6 +303,49 @@ def test_save_refuses_when_the_file_is_not_the_version_the_page_edited(workbench
     status, _ = workbench.post("/api/save", {"grammar": "# three\n", "base": answer["version"]})
     assert status == 200 and workbench.grammar_file.read_text() == "# three\n"
     assert (workbench.folder / "test.grammar.~2~").read_text() == "X:np = :N ;\n"
+
+
+def test_session_and_corpus_save_keep_each_sentence_with_its_comments(workbench):
+    _, session, _ = workbench.request("GET", "/api/session")
+    first = session["sentences"][0]
+    assert first["comments"] == ["# sent_id = dog"] and session["sentences"][1]["comments"] == []
+    kept = [{"comments": s["comments"], "text": s["text"]} for s in session["sentences"]]
+    added = {"comments": ["# sent_id = 3", "# note = pasted"], "text": AMBIGUOUS}
+    body = {"sentences": [kept[1], added], "base": session["corpusVersion"]}  # one removed
+    status, answer = workbench.post("/api/corpus", body)
+    assert status == 200 and answer["backup"].endswith("corpus.txt.~1~")
+    corpus = workbench.folder / "corpus.txt"
+    assert corpus.read_text() == PARTIAL + "\n# sent_id = 3\n# note = pasted\n" + AMBIGUOUS
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert [s["label"] for s in session["sentences"]] == ["sentence 1", "sent_id = 3 note = pasted"]
+    assert session["corpusVersion"] == answer["version"]
+    # The version the page read is gone now: a second save over it is refused.
+    status, _ = workbench.post("/api/corpus", body)
+    assert status == 409
+    assert corpus.read_text().endswith(AMBIGUOUS)
+
+
+@pytest.mark.parametrize("sentences", [
+    [{"text": DOG + "\n" + DOG}],                        # two sentences in one
+    [{"text": "# sent_id = 1\n" + DOG}],                 # a comment among the words
+    [{"text": DOG, "comments": ["sent_id = 1"]}],
+    [{"text": DOG, "comments": ["# a\n# b"]}],
+    [{"comments": []}],
+])
+def test_corpus_save_refuses_what_would_not_read_back(workbench, sentences):
+    status, answer = workbench.post("/api/corpus", {"sentences": sentences})
+    assert status == 400 and answer["error"]
+    assert (workbench.folder / "corpus.txt").read_text().startswith("# sent_id = dog\n")
+
+
+def test_corpus_save_without_a_corpus_file(tmp_path):
+    server = start_workbench(tmp_path, corpus=False)
+    try:
+        status, answer = server.post("/api/corpus", {"sentences": [{"text": DOG}]})
+        assert status == 409 and "without a corpus file" in answer["error"]
+        assert sorted(p.name for p in tmp_path.iterdir()) == ["test.grammar"]
+    finally:
+        assert server.stop()[0] == 0
 
 
 def test_save_that_cannot_write_answers_an_error(workbench):

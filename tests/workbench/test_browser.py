@@ -253,3 +253,38 @@ def test_a_grammar_with_errors_is_saved_only_when_confirmed(browser, tmp_path):
     finally:
         code, _, _ = server.stop()
     assert code == 0
+
+
+def test_pasted_sentences_keep_their_comments_and_are_saved_to_the_corpus(browser, tmp_path):
+    server = start_workbench(tmp_path)
+    corpus = tmp_path / "corpus.txt"
+    before = corpus.read_text()
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        browser.find_element(By.CSS_SELECTOR, "#add-sentences summary").click()
+        pasted = "# sent_id = cat\n" + example("dog.txt") + "\n" + example("dog.txt")
+        browser.find_element(By.ID, "new-sentences").send_keys(pasted)
+        browser.find_element(By.ID, "add").click()
+        # The sent_id line is a comment, not a word: both sentences parse complete.
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 3), "pasted ones parsed")
+        assert "1 complete tree" in row_text(browser, 2)
+        labels = browser.execute_script(
+            "return [...document.querySelectorAll('#sentences tbody td.words')].map(c => c.title)")
+        assert labels[2:] == ["sent_id = cat", "sent_id = 1"]
+        assert browser.find_element(By.ID, "corpus-unsaved").is_displayed()
+        # Remove the partial sentence, then save.
+        browser.find_elements(By.CSS_SELECTOR, "#sentences button.remove")[1].click()
+        wait_for(browser, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#sentences tbody tr"))
+                 == 3, "one removed")
+        browser.find_element(By.ID, "save-sentences").click()
+        wait_for(browser, lambda d: d.find_element(By.ID, "corpus-state").text.startswith(
+            "saved"), "sentences saved")
+        dog = example("dog.txt")
+        assert corpus.read_text() == ("# sent_id = dog\n" + dog + "\n# sent_id = cat\n" + dog +
+                                      "\n# sent_id = 1\n" + dog)
+        assert (tmp_path / "corpus.txt.~1~").read_text() == before
+        assert not browser.find_element(By.ID, "corpus-unsaved").is_displayed()
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
