@@ -48,7 +48,7 @@ def test_ctrl_c_interrupts_a_long_parse_at_once(long_sentence, how):
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         assert child.stdout.readline() == "ready\n"
-        time.sleep(0.5)  # well into the parse
+        time.sleep(0.25)  # well into the parse loop
         sent = time.monotonic()
         child.send_signal(signal.SIGINT)
         out, err = child.communicate(timeout=30)
