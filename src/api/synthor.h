@@ -14,6 +14,7 @@
 // through this header.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -146,6 +147,9 @@ struct ParseOptions {
   FormTag formTag = FormTag::inputDefault;
   // In a cohort stream, a reading with one of these tags makes its word punctuation.
   std::vector<std::string> punctuationTags{"PU", "PUNCT"};
+  // When set, the caller may store true to stop the parse (as a Ctrl-C does): it is then given up
+  // within a few microseconds of work, with the reason `cancelled`. It must outlive the parse.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // A word line that could not be read. The parse goes on without it.
@@ -156,7 +160,7 @@ struct MalformedLine {
 
 // Why and where a parse was given up. The sentence then has no trees.
 struct Abandonment {
-  enum class Reason { memoryBudget, timeBudget, outOfMemory };
+  enum class Reason { memoryBudget, timeBudget, outOfMemory, cancelled };
   Reason reason = Reason::memoryBudget;
   unsigned word = 0;   // the word the parse had reached, from 1; it goes from the last word back
   unsigned words = 0;  // the words of the sentence
