@@ -75,6 +75,10 @@ ResumePoint findResumePoint(int descriptor, TreeFormat format) {
     point.error = "CoNLL-U output has no sentence numbers to resume from";
     return point;
   }
+  if (format == TreeFormat::kCg) {
+    point.error = "a cohort stream has no sentence numbers to resume from";
+    return point;
+  }
   RecordFinder finder(format == TreeFormat::kJson);
   std::vector<char> buffer(1 << 16);
   std::string partial;
