@@ -99,12 +99,24 @@ class CorpusRun {
         start_(start),
         resumeFrom_(start.resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
+    // A block's ledger entry reaches the disk before the block does, a buffer at a time.
+    if (outBuffer_ && start.ledgerKept) {
+      outBuffer_->beforeWrite([&ledger = start.ledger] { ledger.flush(); });
+    }
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
       progress_ = std::make_unique<ProgressLine>(errors, inputSize());
     }
   }
+
+  ~CorpusRun() {
+    // The hook must not outlive the run; the entries go before what standard output still holds.
+    start_.ledger.flush();
+    if (outBuffer_) outBuffer_->beforeWrite(nullptr);
+  }
+  CorpusRun(const CorpusRun&) = delete;
+  CorpusRun& operator=(const CorpusRun&) = delete;
 
   int run();
 
@@ -297,6 +309,7 @@ bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
   }
   document << outcome.output;
   start_.ledger.record(outcome.number, outcome.digest);
+  start_.ledger.flush();  // before the file is put in place
   const std::string failure = files_->write(outcome.file, document.str());
   if (!failure.empty()) {
     out_.flush();

@@ -79,6 +79,7 @@ bool grammarDigest(const std::string& path, std::uint64_t& digest, std::string& 
 }
 
 ResumeLedger::~ResumeLedger() {
+  flush();
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
@@ -155,7 +156,13 @@ std::string ResumeLedger::continueAt() {
 
 void ResumeLedger::record(std::size_t number, std::uint64_t digest) {
   if (descriptor_ < 0 || failed_) return;
-  if (!writeAll(descriptor_, std::to_string(number) + " " + hex(digest) + "\n")) failed_ = true;
+  waiting_ += std::to_string(number) + " " + hex(digest) + "\n";
+}
+
+void ResumeLedger::flush() {
+  if (waiting_.empty()) return;
+  if (!failed_ && !writeAll(descriptor_, waiting_)) failed_ = true;
+  waiting_.clear();
 }
 
 }  // namespace synthor::cli

@@ -47,9 +47,11 @@ class ResumeLedger {
   // Drops the entries from sentence `resumeFrom` on and opens the ledger for the rest.
   std::string continueAt();
 
-  // Notes that sentence `number`'s block goes out now; written at once, before the block, so
-  // that every block the output holds has its entry. Nothing without a ledger.
+  // Notes that sentence `number`'s block goes out now. The entry waits until flush(), which
+  // must come before the block reaches the output, so that every block there has its entry.
+  // Nothing without a ledger.
   void record(std::size_t number, std::uint64_t digest);
+  void flush();
 
  private:
   std::string path_;
@@ -57,6 +59,7 @@ class ResumeLedger {
   std::unordered_map<std::size_t, std::uint64_t> digests_;  // by sentence, the last entry's
   std::uint64_t keep_ = 0;  // the loaded ledger's bytes up to the resumed sentence
   bool failed_ = false;     // a write failed: no more entries are written
+  std::string waiting_;     // entries not yet written
 };
 
 }  // namespace synthor::cli
