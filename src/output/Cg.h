@@ -7,17 +7,17 @@
 
 namespace synthor {
 
-class Token;
-struct CorpusPlace;
-struct SentenceNotes;
-struct TreeSelection;
-
 struct CgOptions {
   // The functions that mark the head child of a constituent, as for CoNLL-U.
   std::vector<std::string> heads{"H", "P", "MV"};
   // The tag a punctuation mark's reading gets: the reader keeps no other.
   std::string punctuationTag = "PU";
 };
+
+class Token;
+struct CorpusPlace;
+struct SentenceNotes;
+struct TreeSelection;
 
 // Writes the sentence as a cohort stream that vislcg3 reads: its comment lines and notes
 // ("# malformed = ...", "# abandoned = ...", "# partial = yes") as text, then a cohort a word,
