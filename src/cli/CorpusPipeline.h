@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -108,7 +108,7 @@ class CorpusPipeline {
   // number modulo the most in flight (made at the start, so that handing outcomes back takes no
   // memory).
   std::vector<std::optional<Outcomes>> waiting_;
-  std::size_t submitted_ = 0;                // runs
+  std::size_t submitted_ = 0;  // runs
   std::size_t delivered_ = 0;
   bool delivering_ = false;  // a worker is writing outcomes out; the others leave theirs
   bool unflushed_ = false;   // outcomes were delivered since the last idle call

@@ -13,9 +13,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarCheckRun.h"
 #include "cli/HeapUse.h"
+#include "cli/InputOptions.h"
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
+#include "cli/UdMapFile.h"
 
 namespace {
 
@@ -57,7 +59,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     errors << "synthor: --sample needs --check\n";
     return kGrammarError;
   }
+  if (const std::string error = readerOptionError(line.options); !error.empty()) {
+    errors << "synthor: " << error << "\n";
+    return kGrammarError;
+  }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
+  if (int status = loadUdMap(line.options, out, errors)) return status;
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";

@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "workbench/Assets.h"
 #include "workbench/HostGuard.h"
@@ -16,6 +18,9 @@ namespace {
 
 // Threads that read requests; parses among them are capped separately (--max-parses).
 constexpr std::size_t kRequestThreads = 8;
+// A request's header block: a browser sends about 15 headers and 1 KiB.
+constexpr std::size_t kMostHeaders = 100;
+constexpr std::size_t kMostHeaderBytes = 32 << 10;
 
 void setCommonHeaders(httplib::Response& response) {
   response.set_header("Cache-Control", "no-store");
@@ -42,6 +47,7 @@ void addRoutes(httplib::Server& server, Api& api) {
   post("/api/parse", &Api::parse);
   post("/api/trace", &Api::trace);
   post("/api/save", &Api::save);
+  post("/api/corpus", &Api::saveCorpus);
   server.Get(R"(/[a-z.]*)", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* asset = findAsset(req.path);
     if (!asset) return sendReply(res, errorReply(404, "no such page"));
@@ -61,12 +67,33 @@ void sendUncompressed(const httplib::Request& req) {
   const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
 }
 
+// Every value of a header, however many times the request repeats it.
+std::vector<std::string> headerValues(const httplib::Request& req, const char* name) {
+  std::vector<std::string> values;
+  auto range = req.headers.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) values.push_back(it->second);
+  return values;
+}
+
+// Whether the header block is past what a browser ever sends. The library caps each line
+// only, so a block of many lines is refused here, and the connection is closed.
+bool headerBlockTooLarge(const httplib::Request& req) {
+  if (req.headers.size() > kMostHeaders) return true;
+  std::size_t bytes = 0;
+  for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
+  return bytes > kMostHeaderBytes;
+}
+
 void addGuards(httplib::Server& server, const HostGuard& guard) {
   server.set_pre_routing_handler([&guard](const httplib::Request& req, httplib::Response& res) {
     setCommonHeaders(res);
     sendUncompressed(req);
-    bool hasOrigin = req.has_header("Origin");
-    if (guard.allows(req.get_header_value("Host"), req.get_header_value("Origin"), hasOrigin)) {
+    if (headerBlockTooLarge(req)) {
+      res.set_header("Connection", "close");
+      sendReply(res, errorReply(431, "the request's header block is too large"));
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (guard.allows(headerValues(req, "Host"), headerValues(req, "Origin"))) {
       return httplib::Server::HandlerResponse::Unhandled;
     }
     sendReply(res, errorReply(403, "the Host or Origin of the request is not this server"));

@@ -72,6 +72,8 @@ const std::vector<Option>& options() {
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxParseBytes); }},
       {"--max-time",
        [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxParseSeconds); }},
+      {"--max-compile-time",
+       [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxCompileSeconds); }},
       {"--max-request",
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxRequestBytes); }},
       {"--max-sentences",
@@ -137,6 +139,8 @@ std::string usageText() {
          "  --listen=ADDRESS:PORT  listen there (default 127.0.0.1 and a free port)\n"
          "  --max-memory=SIZE      memory budget of one parse (default 256M)\n"
          "  --max-time=SECONDS     time budget of one parse (default 2)\n"
+         "  --max-compile-time=SECONDS\n"
+         "                         longest wait for a grammar to compile (default 10)\n"
          "  --max-request=SIZE     largest request body (default 1M)\n"
          "  --max-sentences=N      most sentences in one parse request (default 200)\n"
          "  --max-parses=N         most parses running at once (default 2)\n"

@@ -16,6 +16,7 @@ struct Limits {
   std::size_t maxParses = 2;              // parses running at once, over all clients
   std::size_t maxParseBytes = 256 << 20;  // memory budget of one parse
   double maxParseSeconds = 2;             // time budget of one parse
+  double maxCompileSeconds = 10;          // a compile's answer waits no longer
   std::size_t maxTrees = 20;              // complete trees drawn per sentence
   std::size_t maxTraceBytes = 4 << 20;    // a trace is cut after this
 };
