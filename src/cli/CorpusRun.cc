@@ -48,7 +48,7 @@ constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 bool writesOwnComments(const Options& options) {
   const TreeFormat format = options.treeOutput.format;
   return options.gold || format == TreeFormat::kJson || format == TreeFormat::kConllu ||
-         format == TreeFormat::kExport;
+         format == TreeFormat::kExport || format == TreeFormat::kCg;
 }
 
 unsigned workerCount(const Options& options) {
