@@ -540,8 +540,11 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   OutputStart start;
   if (int status = prepareOutput(options, errors, start)) return status;
   Options withGold = options;
+  PoolShare goldHeld(&pool);
   if (!options.goldFile.empty()) {
-    if (int status = loadGoldStandard(options, errors, withGold.gold)) return status;
+    if (int status = loadGoldStandard(options, pool, goldHeld, out, errors, withGold.gold)) {
+      return status;
+    }
   }
   LoadedGrammar loaded = loadGrammar(withGold, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
