@@ -3,15 +3,19 @@
 // touches Python objects holds it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <signal.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,77 @@ namespace py = pybind11;
 namespace sy = synthor::api;
 
 namespace {
+
+// Runs `work` without the interpreter's lock. The lock is taken back outside any destructor: a
+// daemon thread that takes it while the interpreter exits is ended by a forced unwind, which a
+// noexcept destructor (pybind11's gil_scoped_release) would turn into std::terminate.
+template <typename Work>
+auto unlocked(Work work) -> decltype(work()) {
+  PyThreadState* state = PyEval_SaveThread();
+  std::optional<decltype(work())> result;
+  std::exception_ptr failed;
+  try {
+    result.emplace(work());
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  PyEval_RestoreThread(state);
+  if (failed) std::rethrow_exception(failed);
+  return std::move(*result);
+}
+
+// How long a thread waiting for corpus results waits between looks at Python's signals.
+constexpr int kSignalSlice = 50;
+
+// While a parse runs on the main thread, SIGINT also sets the parse's cancel flag, then goes on
+// to Python's handler: that handler only notes the signal for the interpreter, which a parse in
+// C++ would not look at until it ends. The flag a handler sets must be reachable from it: one
+// pointer for the process, set only by the main thread (a handler Python has not installed,
+// SIG_IGN or SIG_DFL, is left alone).
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::atomic<bool>& cancel) {
+    if (!onMainThread() || watched_.load() != nullptr) return;
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) != 0) return;
+    const bool function = (current.sa_flags & SA_SIGINFO) != 0 ||
+                          (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+    if (!function) return;
+    python_ = current;
+    watched_.store(&cancel);
+    struct sigaction ours = current;
+    ours.sa_flags &= ~SA_SIGINFO;
+    ours.sa_handler = &InterruptWatch::onInterrupt;
+    installed_ = sigaction(SIGINT, &ours, nullptr) == 0;
+    if (!installed_) watched_.store(nullptr);
+  }
+  ~InterruptWatch() {
+    if (!installed_) return;
+    sigaction(SIGINT, &python_, nullptr);
+    watched_.store(nullptr);
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  static void rememberMainThread() { mainThread_ = PyThread_get_thread_ident(); }
+
+ private:
+  static bool onMainThread() { return PyThread_get_thread_ident() == mainThread_; }
+
+  static void onInterrupt(int signal) {
+    if (std::atomic<bool>* cancel = watched_.load()) cancel->store(true);
+    if ((python_.sa_flags & SA_SIGINFO) != 0) {
+      python_.sa_sigaction(signal, nullptr, nullptr);
+    } else {
+      python_.sa_handler(signal);
+    }
+  }
+
+  bool installed_ = false;
+  static inline std::atomic<std::atomic<bool>*> watched_{nullptr};
+  static inline struct sigaction python_ {};
+  static inline unsigned long mainThread_ = 0;
+};
 
 // Text crosses as UTF-8; bytes that are not (a Latin-1 file read with "surrogateescape") go
 // through as the lone surrogates Python makes of them, and come back the same way.
@@ -163,14 +238,42 @@ sy::WriteOptions writeOptions(const std::string& format, bool ascii, int width,
   return options;
 }
 
+// The findings of the grammar check as tuples, which the package makes Diagnostics of.
+py::list diagnosticList(const std::vector<sy::Diagnostic>& found) {
+  py::list diagnostics;
+  for (const sy::Diagnostic& each : found) {
+    const char* severity = each.severity == sy::Diagnostic::Severity::error ? "error" : "warning";
+    diagnostics.append(py::make_tuple(severity, each.line, each.column, textOf(each.message)));
+  }
+  return diagnostics;
+}
+
+// A grammar error carries the command line's message and every finding of the grammar check.
+[[noreturn]] void raiseGrammarError(const sy::GrammarError& error, const std::string& text) {
+  raise("GrammarError", py::make_tuple(textOf(error.message()), error.line(),
+                                       diagnosticList(sy::checkGrammar(text))));
+}
+
 sy::Grammar compileGrammar(const py::str& source) {
   const std::string text = bytesOf(source);
   try {
-    py::gil_scoped_release unlocked;
-    return sy::Grammar::compile(text);
+    return unlocked([&] { return sy::Grammar::compile(text); });
   } catch (const sy::GrammarError& error) {
-    raise("GrammarError", py::make_tuple(textOf(error.message()), error.line()));
+    raiseGrammarError(error, text);
   }
+}
+
+py::list checkText(const py::str& source, const py::object& sample) {
+  const std::string text = bytesOf(source);
+  std::vector<sy::Diagnostic> found;
+  if (sample.is_none()) {
+    found = unlocked([&] { return sy::checkGrammar(text); });
+  } else {
+    if (!py::isinstance<py::str>(sample)) throw py::type_error("sample must be a str or None");
+    const std::string words = bytesOf(sample);
+    found = unlocked([&] { return sy::checkGrammar(text, words); });
+  }
+  return diagnosticList(found);
 }
 
 const char* reasonName(sy::Abandonment::Reason reason) {
@@ -179,6 +282,8 @@ const char* reasonName(sy::Abandonment::Reason reason) {
       return "memory";
     case sy::Abandonment::Reason::timeBudget:
       return "time";
+    case sy::Abandonment::Reason::cancelled:
+      return "cancelled";
     case sy::Abandonment::Reason::outOfMemory:
       break;
   }
@@ -187,10 +292,19 @@ const char* reasonName(sy::Abandonment::Reason reason) {
 
 sy::Parse parseSentence(const sy::Grammar& grammar, const std::string& text,
                         const sy::ParseOptions& options) {
+  std::atomic<bool> cancel{false};
+  sy::ParseOptions watched = options;
+  watched.cancel = &cancel;
   std::optional<sy::Parse> parse;
   {
-    py::gil_scoped_release unlocked;
-    parse = grammar.parse(text, options);
+    const InterruptWatch watch(cancel);
+    parse = unlocked([&] { return grammar.parse(text, watched); });
+  }
+  if (cancel.load()) {
+    // Python's handler has noted the signal: its KeyboardInterrupt (or whatever it raises).
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
   }
   if (const auto& abandonment = parse->abandonment()) {
     raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
@@ -214,15 +328,16 @@ StringNames pythonNames() {
   return {"function", "form", "function2", "form2", "word_form", "base_form"};
 }
 
-StringNames jsonNames() {
-  return {"function", "form", "function2", "form2", "wordForm", "baseForm"};
-}
-
-py::dict readingDict(const sy::Reading& reading, const StringNames& names) {
+// The dicts of to_dict() are made by `dictType`, the package's TreeDict, which still answers
+// to the JSON format's names of the two forms (wordForm, baseForm), with a DeprecationWarning.
+py::dict readingDict(const sy::Reading& reading, const StringNames& names,
+                     const py::object* dictType = nullptr) {
   const std::array<const std::string*, 6> strings = {&reading.function,  &reading.form,
                                                      &reading.function2, &reading.form2,
                                                      &reading.wordForm,  &reading.baseForm};
-  py::dict tags;
+  py::dict tags =
+      dictType ? py::reinterpret_steal<py::dict>(PyObject_CallNoArgs(dictType->ptr())) : py::dict();
+  if (!tags) throw py::error_already_set();
   for (std::size_t i = 0; i < names.size(); ++i) tags[names[i]] = textOf(*strings[i]);
   return tags;
 }
@@ -235,7 +350,8 @@ sy::Reading stringsOf(const sy::Tree& tree) {
 // A tree as the JSON format writes it, made of dicts and lists at once, with a stack of the
 // nodes still to make, each with the list its dict goes into.
 py::dict treeDict(const sy::Tree& root) {
-  const StringNames names = jsonNames();
+  const StringNames names = pythonNames();
+  const py::object dictType = py::module_::import("synthor._trees").attr("TreeDict");
   const py::str start("start"), end("end"), readingsName("readings"), childrenName("children");
   py::list top;
   std::vector<std::pair<sy::Tree, py::list>> pending;
@@ -243,13 +359,13 @@ py::dict treeDict(const sy::Tree& root) {
   while (!pending.empty()) {
     auto [node, into] = std::move(pending.back());
     pending.pop_back();
-    py::dict made = readingDict(stringsOf(node), names);
+    py::dict made = readingDict(stringsOf(node), names, &dictType);
     made[start] = node.start();
     made[end] = node.end();
     if (!node.readings().empty()) {
       py::list readings;
       for (const sy::Reading& reading : node.readings())
-        readings.append(readingDict(reading, names));
+        readings.append(readingDict(reading, names, &dictType));
       made[readingsName] = readings;
     }
     if (!node.isWord()) {
@@ -265,8 +381,84 @@ py::dict treeDict(const sy::Tree& root) {
 }
 
 std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
-  py::gil_scoped_release unlocked;
-  return tree.text(options);
+  return unlocked([&] { return tree.text(options); });
+}
+
+// A child by its Python index (negative from the end), or IndexError in plain words.
+sy::Tree childAt(const sy::Tree& tree, std::ptrdiff_t index) {
+  const auto count = static_cast<std::ptrdiff_t>(tree.childCount());
+  const std::ptrdiff_t at = index < 0 ? index + count : index;
+  if (at < 0 || at >= count) {
+    throw py::index_error("child index " + std::to_string(index) + " is out of range: " +
+                          (count == 0 ? std::string("a word has no children")
+                                      : "this node has " + std::to_string(count) +
+                                            (count == 1 ? " child" : " children")));
+  }
+  return tree.child(static_cast<std::size_t>(at));
+}
+
+bool sameNode(const sy::Tree& a, const sy::Tree& b) {
+  if (a.isWord() != b.isWord() || a.childCount() != b.childCount()) return false;
+  if (a.function() != b.function() || a.form() != b.form() || a.function2() != b.function2() ||
+      a.form2() != b.form2() || a.wordForm() != b.wordForm() || a.baseForm() != b.baseForm()) {
+    return false;
+  }
+  const std::vector<sy::Reading>& ra = a.readings();
+  const std::vector<sy::Reading>& rb = b.readings();
+  if (ra.size() != rb.size()) return false;
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    if (ra[i].function != rb[i].function || ra[i].form != rb[i].form ||
+        ra[i].function2 != rb[i].function2 || ra[i].form2 != rb[i].form2 ||
+        ra[i].wordForm != rb[i].wordForm || ra[i].baseForm != rb[i].baseForm) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Trees are equal when their nodes are, in the same shape: labels, tags, words and readings,
+// wherever in a sentence they stand.
+bool sameTree(const sy::Tree& a, const sy::Tree& b) {
+  std::vector<std::pair<sy::Tree, sy::Tree>> pending{{a, b}};
+  while (!pending.empty()) {
+    auto [x, y] = std::move(pending.back());
+    pending.pop_back();
+    if (!sameNode(x, y)) return false;
+    for (std::size_t i = 0; i < x.childCount(); ++i) pending.emplace_back(x.child(i), y.child(i));
+  }
+  return true;
+}
+
+std::size_t treeHash(const sy::Tree& root) {
+  std::size_t hash = 0;
+  const auto mix = [&hash](std::size_t value) {
+    hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2);
+  };
+  std::vector<sy::Tree> pending{root};
+  const std::hash<std::string> text;
+  while (!pending.empty()) {
+    const sy::Tree node = std::move(pending.back());
+    pending.pop_back();
+    mix(text(node.function()));
+    mix(text(node.form()));
+    mix(text(node.wordForm()));
+    mix(node.childCount());
+    for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+  }
+  return hash;
+}
+
+// The words under a node, left to right.
+py::list leavesOf(const sy::Tree& root) {
+  py::list leaves;
+  std::vector<sy::Tree> pending{root};
+  while (!pending.empty()) {
+    const sy::Tree node = std::move(pending.back());
+    pending.pop_back();
+    if (node.isWord()) leaves.append(py::cast(node));
+    for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+  }
+  return leaves;
 }
 
 void bindRule(py::module_& m) {
@@ -277,6 +469,21 @@ void bindRule(py::module_& m) {
       .def_property_readonly(
           "text", [](const sy::GrammarRule& rule) { return textOf(rule.text); },
           "Its text up to ';', comments left out and blanks squeezed.")
+      .def(
+          "__eq__",
+          [](const sy::GrammarRule& rule, const py::object& other) -> py::object {
+            if (!py::isinstance<sy::GrammarRule>(other)) {
+              return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            }
+            const auto& that = other.cast<const sy::GrammarRule&>();
+            return py::bool_(rule.index == that.index && rule.line == that.line &&
+                             rule.column == that.column && rule.text == that.text);
+          },
+          py::is_operator())
+      .def("__hash__",
+           [](const sy::GrammarRule& rule) {
+             return std::hash<std::string>()(rule.text) ^ (rule.index * 0x9e3779b97f4a7c15ull);
+           })
       .def("__repr__", [](const sy::GrammarRule& rule) {
         return "Rule(index=" + std::to_string(rule.index) + ", line=" + std::to_string(rule.line) +
                ", text=" + py::repr(textOf(rule.text)).cast<std::string>() + ")";
@@ -332,13 +539,61 @@ as indexes into the sentence (``end`` excluded).)")
       .def_property_readonly(
           "children", [](const sy::Tree& tree) { return py::tuple(py::cast(tree.children())); },
           "The child nodes, left to right (a tuple; () for a word).")
+      .def("__len__", &sy::Tree::childCount, "The number of children (0 for a word).")
+      .def("__getitem__", &childAt, py::arg("index"), "The child at `index`.")
+      .def(
+          "__getitem__",
+          [](const sy::Tree& tree, const py::slice& range) -> py::object {
+            const py::tuple children(py::cast(tree.children()));
+            return children[range];
+          },
+          py::arg("range"), "The children in `range`, a tuple.")
+      .def(
+          "__iter__",
+          [](const sy::Tree& tree) { return py::iter(py::tuple(py::cast(tree.children()))); },
+          "The children, left to right.")
+      .def(
+          "__contains__",
+          [](const sy::Tree& tree, const py::object& item) {
+            if (!py::isinstance<sy::Tree>(item)) return false;
+            const sy::Tree& wanted = item.cast<const sy::Tree&>();
+            for (const sy::Tree& child : tree.children()) {
+              if (sameTree(child, wanted)) return true;
+            }
+            return false;
+          },
+          py::arg("item"))
+      .def(
+          "__eq__",
+          [](const sy::Tree& tree, const py::object& other) -> py::object {
+            if (!py::isinstance<sy::Tree>(other))
+              return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            return py::bool_(sameTree(tree, other.cast<const sy::Tree&>()));
+          },
+          py::arg("other"), py::is_operator())
+      .def("__hash__", &treeHash)
+      .def_property_readonly(
+          "parent",
+          [](const sy::Tree& tree) -> py::object {
+            std::optional<sy::Tree> parent = tree.parent();
+            return parent ? py::cast(*parent) : py::none();
+          },
+          "The constituent this node is a child of; None for a tree's root.")
+      .def_property_readonly("index", &sy::Tree::index,
+                             "The node's number in its parse (Parse.node), depth first.")
+      .def_property_readonly("parse", &sy::Tree::parse, "The Parse this node belongs to.")
+      .def_property_readonly(
+          "is_partial",
+          [](const sy::Tree& tree) { return !tree.parent() && !tree.parse().complete(); },
+          "True for the root of a partial tree (what the rules could build, side by side).")
+      .def("leaves", &leavesOf, "The words under this node, left to right: a list of Tree.")
       .def("to_dict", &treeDict,
            R"(This tree in the shape of the JSON format's trees: dicts of the six strings,
 ``start`` and ``end``, ``children`` for a constituent and ``readings`` for an
 ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
 (where the JSON format writes U+FFFD).)")
       .def(
-          "text",
+          "write",
           [](const sy::Tree& tree, const std::string& format, bool ascii, int width,
              const py::object& heads) {
             return textOf(writtenTree(tree, writeOptions(format, ascii, width, py::none(), heads)));
@@ -358,6 +613,43 @@ ambiguous word. Bytes that are not UTF-8 come as "surrogateescape" makes them
       .def(
           "svg", [](const sy::Tree& tree) { return textOf(writtenTree(tree, sy::Format::svg)); },
           "The tree drawn as one SVG document, as --format=svg draws it.");
+}
+
+// The constituents of every tree as columns, one row a constituent, for pandas.DataFrame.
+py::dict constituentColumns(const sy::Parse& parse) {
+  py::list labels, starts, ends, rules, sentences, trees;
+  const py::int_ sentence(parse.sentenceNumber());
+  const std::vector<sy::Tree> roots = parse.trees();
+  std::vector<sy::Tree> pending;
+  for (std::size_t t = 0; t < roots.size(); ++t) {
+    const py::int_ tree(t);
+    pending.push_back(roots[t]);
+    while (!pending.empty()) {
+      const sy::Tree node = std::move(pending.back());
+      pending.pop_back();
+      if (node.isWord()) continue;
+      labels.append(textOf(node.label()));
+      starts.append(node.start());
+      ends.append(node.end());
+      const sy::GrammarRule* rule = node.rule();
+      rules.append(rule ? py::object(py::int_(rule->index)) : py::object(py::none()));
+      sentences.append(sentence);
+      trees.append(tree);
+      for (std::size_t i = node.childCount(); i-- > 0;) pending.push_back(node.child(i));
+    }
+  }
+  py::dict columns;
+  columns["label"] = labels;
+  columns["start"] = starts;
+  columns["end"] = ends;
+  columns["rule"] = rules;
+  columns["sentence"] = sentences;
+  columns["tree"] = trees;
+  return columns;
+}
+
+py::bytes parseBytes(const sy::Parse& parse) {
+  return py::bytes(unlocked([&] { return parse.toBytes(); }));
 }
 
 void bindParse(py::module_& m) {
@@ -382,6 +674,61 @@ complete trees, or else the two partial trees.)")
       .def_property_readonly(
           "trees", [](const sy::Parse& parse) { return py::cast(parse.trees()); },
           "The complete trees, or the two partial trees: a list of Tree.")
+      .def(
+          "__iter__", [](const sy::Parse& parse) { return py::iter(py::cast(parse.trees())); },
+          "The trees, as ``trees`` holds them.")
+      .def(
+          "__len__", [](const sy::Parse& parse) { return parse.trees().size(); },
+          "The number of trees (complete, or the two partial ones).")
+      .def(
+          "__getitem__",
+          [](const sy::Parse& parse, std::ptrdiff_t index) {
+            std::vector<sy::Tree> trees = parse.trees();
+            const auto count = static_cast<std::ptrdiff_t>(trees.size());
+            const std::ptrdiff_t at = index < 0 ? index + count : index;
+            if (at < 0 || at >= count) {
+              throw py::index_error("tree index " + std::to_string(index) +
+                                    " is out of range: the parse has " + std::to_string(count) +
+                                    (count == 1 ? " tree" : " trees"));
+            }
+            return trees[static_cast<std::size_t>(at)];
+          },
+          py::arg("index"), "The tree at `index`.")
+      .def_property_readonly(
+          "_words",
+          [](const sy::Parse& parse) {
+            // An ambiguous word has no strings of its own but its word form.
+            const std::vector<std::string> forms = parse.wordForms();
+            const std::vector<sy::Reading> readings = parse.words();
+            py::list words;
+            for (std::size_t i = 0; i < readings.size(); ++i) {
+              const sy::Reading& word = readings[i];
+              words.append(py::make_tuple(textOf(word.function), textOf(word.form),
+                                          textOf(word.function2), textOf(word.form2),
+                                          textOf(forms[i]), textOf(word.baseForm)));
+            }
+            return words;
+          })
+      .def_property_readonly("node_count", &sy::Parse::nodeCount,
+                             "The number of nodes of all the trees.")
+      .def(
+          "node",
+          [](const sy::Parse& parse, std::size_t index) {
+            if (index >= parse.nodeCount()) {
+              throw py::index_error("node " + std::to_string(index) + " is out of range: the " +
+                                    "parse has " + std::to_string(parse.nodeCount()) + " nodes");
+            }
+            return parse.node(index);
+          },
+          py::arg("index"), "The node numbered `index` (Tree.index), depth first, tree by tree.")
+      .def_property_readonly("grammar", &sy::Parse::grammar, "The Grammar that parsed it.")
+      .def("constituents", &constituentColumns,
+           R"(The constituents of every tree as columns, ready for ``pandas.DataFrame``:
+a dict of equal-length lists ``label``, ``start``, ``end`` (the words spanned, end
+excluded), ``rule`` (the Rule's index, or None for a partial tree's root),
+``sentence`` (the sentence's number in its corpus; 0 when parsed alone) and
+``tree`` (the tree's index in the parse).)")
+      .def("_to_bytes", &parseBytes)
       .def_property_readonly("warnings", &sy::Parse::malformedLines,
                              "The malformed lines: a list of MalformedLine.")
       .def_property_readonly("statistics", &statisticsOf,
@@ -409,12 +756,7 @@ complete trees, or else the two partial trees.)")
           [](const sy::Parse& parse, const std::string& format, bool ascii, int width,
              const py::object& maxTrees, const py::object& heads) {
             const sy::WriteOptions options = writeOptions(format, ascii, width, maxTrees, heads);
-            std::string text;
-            {
-              py::gil_scoped_release unlocked;
-              text = parse.text(options);
-            }
-            return textOf(text);
+            return textOf(unlocked([&] { return parse.text(options); }));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
           py::arg("width") = 80, py::arg("max_trees") = py::none(), py::arg("heads") = py::none(),
@@ -424,12 +766,11 @@ complete trees, or else the two partial trees.)")
           "corpus_text",
           [](const sy::Parse& parse, const std::string& format, const py::object& heads) {
             const sy::WriteOptions options = writeOptions(format, false, 80, py::none(), heads);
-            std::ostringstream out;
-            {
-              py::gil_scoped_release unlocked;
+            return textOf(unlocked([&] {
+              std::ostringstream out;
               sy::writeCorpusSentence(out, parse, options);
-            }
-            return textOf(out.str());
+              return out.str();
+            }));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("heads") = py::none(),
           "What synthor --corpus writes for this sentence: comments, header, trees, empty line\n"
@@ -444,15 +785,39 @@ reads one. A grammar error raises GrammarError. A grammar is immutable: share on
 between threads freely.)")
       .def(py::init(&compileGrammar), py::arg("text"),
            "Compile the text of a grammar file; a grammar error raises GrammarError.")
+      .def_property_readonly("_rule_count",
+                             [](const py::handle& self) { return grammarOf(self).rules(); })
       .def_property_readonly(
-          "rules", [](const py::handle& self) { return grammarOf(self).rules(); },
-          "The number of rules.")
+          "text", [](const py::handle& self) { return textOf(grammarOf(self).text()); },
+          "The text the grammar was compiled from.")
+      .def(
+          "_parse_from_bytes",
+          [](const py::handle& self, const py::bytes& bytes) {
+            const sy::Grammar& grammar = grammarOf(self);
+            const std::string data = bytes;
+            try {
+              return unlocked([&] { return sy::Parse::fromBytes(grammar, data); });
+            } catch (const std::invalid_argument& refused) {
+              throw py::value_error(refused.what());
+            }
+          },
+          py::arg("data"))
       .def_property_readonly(
           "synonyms", [](const py::handle& self) { return grammarOf(self).synonyms(); },
           "The number of synonym definitions.")
       .def(
           "rule",
-          [](const py::handle& self, std::size_t index) { return grammarOf(self).rule(index); },
+          [](const py::handle& self, std::ptrdiff_t index) {
+            const sy::Grammar& grammar = grammarOf(self);
+            const auto count = static_cast<std::ptrdiff_t>(grammar.rules());
+            const std::ptrdiff_t at = index < 0 ? index + count : index;
+            if (at < 0 || at >= count) {
+              throw py::index_error("rule " + std::to_string(index) +
+                                    " is out of range: the grammar has " + std::to_string(count) +
+                                    (count == 1 ? " rule" : " rules"));
+            }
+            return grammar.rule(static_cast<std::size_t>(at));
+          },
           py::arg("index"), "The rule numbered `index`, from 0; IndexError past the last.")
       .def(
           "_parse",
@@ -471,7 +836,34 @@ between threads freely.)")
 // (one wake-up of the interpreter's thread a batch). close() lets the workers go without the
 // interpreter's lock, as a long sentence may still be in hand.
 struct CorpusRun {
+  std::unique_ptr<std::atomic<bool>> cancel;  // the workers' parses', set when closed
   std::unique_ptr<sy::CorpusParser> parser;
+  std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces
+
+  // Corpus text, split here and each sentence submitted as it is complete: no Python object is
+  // made for a sentence on its way in.
+  void feed(const std::string& piece, sy::Input input) {
+    sy::CorpusParser& running = open();
+    if (!splitter) splitter.emplace(input);
+    unlocked([&] {
+      splitter->feed(piece);
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+        running.submit(std::move(*sentence));
+      }
+      return 0;
+    });
+  }
+
+  // The fed text has ended: its last sentence goes in; the comments after it are returned.
+  std::string finish() {
+    sy::CorpusParser& running = open();
+    if (!splitter) return "";
+    splitter->finish();
+    while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+      running.submit(std::move(*sentence));
+    }
+    return splitter->trailingComments();
+  }
 
   sy::CorpusParser& open() {
     if (!parser) throw py::value_error("this corpus parse is closed");
@@ -482,11 +874,8 @@ struct CorpusRun {
   std::vector<sy::Parse> takeReady(std::size_t atLeast) {
     sy::CorpusParser& running = open();
     for (;;) {
-      std::vector<sy::Parse> ready;
-      {
-        py::gil_scoped_release unlocked;
-        ready = running.takeReady(atLeast, std::chrono::milliseconds(100));
-      }
+      std::vector<sy::Parse> ready = unlocked(
+          [&] { return running.takeReady(atLeast, std::chrono::milliseconds(kSignalSlice)); });
       if (!ready.empty() || running.inFlight() == 0) return ready;
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
@@ -496,10 +885,23 @@ struct CorpusRun {
   // the sentences come slowly.
   std::vector<sy::Parse> takeDone() { return open().takeReady(1, std::chrono::milliseconds(0)); }
 
+  // The workers stop at their next budget check. Sentences still in flight (a loop left early, by
+  // Ctrl-C or an exception) are let go on a thread of its own, where giving back what a large
+  // parse made may take a while, so that the loop's exception comes at once.
   void close() {
     std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
-    py::gil_scoped_release unlocked;
-    closing.reset();
+    if (!closing) return;
+    cancel->store(true);
+    if (closing->inFlight() > 0) {
+      std::thread([closing = std::move(closing), cancel = std::move(cancel)]() mutable {
+        closing.reset();
+      }).detach();
+      return;
+    }
+    unlocked([&] {
+      closing.reset();
+      return 0;
+    });
   }
 };
 
@@ -513,21 +915,32 @@ std::string corpusBytes(const py::handle& piece) {
 
 void bindCorpusParser(py::module_& m) {
   py::class_<CorpusRun>(m, "_CorpusParser")
-      .def(
-          py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
-                      const py::object& maxTime, const py::object& input, const py::object& formTag,
-                      const py::object& punctuationTags) {
-            const sy::ParseOptions options =
-                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
-            return CorpusRun{std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs)};
-          }),
-          py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
-          py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
+      .def(py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
+                       const py::object& maxTime, const py::object& input,
+                       const py::object& formTag, const py::object& punctuationTags) {
+             sy::ParseOptions options =
+                 parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+             auto cancel = std::make_unique<std::atomic<bool>>(false);
+             options.cancel = cancel.get();
+             auto parser = std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs);
+             return CorpusRun{std::move(cancel), std::move(parser), std::nullopt};
+           }),
+           py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
+           py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
       .def("submit",
            [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
               const py::str& text) {
              run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
            })
+      .def(
+          "feed",
+          [](CorpusRun& run, const py::handle& piece, const py::object& input) {
+            sy::ParseOptions options;
+            applyReading(options, {input, py::none(), py::none()});
+            run.feed(corpusBytes(piece), options.input);
+          },
+          py::arg("piece"), py::arg("input"))
+      .def("finish", [](CorpusRun& run) { return textOf(run.finish()); })
       .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
       .def("take_done", &CorpusRun::takeDone)
       .def("close", &CorpusRun::close)
@@ -561,6 +974,7 @@ void bindCorpusParser(py::module_& m) {
 
 PYBIND11_MODULE(_synthor, m) {
   m.doc() = "The compiled part of the synthor package; import synthor instead.";
+  InterruptWatch::rememberMainThread();  // the package is imported on the main thread
   // The classes belong to the package, which is where help() and the signatures place them.
   m.attr("__name__") = "synthor";
   bindRule(m);
@@ -579,6 +993,7 @@ PYBIND11_MODULE(_synthor, m) {
       py::arg("trailing_comments"), py::arg("format") = "default",
       "What synthor --corpus writes after the last sentence: the comment lines that no\n"
       "sentence followed (read_corpus's trailing_comments), as the format carries them.");
+  m.def("_check", &checkText, py::arg("text"), py::arg("sample"));
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "Half the memory the process may use: the budget of a parse without max_memory.");
   m.attr("__name__") = "synthor._synthor";

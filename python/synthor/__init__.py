@@ -12,27 +12,52 @@ A corpus (sentences separated by empty lines, as ``synthor --corpus`` reads it) 
 on C++ threads, in input order, by ``grammar.parse_corpus(file)``.
 """
 
+import collections as _collections
+import collections.abc as _abc
 import os as _os
+import warnings as _warnings
+import weakref as _weakref
+
+__version__ = "@SYNTHOR_VERSION@"
 
 
 class Error(Exception):
     """The base of the errors this module raises."""
 
 
+# A finding of the grammar check: "error" or "warning", its line and column (from 1; 0 when it
+# has no place) and what it says, as ``synthor --check`` prints it.
+Diagnostic = _collections.namedtuple("Diagnostic", "severity line column message")
+
+
 class GrammarError(Error):
     """A grammar text that cannot be compiled.
 
-    ``message`` is what the command line prints for it ("parse error in line 3"),
-    ``line`` the grammar line it names (0 when none).
+    ``diagnostics`` holds every error and warning of ``synthor --check`` (Diagnostic);
+    ``line`` and ``column`` are the first error's. ``str()`` gives the errors as --check
+    prints them ("1:15: error: unexpected '|', ..."); ``message`` is what the plain run
+    prints instead ("parse error in line 3").
     """
 
-    def __init__(self, message, line):
-        super().__init__(message, line)
+    def __init__(self, message, line, diagnostics=()):
+        super().__init__(message, line, diagnostics)
         self.message = message
-        self.line = line
+        self.diagnostics = [Diagnostic(*found) for found in diagnostics]
+        errors = [found for found in self.diagnostics if found.severity == "error"]
+        self.line = errors[0].line if errors else line
+        self.column = errors[0].column if errors else 0
 
     def __str__(self):
-        return self.message
+        errors = [found for found in self.diagnostics if found.severity == "error"]
+        if not errors:
+            return self.message
+        return "\n".join(_diagnostic_text(found) for found in errors)
+
+
+def _diagnostic_text(found):
+    place = "%d:%d: " % (found.line, found.column) if found.column else (
+        "%d: " % found.line if found.line else "")
+    return "%s%s: %s" % (place, found.severity, found.message)
 
 
 class SentenceAbandoned(Error):
@@ -55,8 +80,64 @@ class SentenceAbandoned(Error):
 
 from ._synthor import (  # noqa: E402
     Grammar, MalformedLine, Parse, Rule, Tree, corpus_end, default_max_memory)
-from . import _trees  # noqa: E402,F401  (adds to_nltk and the pictures to Tree)
+from ._synthor import _check  # noqa: E402
+from . import _trees  # noqa: E402,F401  (adds sequences, to_nltk, pickling and pictures)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
+
+# A word of the sentence: its six strings.
+Word = _collections.namedtuple("Word", "function form function2 form2 word_form base_form")
+
+
+def check(text, sample=None):
+    """Every finding about ``text`` as a grammar, as ``synthor --check`` reports them: a
+    list of Diagnostic, errors with their place and what could stand there, then warnings.
+    With ``sample`` (word lines, sentences between empty lines), also the synonyms that
+    match no reading of the sample. Empty for a clean grammar."""
+    return [Diagnostic(*found) for found in _check(text, sample)]
+
+
+class Rules(_abc.Sequence):
+    """A grammar's rules in file order: a sequence of Rule.
+
+    It stood for the number of rules before: compared with an int, or used as one, it
+    still is, with a DeprecationWarning (use ``len(grammar.rules)``).
+    """
+
+    def __init__(self, grammar):
+        grammar._rule_count  # a Grammar made without __init__ raises TypeError here
+        self._grammar = grammar
+
+    def __len__(self):
+        return self._grammar._rule_count
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return [self._grammar.rule(i) for i in range(*index.indices(len(self)))]
+        return self._grammar.rule(index)
+
+    def _as_count(self):
+        _warnings.warn("grammar.rules is a sequence of Rule; use len(grammar.rules)",
+                       DeprecationWarning, stacklevel=3)
+        return len(self)
+
+    def __eq__(self, other):
+        if isinstance(other, int) and not isinstance(other, bool):
+            return self._as_count() == other
+        if isinstance(other, Rules):
+            return list(self) == list(other)
+        if isinstance(other, _abc.Sequence) and not isinstance(other, str):
+            return list(self) == list(other)
+        return NotImplemented
+
+    __hash__ = None
+
+    def __index__(self):
+        return self._as_count()
+
+    __int__ = __index__
+
+    def __repr__(self):
+        return "<synthor.Rules: %d rules>" % len(self)
 
 
 def _sentence_text(sentence):
@@ -89,28 +170,83 @@ def parse(self, sentence, *, max_memory=None, max_time=None, input="line", form_
                        punctuation_tags)
 
 
-def from_file(cls, path):
-    """Compile the grammar file at ``path`` (OSError when it cannot be read)."""
-    with open(_os.fspath(path), encoding="utf-8", errors="surrogateescape", newline="") as file:
-        text = file.read()
-    return cls(text)
+_READ_PIECE = 1 << 20
+
+
+def from_file(cls, path, *, max_memory=None):
+    """Compile the grammar file at ``path`` (OSError when it cannot be read).
+
+    As the command line does, the file is read within the memory budget (``max_memory``
+    bytes; by default half the memory the process may use): a larger file, or one that
+    never ends, raises Error.
+    """
+    limit = default_max_memory() if max_memory is None else max_memory
+    pieces = []
+    size = 0
+    with open(_os.fspath(path), "rb") as file:
+        while True:
+            piece = file.read(_READ_PIECE)
+            if not piece:
+                break
+            size += len(piece)
+            if limit and size > limit:
+                raise Error("the grammar file %s is larger than the memory budget of %d bytes; "
+                            "raise it with max_memory=" % (_os.fspath(path), limit))
+            pieces.append(piece)
+    return cls(b"".join(pieces).decode("utf-8", "surrogateescape"))
+
+
+# Compiled grammars by their text, for unpickling: the parses of one grammar sent to a process
+# one by one compile it there once.
+_compiled = _weakref.WeakValueDictionary()
+
+
+def _grammar_from(text):
+    grammar = _compiled.get(text)
+    if grammar is None:
+        grammar = Grammar(text)
+        _compiled[text] = grammar
+    return grammar
+
+
+def _grammar_reduce(self):
+    return (_grammar_from, (self.text,))
+
+
+def _grammar_repr(self):
+    count = len(self.rules)
+    first = self.rules[0].text if count else ""
+    if len(first) > 40:
+        first = first[:37] + "..."
+    return "<synthor.Grammar: %d rule%s, %d synonym%s%s>" % (
+        count, "" if count == 1 else "s", self.synonyms, "" if self.synonyms == 1 else "s",
+        ", first %r" % first if count else "")
 
 
 Grammar.parse = parse
 Grammar.from_file = classmethod(from_file)
 Grammar.parse_corpus = parse_corpus
+Grammar.rules = property(Rules, doc="The rules in file order: a sequence of Rule.")
+Grammar.__reduce__ = _grammar_reduce
+Grammar.__repr__ = _grammar_repr
+Parse.words = property(lambda self: [Word(*strings) for strings in self._words],
+                       doc="The sentence's words in input order: a list of Word.")
 del parse, from_file
 
 __all__ = [
+    "Diagnostic",
     "Error",
     "Grammar",
     "GrammarError",
     "MalformedLine",
     "Parse",
     "Rule",
+    "Rules",
     "SentenceAbandoned",
     "Sentence",
     "Tree",
+    "Word",
+    "check",
     "corpus_end",
     "default_max_memory",
     "read_corpus",

@@ -17,17 +17,19 @@ void addReading(const Token& reading, SampleReadings& sample) {
 
 }  // namespace
 
-SampleReadings readSample(std::string_view text) {
+SampleReadings readSample(std::string_view text, const ReaderOptions& reader) {
   // A grammar without synonyms leaves each word's readings as written.
   synthor::Grammar plain;
   plain.compile();
   SampleReadings sample;
-  CorpusSplitter splitter;
+  CorpusSplitter splitter(reader.format == InputFormat::kCohort ? Input::cohort : Input::line);
+  synthor::ParseOptions options;
+  options.reader = reader;
   splitter.feed(text);
   splitter.finish();
   while (std::optional<CorpusSentence> sentence = splitter.next()) {
     std::ostringstream nothing;
-    SentenceParse parse(plain, synthor::ParseOptions{}, nothing, nothing);
+    SentenceParse parse(plain, options, nothing, nothing);
     parse.read(sentence->text);
     for (const Token* word : parse.words()) {
       if (std::optional<ChildRange> readings = word->readings()) {

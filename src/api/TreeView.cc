@@ -29,18 +29,10 @@ std::vector<Reading> Parse::words() const {
   return words;
 }
 
-Tree::Tree(std::shared_ptr<const Result> result, std::size_t node)
-    : result_(std::move(result)), node_(node) {}
-
-const std::string& Tree::function() const { return stringOf(*result_, node_, 0); }
-const std::string& Tree::form() const { return stringOf(*result_, node_, 1); }
-const std::string& Tree::function2() const { return stringOf(*result_, node_, 2); }
-const std::string& Tree::form2() const { return stringOf(*result_, node_, 3); }
+namespace {
 
 // A word's own word form, or that of an ambiguous word's first reading that has one.
-const std::string& Tree::wordForm() const {
-  const TreeTable::Node& node = nodeOf(*result_, node_);
-  const TreeTable& table = result_->table;
+const std::string& wordFormOf(const TreeTable& table, const TreeTable::Node& node) {
   switch (node.kind) {
     case TreeTable::Kind::constituent:
       return table.text(0);
@@ -53,6 +45,28 @@ const std::string& Tree::wordForm() const {
       break;
   }
   return table.text(node.strings[4]);
+}
+
+}  // namespace
+
+std::vector<std::string> Parse::wordForms() const {
+  std::vector<std::string> forms;
+  const TreeTable& table = impl_->result.table;
+  forms.reserve(table.words.size());
+  for (const TreeTable::Node& word : table.words) forms.push_back(wordFormOf(table, word));
+  return forms;
+}
+
+Tree::Tree(std::shared_ptr<const Result> result, std::size_t node)
+    : result_(std::move(result)), node_(node) {}
+
+const std::string& Tree::function() const { return stringOf(*result_, node_, 0); }
+const std::string& Tree::form() const { return stringOf(*result_, node_, 1); }
+const std::string& Tree::function2() const { return stringOf(*result_, node_, 2); }
+const std::string& Tree::form2() const { return stringOf(*result_, node_, 3); }
+
+const std::string& Tree::wordForm() const {
+  return wordFormOf(result_->table, nodeOf(*result_, node_));
 }
 
 const std::string& Tree::baseForm() const { return stringOf(*result_, node_, 5); }

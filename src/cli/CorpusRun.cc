@@ -18,6 +18,7 @@
 #include "cli/CorpusPipeline.h"
 #include "cli/CorpusStatistics.h"
 #include "cli/ExitStatus.h"
+#include "cli/GoldStandard.h"
 #include "cli/GrammarFile.h"
 #include "cli/OutputTarget.h"
 #include "cli/ProgressLine.h"
@@ -44,8 +45,9 @@ constexpr std::size_t kHeldOutputShare = 16;
 constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
 // JSON Lines and CoNLL-U name each sentence themselves; no header or comment lines between.
-bool writesOwnComments(TreeFormat format) {
-  return format == TreeFormat::kJson || format == TreeFormat::kConllu ||
+bool writesOwnComments(const Options& options) {
+  const TreeFormat format = options.treeOutput.format;
+  return options.gold || format == TreeFormat::kJson || format == TreeFormat::kConllu ||
          format == TreeFormat::kExport;
 }
 
@@ -97,12 +99,24 @@ class CorpusRun {
         start_(start),
         resumeFrom_(start.resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
+    // A block's ledger entry reaches the disk before the block does, a buffer at a time.
+    if (outBuffer_ && start.ledgerKept) {
+      outBuffer_->beforeWrite([&ledger = start.ledger] { ledger.flush(); });
+    }
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
       progress_ = std::make_unique<ProgressLine>(errors, inputSize());
     }
   }
+
+  ~CorpusRun() {
+    // The hook must not outlive the run; the entries go before what standard output still holds.
+    start_.ledger.flush();
+    if (outBuffer_) outBuffer_->beforeWrite(nullptr);
+  }
+  CorpusRun(const CorpusRun&) = delete;
+  CorpusRun& operator=(const CorpusRun&) = delete;
 
   int run();
 
@@ -128,6 +142,8 @@ class CorpusRun {
   int status() const;
   int stopped();
   int writeFailed();
+  // Cuts whatever follows the last whole block off a regular file, or says why it could not.
+  void cutTornBlock();
 
   const Options& options_;
   const Grammar& grammar_;
@@ -137,6 +153,7 @@ class CorpusRun {
   std::ostream& out_;
   std::ostream& errors_;
   CorpusStatistics statistics_;
+  EvaluationSummary evaluation_;  // with --gold
   std::unique_ptr<ProgressLine> progress_;
   DescriptorBuffer* outBuffer_;  // null when the output is not standard output
   WholeBlocks blocks_;
@@ -150,7 +167,7 @@ class CorpusRun {
 };
 
 int CorpusRun::run() {
-  InputSplitter splitter(options_.reader.format);
+  InputSplitter splitter(options_.reader.format, options_.reader.delimiters);
   const unsigned workers = workerCount(options_);
   CorpusPipeline pipeline(
       workers,
@@ -162,6 +179,9 @@ int CorpusRun::run() {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
             << " threads (" << pipeline.refusal() << "); the run goes on with "
             << std::max<std::size_t>(pipeline.threads(), 1) << "\n";
+  }
+  if (options_.gold && options_.treeOutput.format != TreeFormat::kJson) {
+    writeEvaluationHead(out_);
   }
   if (outBuffer_) blocks_.blockPut(0, 0, outBuffer_->put());
   std::vector<char> buffer(kReadSize);
@@ -189,7 +209,8 @@ int CorpusRun::run() {
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (!resumeError_.empty()) {
-    errors_ << "synthor: cannot resume " << options_.outputFile << ": " << resumeError_ << "\n";
+    const std::string& output = files_ ? options_.outputDir : options_.outputFile;
+    errors_ << "synthor: cannot resume " << output << ": " << resumeError_ << "\n";
     return resumeStatus_;
   }
   if (readError) return readFailed("standard input", readError, out_, errors_);
@@ -236,7 +257,14 @@ bool CorpusRun::wanted(CorpusSentence& sentence) {
   if (start_.ledgerKept) sentence.digest = textDigest(sentence.text, textDigest(sentence.comments));
   if (start_.resuming && !checkSkipped(sentence)) return false;
   if (sentence.number < resumeFrom_) return false;
-  return !(files_ && options_.resume && files_->exists(sentence.file));
+  if (!(files_ && options_.resume && files_->exists(sentence.file))) return true;
+  const std::uint64_t* held = start_.ledger.digestOf(sentence.number);
+  if (start_.checkFiles && (!held || *held != sentence.digest)) {
+    resumeError_ = "sentence " + std::to_string(sentence.number) + " of the input (line " +
+                   std::to_string(sentence.firstLine) + ") is not the one " + sentence.file +
+                   " holds";
+  }
+  return false;
 }
 
 // Until the resumed sentence comes, each sentence read must be the one the output holds; the
@@ -274,12 +302,14 @@ const WrittenSentence& CorpusRun::lastWritten() const {
 bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
   std::ostringstream document;
   const TreeFormat format = options_.treeOutput.format;
-  if (!writesOwnComments(format) && format != TreeFormat::kSvg) {
+  if (!writesOwnComments(options_) && format != TreeFormat::kSvg) {
     document << outcome.comments << "# sentence " << outcome.number << ", line "
              << outcome.firstLine << "\n";
     writeNoteLines(document, outcome.notes);
   }
   document << outcome.output;
+  start_.ledger.record(outcome.number, outcome.digest);
+  start_.ledger.flush();  // before the file is put in place
   const std::string failure = files_->write(outcome.file, document.str());
   if (!failure.empty()) {
     out_.flush();
@@ -291,10 +321,15 @@ bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
 }
 
 // A signal asked to stop: the sentences written so far are whole, and the others were dropped.
+// A sentence that was being written as it was made when the signal came is torn: it is cut off a
+// regular file, as after a failed write.
 int CorpusRun::stopped() {
   out_.flush();
   if (outBuffer_ && outBuffer_->error()) return writeFailed();
-  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  if (outBuffer_) {
+    blocks_.taken(outBuffer_->written());
+    cutTornBlock();
+  }
   writeStoppedAt(errors_, lastWritten());
   return 128 + stop_.signal();
 }
@@ -309,12 +344,16 @@ int CorpusRun::writeFailed() {
   blocks_.taken(outBuffer_->written());
   errors_ << "synthor: write error: " << std::strerror(outBuffer_->error()) << "\n";
   outBuffer_->markReported();
+  cutTornBlock();
+  writeStoppedAt(errors_, blocks_.lastWhole());
+  return kReadError;
+}
+
+void CorpusRun::cutTornBlock() {
   if (!blocks_.cutTornBlock()) {
     errors_ << "synthor: cannot cut the torn last block off the output: " << std::strerror(errno)
             << "\n";
   }
-  writeStoppedAt(errors_, blocks_.lastWhole());
-  return kReadError;
 }
 
 // After the last sentence: the comments no sentence followed, and the statistics. JSON Lines
@@ -322,7 +361,11 @@ int CorpusRun::writeFailed() {
 // statistics go to standard error when they would spoil the documents on standard output.
 void CorpusRun::writeEnd(const std::string& trailingComments) {
   const TreeFormat format = options_.treeOutput.format;
-  if (format == TreeFormat::kJson && !trailingComments.empty()) {
+  if (options_.gold && format == TreeFormat::kJson) {
+    writeEvaluationSummaryJson(out_, evaluation_);
+  } else if (options_.gold) {
+    writeEvaluationSummary(out_, evaluation_);
+  } else if (format == TreeFormat::kJson && !trailingComments.empty()) {
     writeJsonTrailingComments(out_, trailingComments);
   } else if (format == TreeFormat::kExport) {
     writeExportComments(out_, trailingComments);
@@ -392,7 +435,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   }
   if (!outcome.written) writeHeader(outcome);
   if (outcome.written && !outcome.messages.empty()) writeMessages(outcome.messages);
-  out_ << outcome.output << (writesOwnComments(options_.treeOutput.format) ? "" : "\n");
+  out_ << outcome.output << (writesOwnComments(options_) ? "" : "\n");
   outcome.output.clear();
   outcome.held.release();
   if (outBuffer_) {
@@ -400,6 +443,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
     blocks_.taken(outBuffer_->written());
   }
   statistics_.add(outcome);
+  if (outcome.evaluation) evaluation_.add(*outcome.evaluation);
   if (progress_) progress_->sentenceDone(outcome.endOffset);
   return streamGood();
 }
@@ -407,7 +451,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
 // The comments, the header and its note lines, then the messages.
 void CorpusRun::writeHeader(const SentenceOutcome& outcome) {
   start_.ledger.record(outcome.number, outcome.digest);
-  if (!writesOwnComments(options_.treeOutput.format)) {
+  if (!writesOwnComments(options_)) {
     out_ << outcome.comments << "# sentence " << outcome.number << ", line " << outcome.firstLine
          << "\n";
     writeNoteLines(out_, outcome.notes);
@@ -430,6 +474,7 @@ void CorpusRun::writeMessages(const std::string& messages) {
 int CorpusRun::status() const {
   if (statistics_.abandoned > 0) return kAbandoned;
   if (statistics_.malformed > 0) return kMalformedInput;
+  if (evaluation_.errors > 0) return kGoldMismatch;
   return kSuccess;
 }
 
@@ -439,7 +484,11 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   const StopSignals stop;  // from the start: a signal while the grammar is read stops the run too
   OutputStart start;
   if (int status = prepareOutput(options, errors, start)) return status;
-  LoadedGrammar loaded = loadGrammar(options, pool, out, errors);
+  Options withGold = options;
+  if (!options.goldFile.empty()) {
+    if (int status = loadGoldStandard(options, errors, withGold.gold)) return status;
+  }
+  LoadedGrammar loaded = loadGrammar(withGold, pool, out, errors);
   if (!loaded.grammar) return loaded.status;
   // The room for text and waiting output is taken from the run's memory once, at the start.
   const std::size_t waitingRoom = pool.limit() / kWaitingShare;
@@ -447,7 +496,7 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   if (!waiting.cover(waitingRoom)) {
     return readPastBudget("the compiled grammar", pool.limit(), out, errors);
   }
-  return CorpusRun(options, *loaded.grammar, pool, waitingRoom, out, errors, stop, start).run();
+  return CorpusRun(withGold, *loaded.grammar, pool, waitingRoom, out, errors, stop, start).run();
 }
 
 }  // namespace synthor::cli

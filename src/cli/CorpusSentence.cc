@@ -4,6 +4,7 @@
 
 #include "api/SentenceParse.h"
 #include "cli/Abandonment.h"
+#include "cli/GoldStandard.h"
 #include "cli/HeapUse.h"
 #include "cli/SentenceSink.h"
 #include "cli/TreeWriting.h"
@@ -15,6 +16,22 @@ namespace {
 void reportAtLine(SentenceOutcome& outcome, const std::string& message, std::size_t line) {
   outcome.messages += "synthor: sentence " + std::to_string(outcome.number) + ", line " +
                       std::to_string(outcome.firstLine + line - 1) + ": " + message + "\n";
+}
+
+// With --gold, the sentence's scores take the place of its trees.
+void writeEvaluation(std::ostream& out, const Options& options, SentenceOutcome& outcome,
+                     const std::vector<Token*>& words, const TreeSelection* selection) {
+  outcome.evaluation =
+      evaluateSentence(*options.gold, outcome.number, outcome.comments, words, selection);
+  if (options.treeOutput.format == TreeFormat::kJson) {
+    writeEvaluationJson(out, *outcome.evaluation);
+  } else {
+    writeEvaluationLine(out, *outcome.evaluation);
+  }
+  if (!outcome.evaluation->problem.empty()) {
+    outcome.messages += "synthor: sentence " + std::to_string(outcome.number) + ": " +
+                        outcome.evaluation->problem + "\n";
+  }
 }
 
 void abandon(SentenceOutcome& outcome, AbandonedNote note) {
@@ -116,7 +133,11 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
       return retryLater(sentence, Retry::kAlone);
     }
     abandon(outcome, abandonedNote(*parse.abandonment()));
-    writeAbandonedRecord(out, options, parse.words(), &place, outcome.notes);
+    if (options.gold) {
+      writeEvaluation(out, options, outcome, parse.words(), nullptr);
+    } else {
+      writeAbandonedRecord(out, options, parse.words(), &place, outcome.notes);
+    }
   } else if (options.parse && sink.dropped()) {
     // The trace is past what may wait: the trees would be dropped too.
   } else if (options.parse) {
@@ -126,7 +147,10 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
     if (!options.printTrees) outcome.counters = parse.statistics();
     TreeSelection selection = parse.selectTrees();
     outcome.complete = selection.complete && outcome.notes.malformed.empty();
-    if (options.printTrees || options.countTrees) {
+    if (options.gold) {
+      const TreeSelection none;
+      writeEvaluation(out, options, outcome, parse.words(), outcome.complete ? &selection : &none);
+    } else if (options.printTrees || options.countTrees) {
       // Trees that go past what may wait stop being written at once: they are written again
       // at the sentence's turn.
       sink.stopWhenDropped();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "grammar/Grammar.h"
 #include "input/CorpusSplitter.h"
 #include "output/SentenceNotes.h"
+#include "treebank/Evaluation.h"
 
 namespace synthor {
 class ParseWorkspace;
@@ -52,6 +54,7 @@ struct SentenceOutcome {
   bool written = false;       // the header and the output went out as they were made
   Retry retry = Retry::kNone;
   CorpusSentence source;  // the sentence itself, when it must be parsed again
+  std::optional<SentenceEvaluation> evaluation;  // with --gold: its scores, in place of its trees
 };
 
 // The memory that a corpus sentence's parse and output are held within.

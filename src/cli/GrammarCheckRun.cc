@@ -54,7 +54,7 @@ int runGrammarCheck(const Options& options, std::ostream& out, std::ostream& err
   if (!options.sampleFile.empty()) {
     std::string sampleText;
     if (int status = readSampleFile(options, sampleText, out, errors)) return status;
-    sample = api::readSample(sampleText);
+    sample = api::readSample(sampleText, options.reader);
   }
   int status = kSuccess;
   for (const GrammarDiagnostic& diagnostic : checkGrammar(text, sample ? &*sample : nullptr)) {

@@ -1,5 +1,6 @@
 #include "cli/InputOptions.h"
 
+#include <string>
 #include <vector>
 
 namespace synthor::cli {
@@ -35,13 +36,62 @@ bool applyInput(Options& options, std::string_view value, std::string& error) {
 }
 
 bool applyFormTag(Options& options, std::string_view value, std::string& error) {
+  options.reader.formTags.clear();
   if (value == "first") {
     options.reader.formTag = FormTag::kFirst;
   } else if (value == "last") {
     options.reader.formTag = FormTag::kLast;
-  } else {
-    error = "needs first or last, not \"" + std::string(value) + "\"";
+  } else if (!readTagList(value, options.reader.formTags)) {
+    error = formTagError(value);
     return false;
+  }
+  return true;
+}
+
+std::string formTagError(std::string_view value) {
+  return "needs first or last, not \"" + std::string(value) + "\"";
+}
+
+std::string readerOptionError(const Options& options) {
+  const bool cohort = options.reader.format == InputFormat::kCohort;
+  const std::vector<std::string>& tags = options.reader.formTags;
+  if (!tags.empty() && !cohort) {
+    std::string value;
+    for (const std::string& tag : tags) value += (value.empty() ? "" : ",") + tag;
+    return "--form-tag: " + formTagError(value);
+  }
+  if (!options.reader.delimiters.empty() && !(cohort && options.corpus)) {
+    return "--delimiters needs --corpus and --input=cohort";
+  }
+  return {};
+}
+
+bool applyDelimiters(Options& options, std::string_view value, std::string& error) {
+  std::vector<std::string>& delimiters = options.reader.delimiters;
+  delimiters.clear();
+  for (std::size_t start = 0; start <= value.size();) {
+    std::size_t end = value.find(',', start);
+    if (value.substr(start, 2) == "\"<") {  // a word form, which may hold commas and blanks
+      const std::size_t close = value.find(">\"", start + 2);
+      end = close == std::string_view::npos ? close : close + 2;
+      if (end != std::string_view::npos && end < value.size() && value[end] != ',') {
+        end = std::string_view::npos;
+      }
+    } else if (end == std::string_view::npos) {
+      end = value.size();
+    }
+    const std::string_view delimiter =
+        end == std::string_view::npos ? std::string_view() : value.substr(start, end - start);
+    if (delimiter.empty() ||
+        (delimiter[0] != '"' && delimiter.find_first_of(" \t\"") != std::string_view::npos)) {
+      error =
+          "needs word forms in \"<...>\" and tags separated by commas, such as "
+          "'\"<.>\",sent', not \"" +
+          std::string(value) + "\"";
+      return false;
+    }
+    delimiters.emplace_back(delimiter);
+    start = end + 1;
   }
   return true;
 }

@@ -58,6 +58,18 @@ bool setPath(std::string_view value, std::string& path, std::string& error) {
   return true;
 }
 
+bool applyEvalLabels(Options& options, std::string_view value, std::string& error) {
+  if (value == "function:form") {
+    options.evalLabels = BracketLabels::kFunctionForm;
+  } else if (value == "form") {
+    options.evalLabels = BracketLabels::kForm;
+  } else {
+    error = "needs function:form or form, not \"" + std::string(value) + "\"";
+    return false;
+  }
+  return true;
+}
+
 bool applyAscii(Options& options, std::string_view, std::string&) {
   options.treeOutput.ascii = true;
   return true;
@@ -80,9 +92,17 @@ const std::vector<LongOption>& longOptions() {
       {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
       {"input", "FORMAT", "Read words as line (one a line) or cohort (a cohort stream).",
        applyInput},
-      {"form-tag", "WHICH", "A reading's first or last plain tag is its form tag.", applyFormTag},
+      {"form-tag", "WHICH",
+       "A reading's first or last plain tag is its form tag (cohort input: or the first in LIST).",
+       applyFormTag},
       {"punctuation-tags", "LIST", "With --input=cohort: tags of punctuation (default: PU,PUNCT).",
        applyPunctuationTags},
+      {"delimiters", "LIST",
+       "With --corpus --input=cohort: end a sentence after each cohort of these \"<forms>\" or "
+       "tags.",
+       applyDelimiters},
+      {"ud-map", "FILE", "With --format=conllu: tags to UPOS and features, a line a tag.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.udMapFile, e); }},
       {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
        "The most memory the whole run may use (K, M, G; default: half of what it may use).",
@@ -107,6 +127,10 @@ const std::vector<LongOption>& longOptions() {
        [](Options& o, std::string_view, std::string&) { return o.resume = true; }},
       {"overwrite", nullptr, "Replace the files that --output-dir finds.",
        [](Options& o, std::string_view, std::string&) { return o.overwrite = true; }},
+      {"gold", "FILE", "With --corpus: score the trees against FILE's; write the scores.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.goldFile, e); }},
+      {"eval-labels", "WHICH", "With --gold: compare labels as function:form or form.",
+       applyEvalLabels},
       {"check", nullptr, "Check the grammar file: each error and warning with line and column.",
        [](Options& o, std::string_view, std::string&) { return o.checkGrammar = true; }},
       {"sample", "FILE", "With --check: warn of synonyms that fit no reading of FILE's words.",

@@ -2,13 +2,17 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "api/SentenceParse.h"
 #include "output/TreeFormat.h"
+#include "treebank/Brackets.h"
 
 namespace synthor::cli {
+
+struct GoldStandard;
 
 struct Options {
   bool parse = true;             // -b: list the rules and tokens only
@@ -32,6 +36,10 @@ struct Options {
   bool overwrite = false;               // --overwrite: replace files in --output-dir
   bool checkGrammar = false;            // --check: report the grammar's errors and warnings only
   std::string sampleFile;               // --sample: sentences --check weighs the synonyms against
+  std::string udMapFile;                // --ud-map: tags to UPOS and FEATS in CoNLL-U
+  std::string goldFile;                 // --gold: score the trees against these
+  BracketLabels evalLabels = BracketLabels::kFunctionForm;  // --eval-labels
+  std::shared_ptr<const GoldStandard> gold;                 // read from goldFile by the run
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
   // which the tests use to run every case under both. Not an option: both print the same bytes.
   Engine engine = Engine::automatic;

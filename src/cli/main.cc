@@ -1,4 +1,6 @@
 // synthor: the command line over the parser library.
+#include <signal.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,9 +13,11 @@
 #include "cli/ExitStatus.h"
 #include "cli/GrammarCheckRun.h"
 #include "cli/HeapUse.h"
+#include "cli/InputOptions.h"
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
+#include "cli/UdMapFile.h"
 
 namespace {
 
@@ -55,7 +59,12 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     errors << "synthor: --sample needs --check\n";
     return kGrammarError;
   }
+  if (const std::string error = readerOptionError(line.options); !error.empty()) {
+    errors << "synthor: " << error << "\n";
+    return kGrammarError;
+  }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
+  if (int status = loadUdMap(line.options, out, errors)) return status;
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
@@ -84,6 +93,9 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
 
 int main(int argc, char** argv) {
   giveBackLargeBlocks();
+  // A write past the file size limit fails with EFBIG, as a full disk does, instead of ending the
+  // program: the run says so, and a corpus run cuts its torn last block off.
+  ::signal(SIGXFSZ, SIG_IGN);
   DescriptorBuffer outBuffer(1, 1 << 16);
   DescriptorBuffer errorBuffer(2, 1 << 12);
   std::ostream out(&outBuffer);

@@ -8,6 +8,14 @@ constexpr std::size_t kTabStop = 8;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 std::string_view trimmed(std::string_view line) {
   while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
@@ -25,7 +33,10 @@ std::string_view withoutLineEnd(std::string_view line) {
 CohortLineKind cohortLineKind(std::string_view line) {
   if (trimmed(line).empty()) return CohortLineKind::kEmpty;
   if (line.size() >= 2 && line[0] == '"' && line[1] == '<') return CohortLineKind::kCohort;
-  if (isBlank(line[0])) return CohortLineKind::kReading;
+  if (isBlank(line[0])) {
+    const std::string_view reading = line.substr(line.find_first_not_of(" \t"));
+    return readingLine(reading).error ? CohortLineKind::kText : CohortLineKind::kReading;
+  }
   if (line[0] == ';') return CohortLineKind::kRemoved;
   return CohortLineKind::kOther;
 }
@@ -44,11 +55,25 @@ std::size_t indentationOf(std::string_view line) {
   return columns;
 }
 
-bool cohortWordForm(std::string_view line, std::string& wordForm) {
-  while (!line.empty() && isBlank(line.back())) line.remove_suffix(1);
-  if (line.size() < 4 || line.substr(line.size() - 2) != ">\"") return false;
-  wordForm = std::string(line.substr(2, line.size() - 4));
-  return true;
+bool cohortWordForm(std::string_view line, std::string& wordForm, std::string& staticTags) {
+  for (std::size_t close = line.find(">\"", 2); close != std::string_view::npos;
+       close = line.find(">\"", close + 1)) {
+    const std::size_t after = close + 2;
+    if (after < line.size() && !isBlank(line[after])) continue;
+    wordForm = std::string(line.substr(2, close - 2));
+    staticTags.clear();
+    for (std::size_t at = after; at < line.size();) {
+      while (at < line.size() && isBlank(line[at])) ++at;
+      std::size_t end = at;
+      while (end < line.size() && !isBlank(line[end])) ++end;
+      if (end == at) break;
+      if (!staticTags.empty()) staticTags += ' ';
+      staticTags.append(line.substr(at, end - at));
+      at = end;
+    }
+    return true;
+  }
+  return false;
 }
 
 ReadingLine readingLine(std::string_view line) {
@@ -77,6 +102,23 @@ ReadingLine readingLine(std::string_view line) {
   return reading;
 }
 
+bool isProcessorTag(std::string_view tag) {
+  if (tag.size() > 3 && tag[0] == '#') {
+    const std::size_t arrow = tag.find("->");
+    return arrow != std::string_view::npos && allDigits(tag.substr(1, arrow - 1)) &&
+           allDigits(tag.substr(arrow + 2));
+  }
+  if (tag.rfind("R:", 0) == 0) return tag.size() > 2;
+  std::size_t keyword = 0;
+  while (keyword < tag.size() &&
+         ((tag[keyword] >= 'A' && tag[keyword] <= 'Z') || (keyword > 0 && tag[keyword] == '-'))) {
+    ++keyword;
+  }
+  if (keyword == 0 || keyword >= tag.size() || tag[keyword] != ':') return false;
+  const std::string_view rest = tag.substr(keyword + 1);
+  return allDigits(rest.substr(0, rest.find(':')));
+}
+
 bool opensSentence(std::string_view line) {
   line = trimmed(line);
   return line.size() >= 3 && line.substr(0, 2) == "<s" && line.back() == '>' &&
@@ -84,6 +126,8 @@ bool opensSentence(std::string_view line) {
 }
 
 bool closesSentence(std::string_view line) { return trimmed(line) == "</s>"; }
+
+bool isFlushCommand(std::string_view line) { return trimmed(line) == "<STREAMCMD:FLUSH>"; }
 
 std::string_view sentenceIdOf(std::string_view line) {
   for (std::size_t at = line.find("id="); at != std::string_view::npos;

@@ -11,7 +11,9 @@ namespace synthor {
 enum class CohortLineKind {
   kEmpty,    // nothing, or only blanks and tabs
   kCohort,   // begins with "<: a word form
-  kReading,  // begins with a blank or a tab: a reading, or a sub-reading of the one above
+  kReading,  // begins with a blank or a tab, then a quoted base form closed on the line: a
+             // reading, or a sub-reading of the one above
+  kText,     // begins with a blank or a tab but is no reading: text, as CG-3 reads it
   kRemoved,  // begins with ";": a reading a disambiguator removed
   kOther,    // text, markup, comments
 };
@@ -24,9 +26,10 @@ std::string_view withoutLineEnd(std::string_view line);
 // The columns a reading line is indented by, a tab reaching the next multiple of 8.
 std::size_t indentationOf(std::string_view line);
 
-// The word form of a cohort line: what stands between "< and the >" that ends the line (blanks
-// and tabs after it allowed). False when the line does not end so.
-bool cohortWordForm(std::string_view line, std::string& wordForm);
+// The word form of a cohort line: what stands between "< and the first >" followed by a blank,
+// a tab or the line end; the cohort's static tags follow it, blank-separated, in `staticTags`.
+// False when no >" ends the word form.
+bool cohortWordForm(std::string_view line, std::string& wordForm, std::string& staticTags);
 
 struct ReadingLine {
   std::string baseForm;
@@ -39,11 +42,18 @@ struct ReadingLine {
 // it may hold double quotes itself ("""" is the base form of a double quote).
 ReadingLine readingLine(std::string_view line);
 
+// Tags CG-3 writes itself, which never hold a word's class: rule traces (a rule keyword, a colon
+// and a line number, as SELECT:40, MAP:41:name), dependency tags (#1->0) and relation tags
+// (ID:4, R:name:4).
+bool isProcessorTag(std::string_view tag);
+
 // The text of an <s ...> line's id attribute (double or single quotes), or empty.
 std::string_view sentenceIdOf(std::string_view line);
 
 // <s> or <s ...>: the start of a sentence; </s>: its end.
 bool opensSentence(std::string_view line);
 bool closesSentence(std::string_view line);
+// <STREAMCMD:FLUSH>: CG-3's command to finish the window read so far.
+bool isFlushCommand(std::string_view line);
 
 }  // namespace synthor

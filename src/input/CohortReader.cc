@@ -1,6 +1,7 @@
 #include "input/CohortReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,25 @@ struct RawReading {
   std::size_t lineNumber = 0;
 };
 
-// The fields a reading's tags give it.
+// The fields a reading's tags give it, apart from its function.
 struct ReadingTags {
-  std::string function, form, function2, form2, kept;
+  std::string form, function2, form2, kept;
+  std::vector<std::string_view> functions;  // its mapping tags without the "@", in order
 };
 
 bool isSecondary(std::string_view tag) {
   return tag.size() >= 2 && tag.front() == '<' && tag.back() == '>';
 }
 
-bool isPlain(std::string_view tag) { return tag.front() != '@' && !isSecondary(tag); }
+bool isSecondPair(std::string_view tag) {
+  return tag.size() >= 2 && tag[0] == '@' && tag[1] == '#';
+}
+
+bool isMapping(std::string_view tag) { return tag[0] == '@' && !isSecondPair(tag); }
+
+bool isPlain(std::string_view tag) {
+  return tag.front() != '@' && !isSecondary(tag) && !isProcessorTag(tag);
+}
 
 void appendKept(std::string& kept, std::string_view text) {
   if (!kept.empty()) kept += ' ';
@@ -48,27 +58,35 @@ void setSecondPair(std::string_view text, ReadingTags& tags) {
   }
 }
 
-ReadingTags classify(const RawReading& reading, bool firstFormTag) {
-  const std::vector<std::string_view>& tags = reading.line.tags;
-  std::size_t formAt = tags.size(), functionAt = tags.size();
-  for (std::size_t i = 0; i < tags.size(); ++i) {
-    const std::string_view tag = tags[i];
-    if (tag.size() >= 2 && tag[0] == '@' && tag[1] == '#') continue;
-    if (tag[0] == '@') {
-      functionAt = i;
-    } else if (isPlain(tag) && (formAt == tags.size() || !firstFormTag)) {
-      formAt = i;
+// Where the form tag stands among `tags`, or tags.size() when the reading has none.
+std::size_t formTagAt(const std::vector<std::string_view>& tags, const ReaderOptions& options) {
+  const std::vector<std::string>& classes = options.formTags;
+  if (!classes.empty()) {
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      if (std::find(classes.begin(), classes.end(), tags[i]) != classes.end()) return i;
     }
+    return tags.size();
   }
+  const bool first = formTagIsFirst(options);
+  std::size_t formAt = tags.size();
+  for (std::size_t i = 0; i < tags.size(); ++i) {
+    if (isPlain(tags[i]) && (formAt == tags.size() || !first)) formAt = i;
+  }
+  return formAt;
+}
+
+ReadingTags classify(const RawReading& reading, const ReaderOptions& options) {
+  const std::vector<std::string_view>& tags = reading.line.tags;
+  const std::size_t formAt = formTagAt(tags, options);
   ReadingTags result;
   for (std::size_t i = 0; i < tags.size(); ++i) {
     const std::string_view tag = tags[i];
     if (i == formAt) {
       result.form = std::string(tag);
-    } else if (i == functionAt) {
-      result.function = std::string(tag.substr(1));
-    } else if (tag.size() >= 2 && tag[0] == '@' && tag[1] == '#') {
+    } else if (isSecondPair(tag)) {
       setSecondPair(tag.substr(2), result);
+    } else if (isMapping(tag)) {
+      result.functions.push_back(tag.substr(1));
     } else {
       appendKept(result.kept, tag);
     }
@@ -90,7 +108,7 @@ class CohortReader::Cohort {
   Token* read() {
     const Line head = reader_.currentLine();
     reader_.advance();
-    if (!cohortWordForm(head.text, wordForm_)) {
+    if (!cohortWordForm(head.text, wordForm_, staticTags_)) {
       reader_.reportError("missing >\" at end of word form", head.number);
       failed_ = true;
     }
@@ -100,28 +118,23 @@ class CohortReader::Cohort {
       if (!failed_) reader_.reportError("cohort without readings", head.number);
       return errorToken();
     }
-    return makeWord();  // reports the readings' missing tags even when a line was malformed
+    return makeWord();
   }
 
  private:
-  // The reading lines that follow, and the removed readings among them.
+  // The reading lines that follow, with the removed readings and the text among them: as in
+  // CG-3, text inside a cohort (a line that is no reading) leaves its readings as they are.
   void readReadingLines() {
     std::size_t readingIndent = 0;
     while (!reader_.atEnd()) {
       const Line line = reader_.currentLine();
       const CohortLineKind kind = cohortLineKind(line.text);
-      if (kind == CohortLineKind::kRemoved) {
-        reader_.advance();
-        continue;
-      }
-      if (kind != CohortLineKind::kReading) return;
+      if (kind == CohortLineKind::kEmpty || kind == CohortLineKind::kCohort) return;
       reader_.advance();
+      if (kind != CohortLineKind::kReading) continue;  // text and removed readings
       const std::size_t indent = indentationOf(line.text);
       ReadingLine parsed = readingLine(line.text.substr(line.text.find_first_not_of(" \t")));
-      if (parsed.error) {
-        reader_.reportError(parsed.error, line.number);
-        failed_ = true;
-      } else if (!raw_.empty() && indent > readingIndent) {
+      if (!raw_.empty() && indent > readingIndent) {
         addSubReading(parsed);
       } else {
         if (raw_.empty()) readingIndent = indent;
@@ -136,8 +149,19 @@ class CohortReader::Cohort {
     for (const std::string_view tag : sub.tags) appendKept(kept, tag);
   }
 
+  // A word form of "$" and punctuation characters is a mark written as the line format writes
+  // it; "$" alone, "$5" or "$US" are words.
+  bool markedAsPunctuation() const {
+    if (wordForm_.size() < 2 || wordForm_[0] != '$') return false;
+    for (const char c : std::string_view(wordForm_).substr(1)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (std::isalnum(byte) || byte >= 0x80) return false;
+    }
+    return true;
+  }
+
   bool isPunctuation() const {
-    if (!wordForm_.empty() && wordForm_[0] == '$') return true;
+    if (markedAsPunctuation()) return true;
     const std::vector<std::string>& marks = reader_.options_.punctuationTags;
     for (const RawReading& reading : raw_) {
       for (const std::string_view tag : reading.line.tags) {
@@ -150,30 +174,31 @@ class CohortReader::Cohort {
   // As the line format's "$" line: function and form "punc", "$" and the mark as word form and
   // base form.
   Token* punctuation() {
-    const std::string text = wordForm_[0] == '$' ? wordForm_ : "$" + wordForm_;
+    const std::string text = markedAsPunctuation() ? wordForm_ : "$" + wordForm_;
     Token* token = reader_.arena_.make<Token>("punc", "punc", "", "", text, text);
     token->setPrevious(previous_);
     return token;
   }
 
+  // A reading a mapping tag, as CG-3 splits them; a reading without one, or without a plain
+  // tag, has an empty function or form, which a field left empty or a wildcard matches.
   Token* makeWord() {
-    const bool firstFormTag = formTagIsFirst(reader_.options_);
+    if (failed_) return errorToken();
     for (const RawReading& reading : raw_) {
-      ReadingTags tags = classify(reading, firstFormTag);
-      const char* error = tags.form.empty()       ? "No form found in token."
-                          : tags.function.empty() ? "No function found in token."
-                                                  : nullptr;
-      if (error) {
-        reader_.reportError(error, reading.lineNumber);
-        failed_ = true;
-      } else if (!failed_) {
-        readings_.add(reader_.arena_.make<TaggedReading>(
-            tags.function, tags.form, tags.function2, tags.form2, wordForm_, reading.line.baseForm,
-            std::move(tags.kept)));
+      const ReadingTags tags = classify(reading, reader_.options_);
+      if (tags.functions.empty()) {
+        addReading(reading, tags, "");
+      } else {
+        for (const std::string_view function : tags.functions) addReading(reading, tags, function);
       }
     }
-    if (failed_) return errorToken();
     return readings_.word();
+  }
+
+  void addReading(const RawReading& reading, const ReadingTags& tags, std::string_view function) {
+    readings_.add(reader_.arena_.make<TaggedReading>(function, tags.form, tags.function2,
+                                                     tags.form2, wordForm_, reading.line.baseForm,
+                                                     tags.kept, staticTags_));
   }
 
   // Unlinked, as the line reader's error tokens: the parse begins after it.
@@ -186,6 +211,7 @@ class CohortReader::Cohort {
   Token* const previous_;
   WordReadings readings_;
   std::string wordForm_;
+  std::string staticTags_;
   std::vector<RawReading> raw_;
   bool failed_ = false;
 };

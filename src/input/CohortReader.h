@@ -23,15 +23,22 @@ class TokenArena;
 //   	"dog" V PRES @FMV
 //
 // A reading line is indented by tabs or blanks: a double-quoted base form, then tags separated
-// by blanks or tabs. Its form tag is its first plain tag (not "@..." and not "<...>"), or its
-// last one when asked; "@X" is the function tag and "@#FORM-FUNCTION" the second pair, as in
-// the line format. The other tags are kept with the reading (TaggedReading). A line indented
-// deeper than the cohort's first reading is a sub-reading of the reading above it: its base
-// form, quoted, and its tags are kept with that reading, and the parse does not match them.
-// Lines that begin with ";" (readings a disambiguator removed) are skipped, and so are lines
-// that are neither cohorts nor readings: text, markup such as <s id="1">, comments.
-// A cohort whose word form begins with "$", or one of whose readings carries a punctuation tag,
-// is one punctuation token, as a "$" line of the line format: "$" followed by the word form.
+// by blanks or tabs. Its form tag is its first plain tag (not "@...", not "<...>" and none of
+// the tags CG-3 writes itself, such as SELECT:40 or #1->0), or its last one, or the first of
+// the word classes the options list; "@#FORM-FUNCTION" is the second pair, as in the line
+// format, and each other "@X" a mapping tag: as in CG-3, a reading with several is a reading
+// for each, with X as its function. A reading without a plain tag or without a mapping tag is
+// a word all the same, with an empty form or function. The other tags are kept with the
+// reading (TaggedReading), and the static tags after the cohort's "<word form>" with each of
+// its readings. A line indented deeper than the cohort's first reading is a sub-reading of the
+// reading above it: its base form, quoted, and its tags are kept with that reading, and the
+// parse does not match them. Lines that begin with ";" (readings a disambiguator removed) are
+// skipped, and so are lines that are neither cohorts nor readings: text (an indented line
+// without a quoted base form closed on it is text too, as in CG-3), markup such as <s id="1">,
+// comments. Text between a cohort's readings leaves the cohort whole.
+// A cohort whose word form is "$" followed by punctuation characters ("$.", as the line format
+// writes a mark), or one of whose readings carries a punctuation tag, is one punctuation token,
+// as a "$" line of the line format: "$" followed by the mark. "<$>" and "<$5>" are words.
 class CohortReader {
  public:
   using ErrorHandler = SentenceReader::ErrorHandler;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/CohortSplitter.h"
 #include "input/CorpusSplitter.h"
@@ -12,7 +13,8 @@ namespace synthor {
 
 class InputSplitter {
  public:
-  explicit InputSplitter(InputFormat format) : cohort_(format == InputFormat::kCohort) {}
+  explicit InputSplitter(InputFormat format, const std::vector<std::string>& delimiters = {})
+      : cohort_(format == InputFormat::kCohort), cohorts_(delimiters) {}
 
   void feed(std::string_view bytes) { cohort_ ? cohorts_.feed(bytes) : lines_.feed(bytes); }
   void finish() { cohort_ ? cohorts_.finish() : lines_.finish(); }

@@ -21,8 +21,14 @@ enum class FormTag {
 struct ReaderOptions {
   InputFormat format = InputFormat::kLine;
   FormTag formTag = FormTag::kReaderDefault;
+  // In the cohort format, when not empty: the form tag is the first of a reading's tags in this
+  // list (its word classes), and a reading without one has an empty form.
+  std::vector<std::string> formTags;
   // In the cohort format, a reading with one of these tags makes its word punctuation.
   std::vector<std::string> punctuationTags{"PU", "PUNCT"};
+  // In the cohort format's corpus mode: a sentence ends after each cohort with one of these
+  // word forms (written "<.>") or tags.
+  std::vector<std::string> delimiters;
 };
 
 // True when a reading in `format` takes its first plain tag as its form tag.

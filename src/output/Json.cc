@@ -48,9 +48,9 @@ void appendEscaped(std::string& json, char32_t c) {
   json += text;
 }
 
-// The tags a cohort reading keeps, as an array of strings.
-void writeKeptTags(std::ostream& out, std::string_view kept) {
-  out << ",\"tags\":[";
+// Blank-separated tags, as the member `name`: an array of strings.
+void writeTagArray(std::ostream& out, const char* name, std::string_view kept) {
+  out << ",\"" << name << "\":[";
   for (std::size_t start = 0; start < kept.size();) {
     std::size_t end = kept.find(' ', start);
     if (end == std::string_view::npos) end = kept.size();
@@ -76,7 +76,9 @@ void writeStrings(std::ostream& out, const Token& token, bool withTags = false) 
       << ",\"wordForm\":" << jsonString(topWordForm(token))
       << ",\"baseForm\":" << jsonString(token.baseForm);
   const std::string* kept = withTags ? keptTagsOf(token) : nullptr;
-  if (kept) writeKeptTags(out, *kept);
+  if (kept) writeTagArray(out, "tags", *kept);
+  const std::string* cohortTags = withTags ? cohortTagsOf(token) : nullptr;
+  if (cohortTags && !cohortTags->empty()) writeTagArray(out, "cohortTags", *cohortTags);
 }
 
 void writeReadings(std::ostream& out, const ChildRange& readings, bool withTags) {

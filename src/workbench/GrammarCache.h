@@ -16,31 +16,28 @@ namespace synthor::workbench {
 
 class GrammarCache {
  public:
-  // Each grammar is checked against `sample`, sentences of word lines (none when empty).
-  GrammarCache(std::size_t capacity, std::string sample)
-      : capacity_(capacity), sample_(std::move(sample)) {}
+  explicit GrammarCache(std::size_t capacity) : capacity_(capacity) {}
 
-  std::shared_ptr<const CompiledGrammar> compile(std::string_view text) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first != text) continue;
-        entries_.splice(entries_.begin(), entries_, it);
-        return entries_.front().second;
-      }
-    }
-    // Compiled outside the lock: another request may compile the same text meanwhile, which
-    // costs time but gives an equal grammar.
-    std::shared_ptr<const CompiledGrammar> compiled = compileGrammar(text, sample_);
+  // The grammar compiled from `text`, or null when it is not kept.
+  std::shared_ptr<const CompiledGrammar> find(std::string_view text) {
     std::lock_guard<std::mutex> lock(mutex_);
-    entries_.emplace_front(std::string(text), compiled);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first != text) continue;
+      entries_.splice(entries_.begin(), entries_, it);
+      return entries_.front().second;
+    }
+    return nullptr;
+  }
+
+  // Two requests may compile the same text at once: that costs time but gives equal grammars.
+  void keep(std::string text, std::shared_ptr<const CompiledGrammar> compiled) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.emplace_front(std::move(text), std::move(compiled));
     if (entries_.size() > capacity_) entries_.pop_back();
-    return compiled;
   }
 
  private:
   std::size_t capacity_;
-  const std::string sample_;
   std::mutex mutex_;
   std::list<std::pair<std::string, std::shared_ptr<const CompiledGrammar>>> entries_;
 };

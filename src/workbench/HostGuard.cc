@@ -24,14 +24,16 @@ HostGuard::HostGuard(const std::string& address, int port) {
   for (const std::string& name : names) hosts_.push_back(lowered(name) + suffix);
 }
 
-bool HostGuard::allows(std::string_view host, std::string_view origin, bool hasOrigin) const {
+bool HostGuard::allows(const std::vector<std::string>& hosts,
+                       const std::vector<std::string>& origins) const {
   auto known = [&](std::string_view authority) {
     return std::find(hosts_.begin(), hosts_.end(), lowered(authority)) != hosts_.end();
   };
-  if (!known(host)) return false;
-  if (!hasOrigin) return true;
+  if (hosts.size() != 1 || !known(hosts.front())) return false;
   constexpr std::string_view scheme = "http://";
-  return origin.substr(0, scheme.size()) == scheme && known(origin.substr(scheme.size()));
+  return std::all_of(origins.begin(), origins.end(), [&](std::string_view origin) {
+    return origin.substr(0, scheme.size()) == scheme && known(origin.substr(scheme.size()));
+  });
 }
 
 }  // namespace synthor::workbench

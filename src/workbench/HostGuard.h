@@ -13,8 +13,9 @@ class HostGuard {
   // The server listens on `address` (as given) at `port`.
   HostGuard(const std::string& address, int port);
 
-  // `host` must name the server; `origin`, when the browser sent one, must be its page.
-  bool allows(std::string_view host, std::string_view origin, bool hasOrigin) const;
+  // There must be one Host header and it must name the server; every Origin header, if any,
+  // must be its page: a second one may not slip past behind a good first.
+  bool allows(const std::vector<std::string>& hosts, const std::vector<std::string>& origins) const;
 
  private:
   std::vector<std::string> hosts_;  // host:port forms that name this server

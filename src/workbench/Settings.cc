@@ -72,6 +72,12 @@ const std::vector<Option>& options() {
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxParseBytes); }},
       {"--max-time",
        [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxParseSeconds); }},
+      {"--max-compile-time",
+       [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxCompileSeconds); }},
+      {"--max-request-time",
+       [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxRequestSeconds); }},
+      {"--max-connections",
+       [](std::string_view v, Settings& s) { return readCount(v, s.limits.maxConnections, 1024); }},
       {"--max-request",
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxRequestBytes); }},
       {"--max-sentences",
@@ -137,6 +143,11 @@ std::string usageText() {
          "  --listen=ADDRESS:PORT  listen there (default 127.0.0.1 and a free port)\n"
          "  --max-memory=SIZE      memory budget of one parse (default 256M)\n"
          "  --max-time=SECONDS     time budget of one parse (default 2)\n"
+         "  --max-compile-time=SECONDS\n"
+         "                         longest wait for a grammar to compile (default 10)\n"
+         "  --max-request-time=SECONDS\n"
+         "                         longest a request may take to arrive (default 20)\n"
+         "  --max-connections=N    connections open at once from one client (default 16)\n"
          "  --max-request=SIZE     largest request body (default 1M)\n"
          "  --max-sentences=N      most sentences in one parse request (default 200)\n"
          "  --max-parses=N         most parses running at once (default 2)\n"

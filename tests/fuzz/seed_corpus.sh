@@ -8,6 +8,8 @@
 #   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
 #                                both; once more with `%%15`, every trace on
 #   OUTDIR/engines_agree_fuzz    grammar, a `%%` line and standard input, as for parse_fuzz
+#   OUTDIR/tree_reader_fuzz      the gold files of the cases (gold.*), and the standard output
+#                                of every case that writes export, penn or json trees
 #
 # Files are named after their case. Existing files in OUTDIR are left alone, so a corpus that
 # the fuzzer has grown may be seeded again.
@@ -20,7 +22,7 @@ fi
 out=$1
 cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
 
-mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz}
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz,tree_reader_fuzz}
 for dir in "$cases"/*/; do
   name=$(basename -- "$dir")
   grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
@@ -31,5 +33,11 @@ for dir in "$cases"/*/; do
     { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
     { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"
     cp -- "$out/parse_fuzz/$name" "$out/engines_agree_fuzz/$name"
+  fi
+  for gold in "$dir"gold.*; do
+    [[ -f $gold ]] && cp -- "$gold" "$out/tree_reader_fuzz/$name.${gold##*.}"
+  done
+  if grep -qE '^--format=(export|penn|json)$' -- "$dir/args" && [[ -f $dir/stdout ]]; then
+    cp -- "$dir/stdout" "$out/tree_reader_fuzz/$name"
   fi
 done

@@ -54,3 +54,67 @@ def test_memory_levels_off_over_ten_thousand_sentences(grammar):
     grown = resident_bytes() - settled
     # A leak of even 100 bytes a sentence would show as 800 KB; allow for allocator noise.
     assert grown < 4 << 20, "resident memory grew by %d bytes" % grown
+
+
+@pytest.fixture(scope="module")
+def attachment(tmp_path_factory):
+    """The prepositional-phrase attachment grammar and sentences of 9 and 10 phrases: 16,796
+    and 58,786 trees."""
+    import subprocess
+    import sys
+
+    from conftest import ROOT
+
+    folder = tmp_path_factory.mktemp("attachment")
+    for count in (9, 10):
+        subprocess.run([sys.executable, str(ROOT / "bench" / "gen_attachment.py"), str(count),
+                        "--out", str(folder)], check=True, capture_output=True)
+    return folder
+
+
+def run_alone(code, folder):
+    """Runs `code` in a fresh interpreter (its own peak memory); returns its printed lines."""
+    import subprocess
+    import sys
+
+    done = subprocess.run([sys.executable, "-c", code, str(folder)], capture_output=True,
+                          text=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    return done.stdout.split("\n")
+
+
+BOUNDED_PARSE = """
+import resource, sys, time, synthor
+folder = sys.argv[1]
+grammar = synthor.Grammar.from_file(folder + "/attachment.grammar")
+text = open(folder + "/attachment-%d.txt").read()
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+started = time.monotonic()
+try:
+    print("trees", len(grammar.parse(text, **%r)))
+except synthor.SentenceAbandoned as abandoned:
+    print(abandoned.reason, abandoned.word, abandoned.words)
+print(time.monotonic() - started)
+print((resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before) * 1024)
+"""
+
+
+@pytest.mark.parametrize("count, limits, reason", [
+    (9, {"max_memory": 60 << 20}, "memory"),
+    (10, {"max_time": 0.3}, "time"),
+])
+def test_the_budget_bounds_the_parse_and_its_results(attachment, count, limits, reason):
+    outcome, seconds, grown = run_alone(BOUNDED_PARSE % (count, limits), attachment)[:3]
+    assert outcome.split()[0] == reason
+    if reason == "memory":
+        # The parse itself fits: its results run out, when the parse has reached the first word.
+        assert outcome.split()[1] == "1"
+    if reason == "time":
+        assert float(seconds) < (1.5 if "SYNTHOR_SANITIZED" in os.environ else 0.6)
+    elif "SYNTHOR_SANITIZED" not in os.environ:
+        assert int(grown) < (60 << 20) + (40 << 20), "the process grew by %s bytes" % grown
+
+
+def test_without_a_budget_every_tree_is_kept(attachment):
+    outcome = run_alone(BOUNDED_PARSE % (9, {}), attachment)[0]
+    assert outcome == "trees 16796"

@@ -19,6 +19,16 @@ def walk(tree):
         stack.extend(reversed(node.children))
 
 
+def snake_case(node):
+    """A JSON tree with the module's key names."""
+    names = {"wordForm": "word_form", "baseForm": "base_form"}
+    if isinstance(node, list):
+        return [snake_case(item) for item in node]
+    if isinstance(node, dict):
+        return {names.get(key, key): snake_case(value) for key, value in node.items()}
+    return node
+
+
 def json_cases():
     """The end-to-end cases of the JSON format with one sentence of valid UTF-8."""
     for folder in sorted(CASES.glob("format_json_*")):
@@ -34,7 +44,7 @@ def test_tree_views_match_the_json_format(folder):
     grammar = synthor.Grammar.from_file(folder / "grammar")
     document = json.loads((folder / "stdout").read_text(encoding="utf-8"))
     trees = grammar.parse((folder / "stdin").read_text(encoding="utf-8")).trees
-    assert [tree.to_dict() for tree in trees] == document["trees"]
+    assert [tree.to_dict() for tree in trees] == [snake_case(t) for t in document["trees"]]
     for tree, expected in zip(trees, document["trees"]):
         stack = [(tree, expected)]
         while stack:
@@ -52,7 +62,12 @@ def test_tree_views_match_the_json_format(folder):
 
 def test_to_dict_keeps_bytes_that_are_not_utf8(grammar):
     tree = grammar.parse('The "the" ART @>N\nd\udcf6g "dog" N @SUBJ\n').trees[0]
-    assert tree.to_dict()["children"][1]["wordForm"] == "d\udcf6g"
+    dog = tree.to_dict()["children"][1]
+    assert dog["word_form"] == "d\udcf6g"
+    with pytest.deprecated_call():
+        assert (dog["wordForm"], dog["baseForm"]) == ("d\udcf6g", "dog")
+    with pytest.raises(KeyError):
+        dog["nothing"]
 
 
 def test_a_word_has_its_forms_and_spans_one_word(grammar):
@@ -88,7 +103,16 @@ def test_to_nltk_reads_back_as_the_penn_format(folder):
     parse = grammar.parse((folder / "stdin").read_text(encoding="utf-8", errors="surrogateescape"))
     lines = (folder / "stdout").read_text(encoding="utf-8", errors="surrogateescape").splitlines()
     assert [tree.penn() for tree in parse.trees] == lines
-    assert [tree.to_nltk() for tree in parse.trees] == [nltk.Tree.fromstring(l) for l in lines]
+    # The same shape and labels as the brackets, with the words and labels as written (Penn
+    # escapes brackets and blanks).
+    for tree, line in zip(parse.trees, lines):
+        made, read = tree.to_nltk(), nltk.Tree.fromstring(line)
+        assert made.treepositions() == read.treepositions()
+        assert made.leaves() == [word.word_form for word in tree.leaves()]
+        assert [t.label() for t in made.subtrees()] == [
+            "PARTIAL-TREE" if n.is_partial else n.label for n in tree.subtrees(lambda n: True)]
+        if not any(escape in line for escape in ("-LRB-", "-RRB-", "_", "\\")):
+            assert made == read
 
 
 def test_to_nltk_of_examples_matches_the_program(grammar, grammar_path, run):
@@ -104,10 +128,12 @@ def test_to_nltk_of_examples_matches_the_program(grammar, grammar_path, run):
 
 def test_a_tree_draws_itself(grammar, grammar_path, run):
     tree = grammar.parse(example("dog.txt")).trees[0]
-    assert tree._repr_svg_() == tree.svg()
+    assert tree.svg().startswith("<?xml")
+    assert tree._repr_svg_() == tree.svg()[tree.svg().index("?>") + 2:].lstrip("\n")
+    assert tree._repr_svg_().startswith("<svg")
     assert tree.svg().encode() == run("--format=svg", str(grammar_path),
                                       stdin=example("dog.txt").encode())
-    assert tree.text("text", ascii=True).startswith("A1\n")
+    assert tree.write("text", ascii=True).startswith("A1\n")
 
 
 TWO_NP_RULES = ("X:np =+ >N:DET X:N ;  # a determiner and a noun\n"
@@ -119,10 +145,10 @@ def test_each_constituent_names_the_rule_that_built_it():
     import synthor
 
     grammar = synthor.Grammar(TWO_NP_RULES)
-    assert [(grammar.rule(i).line, grammar.rule(i).text) for i in range(grammar.rules)] == [
+    assert [(rule.line, rule.text) for rule in grammar.rules] == [
         (1, "X:np =+ >N:DET X:N ;"), (2, "X:np = X:PERS ;"),
         (3, "S:cl = SUBJ[->SB]:np P:V OBJ:np? ;")]
-    with pytest.raises(IndexError):
+    with pytest.raises(IndexError, match="^rule 3 is out of range: the grammar has 3 rules$"):
         grammar.rule(3)
     parse = grammar.parse('he "he" PERS @SUBJ\nsaw "see" V @P\nthe "the" DET @>N\n'
                           'cat "cat" N @OBJ\n')

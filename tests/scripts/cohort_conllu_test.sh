@@ -32,6 +32,7 @@ fail() {
 # grammar:input pairs: the examples and the fixtures of discontinuous and partial trees.
 inputs=()
 for sentence in "$source_dir"/examples/*.txt; do
+  grep -q '^$' "$sentence" && continue # a corpus, for --corpus: sentences between empty lines
   inputs+=("$source_dir/examples/english.grammar:$sentence")
 done
 for case in conllu_discontinuous_constituent_gives_non_projective_arc \
@@ -78,7 +79,7 @@ valid() {
   local entry grammar sentence options n=0
   for entry in "${inputs[@]}"; do
     grammar=${entry%%:*} sentence=${entry#*:}
-    for options in "" "--max-trees=3"; do
+    for options in "" "--max-trees=3" "--ud-map=$source_dir/examples/english.udmap"; do
       n=$((n + 1))
       # shellcheck disable=SC2086
       "$program" --format=conllu $options "$grammar" < "$sentence" > "$work/$n.conllu" 2> /dev/null

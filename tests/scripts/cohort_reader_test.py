@@ -17,9 +17,12 @@ import pytest
 GRAMMAR = "X:x = SUBJ:N ;\n"
 
 
-def word(word_form, base, function, form, tags=(), function2="", form2=""):
-    return {"wordForm": word_form, "baseForm": base, "function": function, "form": form,
-            "function2": function2, "form2": form2, "tags": list(tags)}
+def word(word_form, base, function, form, tags=(), function2="", form2="", cohort_tags=None):
+    result = {"wordForm": word_form, "baseForm": base, "function": function, "form": form,
+              "function2": function2, "form2": form2, "tags": list(tags)}
+    if cohort_tags is not None:
+        result["cohortTags"] = list(cohort_tags)
+    return result
 
 
 def punctuation(mark):
@@ -42,9 +45,46 @@ CASES = [
     ("secondary tags are never the form tag",
      [], '"<dog>"\n\t"dog" <animal> N <count> @SUBJ\n',
      [word("dog", "dog", "SUBJ", "N", ["<animal>", "<count>"])], [], 0),
-    ("@# sets the second pair; the last function tag counts",
+    ("@# sets the second pair of each reading a mapping tag makes",
      [], '"<ran>"\n\t"run" V @SUBJ @#FS-STA @FMV\n',
-     [word("ran", "run", "FMV", "V", ["@SUBJ"], "STA", "FS")], [], 0),
+     [ambiguous(word("ran", "run", "SUBJ", "V", [], "STA", "FS"),
+                word("ran", "run", "FMV", "V", [], "STA", "FS"))], [], 0),
+    ("a reading with several mapping tags is a reading for each, in order",
+     [], '"<bufferen>"\n\t"buffer" n m sg def @obj @subj\n\t"buffer" v @pred\n',
+     [ambiguous(word("bufferen", "buffer", "obj", "n", ["m", "sg", "def"]),
+                word("bufferen", "buffer", "subj", "n", ["m", "sg", "def"]),
+                word("bufferen", "buffer", "pred", "v"))], [], 0),
+    ("text lines inside a cohort are skipped and leave its readings",
+     [], '"<Et>"\n\t"en" det @det\n *\n `\n +\n \\<\n "\n\t"abc\nplain text\n'
+         '\t"et" det @x\n"<svar>"\n\t"svar" n @obj\n',
+     [ambiguous(word("Et", "en", "det", "det"), word("Et", "et", "x", "det")),
+      word("svar", "svar", "obj", "n")], [], 0),
+    ("without a mapping tag or a plain tag a reading is a word with an empty field",
+     [], '"<dog>"\n\t"dog" n sg\n"<barks>"\n\t"bark" <anim> @pred\n',
+     [word("dog", "dog", "", "n", ["sg"]), word("barks", "bark", "pred", "", ["<anim>"])],
+     [], 0),
+    ("an apertium unknown word keeps its * in the base form",
+     [], '"<Acquire>"\n\t"*Acquire"\n',
+     [word("Acquire", "*Acquire", "", "")], [], 0),
+    ("static cohort tags stay with the cohort, never the word form",
+     [], '"<a>" <x> "<y>"\n\t"a" det @x\n',
+     [word("a", "a", "x", "det", cohort_tags=["<x>", '"<y>"'])], [], 0),
+    ("$ alone and $ before a digit or a letter are words",
+     [], '"<$>"\n\t"$" mon\n"<$5>"\n\t"$5" num\n"<$US>"\n\t"$US" n\n',
+     [word("$", "$", "", "mon"), word("$5", "$5", "", "num"), word("$US", "$US", "", "n")],
+     [], 0),
+    ("tags CG-3 writes are never the form tag",
+     ["--form-tag=last"],
+     '"<dog>"\n\t"dog" n sg @subj SELECT:40:s MAP:4141:n ADD:12:name #1->0 ID:1 R:x:2\n',
+     [word("dog", "dog", "subj", "sg",
+           ["n", "SELECT:40:s", "MAP:4141:n", "ADD:12:name", "#1->0", "ID:1", "R:x:2"])],
+     [], 0),
+    ("tags CG-3 writes are passed over by the first plain tag too",
+     [], '"<dog>"\n\t"dog" SELECT:4 #2->1 n @subj\n',
+     [word("dog", "dog", "subj", "n", ["SELECT:4", "#2->1"])], [], 0),
+    ("--form-tag=LIST takes the first of the reading's tags in the list",
+     ["--form-tag=n,v"], '"<dog>"\n\t"dog" sg nt n @subj\n"<x>"\n\t"x" sg @y\n',
+     [word("dog", "dog", "subj", "n", ["sg", "nt"]), word("x", "x", "y", "", ["sg"])], [], 0),
     ("blanks in word forms and base forms; blanks and tabs between tags",
      [], '"<New York>"\n  "New York"  PROP\tN  @SUBJ\n',
      [word("New York", "New York", "SUBJ", "PROP", ["N"])], [], 0),
@@ -83,21 +123,12 @@ CASES = [
     ("a reading line before any cohort",
      [], '\t"dog" N @SUBJ\n\t"dog" V @FMV\n"<cat>"\n\t"cat" N @SUBJ\n',
      None, ["reading line outside a cohort"], 3),
-    ("a reading without a base form",
-     [], '"<dog>"\n\tdog N @SUBJ\n', None, ["baseform expected"], 3),
-    ("a base form without its closing quote",
-     [], '"<dog>"\n\t"dog N @SUBJ\n', None, ['missing " at end of baseform'], 3),
+    ("a cohort whose only lines are text has no readings",
+     [], '"<dog>"\n\tdog N @SUBJ\n\t"dog N @SUBJ\n', None, ["cohort without readings"], 3),
     ("a cohort without readings",
      [], '"<dog>"\n"<cat>"\n\t"cat" N @SUBJ\n', None, ["cohort without readings"], 3),
     ("a word form without its closing >\"",
      [], '"<dog\n\t"dog" N @SUBJ\n', None, ['missing >" at end of word form'], 3),
-    ("a reading without a form tag",
-     [], '"<dog>"\n\t"dog" <animal> @SUBJ\n', None, ["No form found in token."], 3),
-    ("a reading without a function tag",
-     [], '"<dog>"\n\t"dog" N SG\n', None, ["No function found in token."], 3),
-    ("every malformed reading of a cohort is reported",
-     [], '"<dog>"\n\t"dog" N\n\tdog\n\t"dog" @X\n', None,
-     ["baseform expected", "No function found in token.", "No form found in token."], 3),
 ]
 
 

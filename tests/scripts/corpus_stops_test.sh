@@ -110,6 +110,38 @@ signals() {
       check_stopped "SIGTERM after ${delay}s" out err
     fi
   done
+  written_as_made
+}
+
+# Sentences whose pictures are larger than what may wait in memory are written as they are made:
+# a signal in the middle of one leaves it torn, and it is cut off the file.
+written_as_made() {
+  "$top/bench/gen_attachment.py" 5 --out . >/dev/null || exit 2
+  local sentence i delay status size blocks named
+  sentence=$(<attachment-5.txt)
+  for ((i = 0; i < 40; i++)); do printf '%s\n\n' "$sentence"; done >pictures.txt
+  local run=(--corpus --format=svg --jobs=1 --max-memory=64M)
+  "$program" "${run[@]}" --output=whole.svg attachment.grammar <pictures.txt 2>/dev/null || exit 2
+  for delay in 0.05 0.1 0.15 0.2 0.3; do
+    rm -f out.svg err
+    "$program" "${run[@]}" --output=out.svg attachment.grammar <pictures.txt 2>err &
+    local pid=$!
+    sleep "$delay"
+    kill -s INT "$pid" 2>/dev/null
+    wait "$pid"
+    status=$?
+    ((status == 130 || status == 0)) || fail "SIGINT after ${delay}s, svg: status $status"
+    ((status == 130)) || continue
+    size=$(stat -c %s out.svg 2>/dev/null || echo 0)
+    blocks=$(grep -c '^# sentence [0-9]*, line [0-9]*$' out.svg 2>/dev/null)
+    named=$(sed -n 's/^synthor: stopped after sentence \([0-9]*\), line [0-9]*$/\1/p' err)
+    [[ $(tail -n 1 err) == "synthor: stopped before the first sentence" ]] && named=0
+    cmp -s -n "$size" out.svg whole.svg || fail "SIGINT after ${delay}s, svg: not a prefix"
+    [[ $size -eq 0 || $(tail -c 2 out.svg | od -An -c | tr -d ' ') == '\n\n' ]] ||
+      fail "SIGINT after ${delay}s, svg: a torn last block"
+    [[ ${blocks:-0} == "$named" ]] ||
+      fail "SIGINT after ${delay}s, svg: $blocks blocks, but says $(tail -n 1 err)"
+  done
 }
 
 full() {
@@ -124,7 +156,6 @@ full() {
     for format in default json; do
       (
         ulimit -f "$limit"
-        trap '' XFSZ
         exec "$program" --corpus --jobs=2 --format="$format" "$grammar" <corpus.txt >out 2>err
       )
       status=$?
@@ -147,6 +178,18 @@ full() {
       fi
     done
   done
+  # --output=FILE, and files of their own: the one being written is not left behind.
+  (ulimit -f 40 && exec "$program" --corpus --output=named.out "$grammar" <corpus.txt 2>err)
+  status=$?
+  ((status == 2)) || fail "--output under a limit: status $status, want 2"
+  check_stopped "--output under a limit" named.out err
+  mkdir files
+  (ulimit -f 1 && exec "$program" --corpus --format=svg --output-dir=files "$grammar" <corpus.txt 2>err)
+  status=$?
+  ((status == 2)) || fail "--output-dir under a limit: status $status, want 2"
+  grep -q '^synthor: cannot write files/.*: File too large$' err ||
+    fail "--output-dir under a limit: $(head -n 2 err)"
+  [[ -z $(find files -name '.*.part') ]] || fail "--output-dir under a limit: a .part file is left"
 }
 
 case $check in

@@ -39,6 +39,7 @@ python_with() {
 sentences() {
   local example case_dir
   for example in "$source_dir"/examples/*.txt; do
+    grep -q '^$' "$example" && continue # a corpus, for --corpus: sentences between empty lines
     echo "$source_dir/examples/english.grammar $example"
   done
   for case_dir in "$source_dir"/tests/cases/format_*; do

@@ -115,9 +115,9 @@ make_stubs "$work/user_nothing_missing/bin" id=1000 cmake=4.0.2 make c++gtest bi
 check user_nothing_missing 0 "" "" -- "$BASH" "$script"
 
 make_stubs "$work/user_ci_tools/bin" id=1000 cmake=3.25.1 make c++gtest bison flex apt-get
-check user_ci_tools 3 "install-deps: missing: clang libclang-rt-dev clang-format python3-nltk libxml2-utils chromium parallel groff-base jq chromium-driver python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-selenium libcpp-httplib-dev
+check user_ci_tools 3 "install-deps: missing: clang libclang-rt-dev clang-format python3-nltk libxml2-utils chromium parallel groff-base jq chromium-driver cg3 python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-selenium libcpp-httplib-dev
 $not_root
-$apt_line clang libclang-rt-dev clang-format python3-nltk libxml2-utils chromium parallel groff-base jq chromium-driver python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-selenium libcpp-httplib-dev" "" \
+$apt_line clang libclang-rt-dev clang-format python3-nltk libxml2-utils chromium parallel groff-base jq chromium-driver cg3 python3-dev pybind11-dev python3-pybind11 python3-pytest python3-dask python3-distributed python3-selenium libcpp-httplib-dev" "" \
   -- "$BASH" "$script" --ci
 
 # GNU time is found by its path, which no stub can stand for: it is missing only where it is.
