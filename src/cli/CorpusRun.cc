@@ -48,7 +48,7 @@ constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 bool writesOwnComments(const Options& options) {
   const TreeFormat format = options.treeOutput.format;
   return options.gold || format == TreeFormat::kJson || format == TreeFormat::kConllu ||
-         format == TreeFormat::kExport;
+         format == TreeFormat::kExport || format == TreeFormat::kCg;
 }
 
 unsigned workerCount(const Options& options) {
@@ -485,8 +485,11 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   OutputStart start;
   if (int status = prepareOutput(options, errors, start)) return status;
   Options withGold = options;
+  PoolShare goldHeld(&pool);
   if (!options.goldFile.empty()) {
-    if (int status = loadGoldStandard(options, errors, withGold.gold)) return status;
+    if (int status = loadGoldStandard(options, pool, goldHeld, out, errors, withGold.gold)) {
+      return status;
+    }
   }
   LoadedGrammar loaded = loadGrammar(withGold, pool, out, errors);
   if (!loaded.grammar) return loaded.status;

@@ -80,6 +80,10 @@ ResumePoint findResumePoint(int descriptor, TreeFormat format) {
     point.error = "CoNLL-U output has no sentence numbers to resume from";
     return point;
   }
+  if (format == TreeFormat::kCg) {
+    point.error = "a cohort stream has no sentence numbers to resume from";
+    return point;
+  }
   const bool exportBlocks = format == TreeFormat::kExport;  // its records are "%%" lines
   RecordFinder finder(format == TreeFormat::kJson, exportBlocks ? "%%" : "#",
                       exportBlocks ? "%% sentence " : "# sentence ");

@@ -65,6 +65,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
   if (int status = loadUdMap(line.options, out, errors)) return status;
+  settleCgOptions(line.options);
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
