@@ -94,6 +94,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
 
 int main(int argc, char** argv) {
   giveBackLargeBlocks();
+  fitThreadHeapsToAddressSpace();
   // A write past the file size limit fails with EFBIG, as a full disk does, instead of ending the
   // program: the run says so, and a corpus run cuts its torn last block off.
   ::signal(SIGXFSZ, SIG_IGN);
