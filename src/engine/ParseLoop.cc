@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/Discard.h"
 #include "engine/ParseContext.h"
 #include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
@@ -24,19 +25,6 @@ constexpr unsigned kMaxPasses = 1000;
 constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
-
-// A rejected state, its constituent and the children made for it: the rule attempt made them
-// for this state alone.
-void discard(SRNode* state, ParseContext& context) {
-  auto* constituent = static_cast<TokenGroup*>(state->token);
-  for (Token* child : constituent->children()) {
-    if (child->madeForParent) context.arena.destroy(child);
-  }
-  const ChildRange children = constituent->children();
-  context.arena.destroy(constituent);
-  context.arena.releaseChildren(children);
-  context.states.release(state);
-}
 
 // What an accepted state keeps beyond its tokens (the arena charges those and their lists of
 // children): the state, in the state pool, and its place in the lists, and its rendering, which

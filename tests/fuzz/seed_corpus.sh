@@ -8,6 +8,7 @@
 #   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
 #                                both; once more with `%%15`, every trace on
 #   OUTDIR/engines_agree_fuzz    grammar, a `%%` line and standard input, as for parse_fuzz
+#   OUTDIR/packed_count_fuzz     the same
 #
 # Files are named after their case. Existing files in OUTDIR are left alone, so a corpus that
 # the fuzzer has grown may be seeded again.
@@ -20,7 +21,7 @@ fi
 out=$1
 cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
 
-mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz}
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz,packed_count_fuzz}
 for dir in "$cases"/*/; do
   name=$(basename -- "$dir")
   grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
@@ -31,5 +32,6 @@ for dir in "$cases"/*/; do
     { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
     { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"
     cp -- "$out/parse_fuzz/$name" "$out/engines_agree_fuzz/$name"
+    cp -- "$out/parse_fuzz/$name" "$out/packed_count_fuzz/$name"
   fi
 done
