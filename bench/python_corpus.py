@@ -12,6 +12,7 @@ reports the medians:
   cli      synthor --corpus --jobs=J, trees written to a file
   trees    grammar.parse_corpus(file, jobs=J), each sentence's trees taken as Tree objects
            (views whose nodes become Python objects as they are read)
+  labels   the same, each tree's root label read
   dicts    the same, every tree made into dicts and lists at once (Tree.to_dict())
   text     the same, each sentence's corpus_text() written to a file
 
@@ -87,6 +88,15 @@ def run_trees(grammar, corpus, jobs, out):
         with open(corpus, "rb") as source:
             for parse in grammar.parse_corpus(source, jobs=jobs):
                 parse.trees
+
+    return timed(run)
+
+
+def run_labels(grammar, corpus, jobs, out):
+    def run():
+        with open(corpus, "rb") as source:
+            for parse in grammar.parse_corpus(source, jobs=jobs):
+                [tree.label for tree in parse]
 
     return timed(run)
 
@@ -168,6 +178,7 @@ def main():
     modes = {
         "cli": lambda g, c, j, o: run_cli(program, grammar_file, c, j, o),
         "trees": run_trees,
+        "labels": run_labels,
         "dicts": run_dicts,
         "text": run_text,
     }
@@ -209,6 +220,7 @@ def main():
             cpus = [c for _, c in walls[name] if c is not None]
             label = {"cli": "synthor --corpus --jobs=%d" % jobs,
                      "trees": "parse_corpus(jobs=%d), .trees" % jobs,
+                     "labels": "parse_corpus(jobs=%d), root labels" % jobs,
                      "dicts": "parse_corpus(jobs=%d), to_dict()" % jobs,
                      "text": "parse_corpus(jobs=%d), corpus_text" % jobs,
                      "dask": "Dask, 2 local workers"}[name]

@@ -3,15 +3,19 @@
 // touches Python objects holds it.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <signal.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,77 @@ namespace py = pybind11;
 namespace sy = synthor::api;
 
 namespace {
+
+// Runs `work` without the interpreter's lock. The lock is taken back outside any destructor: a
+// daemon thread that takes it while the interpreter exits is ended by a forced unwind, which a
+// noexcept destructor (pybind11's gil_scoped_release) would turn into std::terminate.
+template <typename Work>
+auto unlocked(Work work) -> decltype(work()) {
+  PyThreadState* state = PyEval_SaveThread();
+  std::optional<decltype(work())> result;
+  std::exception_ptr failed;
+  try {
+    result.emplace(work());
+  } catch (...) {
+    failed = std::current_exception();
+  }
+  PyEval_RestoreThread(state);
+  if (failed) std::rethrow_exception(failed);
+  return std::move(*result);
+}
+
+// How long a thread waiting for corpus results waits between looks at Python's signals.
+constexpr int kSignalSlice = 50;
+
+// While a parse runs on the main thread, SIGINT also sets the parse's cancel flag, then goes on
+// to Python's handler: that handler only notes the signal for the interpreter, which a parse in
+// C++ would not look at until it ends. The flag a handler sets must be reachable from it: one
+// pointer for the process, set only by the main thread (a handler Python has not installed,
+// SIG_IGN or SIG_DFL, is left alone).
+class InterruptWatch {
+ public:
+  explicit InterruptWatch(std::atomic<bool>& cancel) {
+    if (!onMainThread() || watched_.load() != nullptr) return;
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) != 0) return;
+    const bool function = (current.sa_flags & SA_SIGINFO) != 0 ||
+                          (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN);
+    if (!function) return;
+    python_ = current;
+    watched_.store(&cancel);
+    struct sigaction ours = current;
+    ours.sa_flags &= ~SA_SIGINFO;
+    ours.sa_handler = &InterruptWatch::onInterrupt;
+    installed_ = sigaction(SIGINT, &ours, nullptr) == 0;
+    if (!installed_) watched_.store(nullptr);
+  }
+  ~InterruptWatch() {
+    if (!installed_) return;
+    sigaction(SIGINT, &python_, nullptr);
+    watched_.store(nullptr);
+  }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  static void rememberMainThread() { mainThread_ = PyThread_get_thread_ident(); }
+
+ private:
+  static bool onMainThread() { return PyThread_get_thread_ident() == mainThread_; }
+
+  static void onInterrupt(int signal) {
+    if (std::atomic<bool>* cancel = watched_.load()) cancel->store(true);
+    if ((python_.sa_flags & SA_SIGINFO) != 0) {
+      python_.sa_sigaction(signal, nullptr, nullptr);
+    } else {
+      python_.sa_handler(signal);
+    }
+  }
+
+  bool installed_ = false;
+  static inline std::atomic<std::atomic<bool>*> watched_{nullptr};
+  static inline struct sigaction python_ {};
+  static inline unsigned long mainThread_ = 0;
+};
 
 // Text crosses as UTF-8; bytes that are not (a Latin-1 file read with "surrogateescape") go
 // through as the lone surrogates Python makes of them, and come back the same way.
@@ -182,8 +257,7 @@ py::list diagnosticList(const std::vector<sy::Diagnostic>& found) {
 sy::Grammar compileGrammar(const py::str& source) {
   const std::string text = bytesOf(source);
   try {
-    py::gil_scoped_release unlocked;
-    return sy::Grammar::compile(text);
+    return unlocked([&] { return sy::Grammar::compile(text); });
   } catch (const sy::GrammarError& error) {
     raiseGrammarError(error, text);
   }
@@ -193,13 +267,11 @@ py::list checkText(const py::str& source, const py::object& sample) {
   const std::string text = bytesOf(source);
   std::vector<sy::Diagnostic> found;
   if (sample.is_none()) {
-    py::gil_scoped_release unlocked;
-    found = sy::checkGrammar(text);
+    found = unlocked([&] { return sy::checkGrammar(text); });
   } else {
     if (!py::isinstance<py::str>(sample)) throw py::type_error("sample must be a str or None");
     const std::string words = bytesOf(sample);
-    py::gil_scoped_release unlocked;
-    found = sy::checkGrammar(text, words);
+    found = unlocked([&] { return sy::checkGrammar(text, words); });
   }
   return diagnosticList(found);
 }
@@ -210,6 +282,8 @@ const char* reasonName(sy::Abandonment::Reason reason) {
       return "memory";
     case sy::Abandonment::Reason::timeBudget:
       return "time";
+    case sy::Abandonment::Reason::cancelled:
+      return "cancelled";
     case sy::Abandonment::Reason::outOfMemory:
       break;
   }
@@ -218,10 +292,19 @@ const char* reasonName(sy::Abandonment::Reason reason) {
 
 sy::Parse parseSentence(const sy::Grammar& grammar, const std::string& text,
                         const sy::ParseOptions& options) {
+  std::atomic<bool> cancel{false};
+  sy::ParseOptions watched = options;
+  watched.cancel = &cancel;
   std::optional<sy::Parse> parse;
   {
-    py::gil_scoped_release unlocked;
-    parse = grammar.parse(text, options);
+    const InterruptWatch watch(cancel);
+    parse = unlocked([&] { return grammar.parse(text, watched); });
+  }
+  if (cancel.load()) {
+    // Python's handler has noted the signal: its KeyboardInterrupt (or whatever it raises).
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
   }
   if (const auto& abandonment = parse->abandonment()) {
     raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
@@ -298,8 +381,7 @@ py::dict treeDict(const sy::Tree& root) {
 }
 
 std::string writtenTree(const sy::Tree& tree, const sy::WriteOptions& options) {
-  py::gil_scoped_release unlocked;
-  return tree.text(options);
+  return unlocked([&] { return tree.text(options); });
 }
 
 // A child by its Python index (negative from the end), or IndexError in plain words.
@@ -567,12 +649,7 @@ py::dict constituentColumns(const sy::Parse& parse) {
 }
 
 py::bytes parseBytes(const sy::Parse& parse) {
-  std::string bytes;
-  {
-    py::gil_scoped_release unlocked;
-    bytes = parse.toBytes();
-  }
-  return py::bytes(bytes);
+  return py::bytes(unlocked([&] { return parse.toBytes(); }));
 }
 
 void bindParse(py::module_& m) {
@@ -679,12 +756,7 @@ excluded), ``rule`` (the Rule's index, or None for a partial tree's root),
           [](const sy::Parse& parse, const std::string& format, bool ascii, int width,
              const py::object& maxTrees, const py::object& heads) {
             const sy::WriteOptions options = writeOptions(format, ascii, width, maxTrees, heads);
-            std::string text;
-            {
-              py::gil_scoped_release unlocked;
-              text = parse.text(options);
-            }
-            return textOf(text);
+            return textOf(unlocked([&] { return parse.text(options); }));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("ascii") = false,
           py::arg("width") = 80, py::arg("max_trees") = py::none(), py::arg("heads") = py::none(),
@@ -694,12 +766,11 @@ excluded), ``rule`` (the Rule's index, or None for a partial tree's root),
           "corpus_text",
           [](const sy::Parse& parse, const std::string& format, const py::object& heads) {
             const sy::WriteOptions options = writeOptions(format, false, 80, py::none(), heads);
-            std::ostringstream out;
-            {
-              py::gil_scoped_release unlocked;
+            return textOf(unlocked([&] {
+              std::ostringstream out;
               sy::writeCorpusSentence(out, parse, options);
-            }
-            return textOf(out.str());
+              return out.str();
+            }));
           },
           py::arg("format") = "default", py::kw_only(), py::arg("heads") = py::none(),
           "What synthor --corpus writes for this sentence: comments, header, trees, empty line\n"
@@ -725,8 +796,7 @@ between threads freely.)")
             const sy::Grammar& grammar = grammarOf(self);
             const std::string data = bytes;
             try {
-              py::gil_scoped_release unlocked;
-              return sy::Parse::fromBytes(grammar, data);
+              return unlocked([&] { return sy::Parse::fromBytes(grammar, data); });
             } catch (const std::invalid_argument& refused) {
               throw py::value_error(refused.what());
             }
@@ -766,7 +836,34 @@ between threads freely.)")
 // (one wake-up of the interpreter's thread a batch). close() lets the workers go without the
 // interpreter's lock, as a long sentence may still be in hand.
 struct CorpusRun {
+  std::unique_ptr<std::atomic<bool>> cancel;  // the workers' parses', set when closed
   std::unique_ptr<sy::CorpusParser> parser;
+  std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces
+
+  // Corpus text, split here and each sentence submitted as it is complete: no Python object is
+  // made for a sentence on its way in.
+  void feed(const std::string& piece, sy::Input input) {
+    sy::CorpusParser& running = open();
+    if (!splitter) splitter.emplace(input);
+    unlocked([&] {
+      splitter->feed(piece);
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+        running.submit(std::move(*sentence));
+      }
+      return 0;
+    });
+  }
+
+  // The fed text has ended: its last sentence goes in; the comments after it are returned.
+  std::string finish() {
+    sy::CorpusParser& running = open();
+    if (!splitter) return "";
+    splitter->finish();
+    while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
+      running.submit(std::move(*sentence));
+    }
+    return splitter->trailingComments();
+  }
 
   sy::CorpusParser& open() {
     if (!parser) throw py::value_error("this corpus parse is closed");
@@ -777,11 +874,8 @@ struct CorpusRun {
   std::vector<sy::Parse> takeReady(std::size_t atLeast) {
     sy::CorpusParser& running = open();
     for (;;) {
-      std::vector<sy::Parse> ready;
-      {
-        py::gil_scoped_release unlocked;
-        ready = running.takeReady(atLeast, std::chrono::milliseconds(100));
-      }
+      std::vector<sy::Parse> ready = unlocked(
+          [&] { return running.takeReady(atLeast, std::chrono::milliseconds(kSignalSlice)); });
       if (!ready.empty() || running.inFlight() == 0) return ready;
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
@@ -791,10 +885,23 @@ struct CorpusRun {
   // the sentences come slowly.
   std::vector<sy::Parse> takeDone() { return open().takeReady(1, std::chrono::milliseconds(0)); }
 
+  // The workers stop at their next budget check. Sentences still in flight (a loop left early, by
+  // Ctrl-C or an exception) are let go on a thread of its own, where giving back what a large
+  // parse made may take a while, so that the loop's exception comes at once.
   void close() {
     std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
-    py::gil_scoped_release unlocked;
-    closing.reset();
+    if (!closing) return;
+    cancel->store(true);
+    if (closing->inFlight() > 0) {
+      std::thread([closing = std::move(closing), cancel = std::move(cancel)]() mutable {
+        closing.reset();
+      }).detach();
+      return;
+    }
+    unlocked([&] {
+      closing.reset();
+      return 0;
+    });
   }
 };
 
@@ -808,21 +915,32 @@ std::string corpusBytes(const py::handle& piece) {
 
 void bindCorpusParser(py::module_& m) {
   py::class_<CorpusRun>(m, "_CorpusParser")
-      .def(
-          py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
-                      const py::object& maxTime, const py::object& input, const py::object& formTag,
-                      const py::object& punctuationTags) {
-            const sy::ParseOptions options =
-                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
-            return CorpusRun{std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs)};
-          }),
-          py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
-          py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
+      .def(py::init([](const py::handle& grammar, unsigned jobs, const py::object& maxMemory,
+                       const py::object& maxTime, const py::object& input,
+                       const py::object& formTag, const py::object& punctuationTags) {
+             sy::ParseOptions options =
+                 parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+             auto cancel = std::make_unique<std::atomic<bool>>(false);
+             options.cancel = cancel.get();
+             auto parser = std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs);
+             return CorpusRun{std::move(cancel), std::move(parser), std::nullopt};
+           }),
+           py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
+           py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
       .def("submit",
            [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
               const py::str& text) {
              run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
            })
+      .def(
+          "feed",
+          [](CorpusRun& run, const py::handle& piece, const py::object& input) {
+            sy::ParseOptions options;
+            applyReading(options, {input, py::none(), py::none()});
+            run.feed(corpusBytes(piece), options.input);
+          },
+          py::arg("piece"), py::arg("input"))
+      .def("finish", [](CorpusRun& run) { return textOf(run.finish()); })
       .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
       .def("take_done", &CorpusRun::takeDone)
       .def("close", &CorpusRun::close)
@@ -856,6 +974,7 @@ void bindCorpusParser(py::module_& m) {
 
 PYBIND11_MODULE(_synthor, m) {
   m.doc() = "The compiled part of the synthor package; import synthor instead.";
+  InterruptWatch::rememberMainThread();  // the package is imported on the main thread
   // The classes belong to the package, which is where help() and the signatures place them.
   m.attr("__name__") = "synthor";
   bindRule(m);

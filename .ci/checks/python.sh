@@ -25,6 +25,21 @@ cmake -S . -B build -DSYNTHOR_WERROR=ON >/dev/null
 cmake --build build -j"$jobs" --target synthor synthor_python
 run_pytest build
 
+# pyproject.toml: pip builds the module with the system's setuptools and CMake, without an index;
+# the package it installs imports and knows its version.
+target=$(mktemp -d)
+trap 'rm -rf -- "$target"' EXIT
+"$python" -m pip install --quiet --no-build-isolation --no-index --target "$target/site" . \
+  >"$target/log" 2>&1 || { cat "$target/log" >&2; echo "python: pip install failed" >&2; exit 1; }
+version=$(sed -n 's/^project(synthor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+(cd "$target" && env PYTHONPATH="$target/site" "$python" -c '
+import sys, synthor
+assert synthor.__file__.startswith(sys.argv[1]), synthor.__file__
+assert synthor.__version__ == sys.argv[2], synthor.__version__
+grammar = synthor.Grammar("X:np = >N:DET X:N ;")
+assert grammar.parse("the \"the\" DET @>N\ndog \"dog\" N @SUBJ\n").complete
+' "$target/site" "$version") || { echo "python: the package pip installed does not work" >&2; exit 1; }
+
 if [[ ! -d build-sanitize ]]; then
   echo "python: no build-sanitize/; the sanitizer run is skipped"
   exit 0

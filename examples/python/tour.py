@@ -16,7 +16,7 @@ examples = pathlib.Path(__file__).resolve().parent.parent
 output = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
 
 grammar = synthor.Grammar.from_file(examples / "english.grammar")
-print("%d rules, %d synonym definitions" % (grammar.rules, grammar.synonyms))
+print("%d rules, %d synonym definitions" % (len(grammar.rules), grammar.synonyms))
 
 for name in ["dog.txt", "ambiguous.txt", "partial.txt"]:
     parse = grammar.parse((examples / name).read_text())

@@ -95,8 +95,10 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     """Parse many sentences on C++ threads; yield a Parse for each, in input order.
 
     ``sentences`` is a file object holding a corpus as ``synthor --corpus`` reads it
-    (sentences separated by empty lines, "# " comment lines before them), or an iterable
-    of sentence strings or Sentences. Reading and parsing stream: at most 16 sentences per
+    (sentences separated by empty lines, "# " comment lines before them), the lines of one
+    (``file.readlines()``: an iterable whose first item is a single line is read as a
+    corpus's lines), or an iterable of sentence strings (each of several word lines) or
+    Sentences. Reading and parsing stream: at most 16 sentences per
     thread are in flight, however long the input; results come in batches, and when the
     sentences come slowly, each once it is done and the next sentence has been read.
     ``jobs`` threads parse (default: one a core), with the interpreter's lock released.
@@ -112,9 +114,62 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     if not hasattr(sentences, "read") and not hasattr(sentences, "__iter__"):
         raise TypeError("parse_corpus takes a file object or an iterable of sentences, not "
                         + type(sentences).__name__)
+    if isinstance(sentences, (str, bytes)):
+        raise TypeError("parse_corpus takes a file object or an iterable of sentences, not a single "
+                        + type(sentences).__name__)
     parser = _CorpusParser(self, jobs or os.cpu_count() or 1, max_memory, max_time, input,
                            form_tag, punctuation_tags)
-    return _parse_corpus(parser, _sentences(sentences, input))
+    if hasattr(sentences, "read"):
+        return _parse_text(parser, _pieces_of(sentences), input)
+    items = iter(sentences)
+    first = next(items, None)
+    if first is None:
+        return iter(())
+    if _is_one_line(first):
+        # A file's lines (f.readlines(), or a file iterated): corpus text, split as --corpus
+        # splits it.
+        return _parse_text(parser, _lines_of(first, items), input)
+    return _parse_corpus(parser, _sentences(_chained(first, items), input))
+
+
+def _is_one_line(item):
+    return isinstance(item, str) and (item == "" or item.find("\n") in (-1, len(item) - 1))
+
+
+def _chained(first, rest):
+    yield first
+    yield from rest
+
+
+def _lines_of(first, rest):
+    """The lines, each of which must be one line of text."""
+    for line in _chained(first, rest):
+        if not _is_one_line(line):
+            raise TypeError("parse_corpus was given lines of a corpus (the first item is one "
+                            "line), then an item that is not one line: pass either the lines of a "
+                            "corpus or whole sentences, not both")
+        yield line if line.endswith("\n") else line + "\n"
+
+
+def _parse_text(parser, pieces, input):
+    # Corpus text goes in as it is read, split into sentences by the C++ side; once the window is
+    # full, this thread waits for half a window at a time.
+    window = 16 * parser.jobs
+    taken = time.monotonic()
+    try:
+        for piece in pieces:
+            parser.feed(piece, input)
+            while parser.in_flight >= window:
+                yield from parser.take_ready(window // 2)
+                taken = time.monotonic()
+            if time.monotonic() - taken > _SLOW:
+                yield from parser.take_done()
+                taken = time.monotonic()
+        parser.finish()
+        while parser.in_flight:
+            yield from parser.take_ready(parser.in_flight)
+    finally:
+        parser.close()
 
 
 def _parse_corpus(parser, sentences):

@@ -35,7 +35,7 @@ class ByteWriter {
   void node(const TreeTable::Node& node) {
     for (std::uint32_t string : node.strings) number(string);
     for (std::uint32_t value : {node.start, node.end, node.first, node.count, node.after,
-                                node.parent, node.rule, node.keptTags}) {
+                                node.parent, node.rule, node.keptTags, node.cohortTags}) {
       number(value);
     }
     number(static_cast<std::uint64_t>(node.kind));
@@ -103,7 +103,7 @@ class ByteReader {
   std::size_t at_ = 0;
 };
 
-constexpr std::size_t kNodeWords = 17;
+constexpr std::size_t kNodeWords = 18;
 
 // A node's fields, each index checked against the table's texts; what it points into is checked
 // once the table is whole (checkNodes).
@@ -118,6 +118,7 @@ TreeTable::Node readNode(ByteReader& in, const TreeTable& table, std::size_t rul
   node.parent = static_cast<std::uint32_t>(in.number());
   node.rule = in.indexOrNone(rules);
   node.keptTags = in.indexOrNone(table.texts.size());
+  node.cohortTags = in.indexOrNone(table.texts.size());
   node.kind = static_cast<TreeTable::Kind>(in.below(3));
   node.partialRoot = in.flag();
   node.linked = in.flag();

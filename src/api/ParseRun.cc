@@ -34,6 +34,9 @@ std::string describe(const api::Abandonment& abandonment) {
     case api::Abandonment::Reason::outOfMemory:
       text << "the machine ran out of memory";
       break;
+    case api::Abandonment::Reason::cancelled:
+      text << "it was cancelled";
+      break;
   }
   return text.str();
 }
@@ -96,7 +99,8 @@ void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOption
   synthor::ParseOptions inner;
   inner.debugLevel = options.debugLevel;
   inner.engine = engineFor(options.policy);
-  inner.budget = {options.maxMemory.value_or(defaultMemoryBudget()), options.maxSeconds};
+  inner.budget = {options.maxMemory.value_or(defaultMemoryBudget()), options.maxSeconds,
+                  options.cancel};
   inner.reader = readerOptionsFor(options);
   Tree::Result& result = impl.result;
   SentenceParse sentence(*impl.grammar->grammar, inner, trace, errors, workspace);
@@ -125,6 +129,13 @@ void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOption
     impl.parsed = false;
     impl.outputTrees = 0;
     impl.ruleCounts.assign(impl.grammar->rules.size(), 0);
+  }
+  // A parse stopped by its caller ends as if its time had run out: it was cancelled instead.
+  Abandonment* given = impl.abandonment ? &*impl.abandonment : nullptr;
+  if (given && given->reason == Abandonment::Reason::timeBudget && options.cancel &&
+      options.cancel->load()) {
+    given->reason = Abandonment::Reason::cancelled;
+    given->message = describe(*given);
   }
   impl.messages = errors.str();
   if (parseBytes) *parseBytes = sentence.context().budget.share().held();

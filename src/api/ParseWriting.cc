@@ -50,6 +50,7 @@ SentenceNotes notesOf(const std::vector<MalformedLine>& malformed,
     const Abandonment& given = *abandonment;
     const char* ranOut = given.reason == Abandonment::Reason::memoryBudget ? "memory budget"
                          : given.reason == Abandonment::Reason::timeBudget ? "time budget"
+                         : given.reason == Abandonment::Reason::cancelled  ? "cancelled"
                                                                            : "memory";
     notes.abandoned = AbandonedNote{given.word, given.words, ranOut, given.message};
   }

@@ -69,6 +69,7 @@ class TableBuilder {
                                      &token.form2,    &token.wordForm, &token.baseForm};
     for (int i = 0; i < 6; ++i) node.strings[i] = intern(*strings[i]);
     if (const std::string* kept = keptTagsOf(token)) node.keptTags = intern(*kept);
+    if (const std::string* tags = cohortTagsOf(token)) node.cohortTags = intern(*tags);
     if (std::optional<ChildRange> readings = readingsOf(token)) {
       node.kind = TreeTable::Kind::ambiguousWord;
       node.first = narrow(table_.readings.size());
@@ -155,8 +156,9 @@ class TokenMaker {
       }
       case TreeTable::Kind::word:
         if (node.keptTags != TreeTable::kNone) {
-          made = arena_.make<TaggedReading>(s(0), s(1), s(2), s(3), s(4), s(5),
-                                            table_.text(node.keptTags));
+          made = arena_.make<TaggedReading>(
+              s(0), s(1), s(2), s(3), s(4), s(5), table_.text(node.keptTags),
+              node.cohortTags != TreeTable::kNone ? table_.text(node.cohortTags) : std::string());
         } else {
           made = arena_.make<Token>(s(0), s(1), s(2), s(3), s(4), s(5));
         }

@@ -35,6 +35,7 @@ struct TreeTable {
     std::uint32_t parent = kNone;  // the constituent this node is a child of
     std::uint32_t rule = kNone;
     std::uint32_t keptTags = kNone;     // a cohort reading's other tags, into `texts`
+    std::uint32_t cohortTags = kNone;   // the static tags of its cohort, into `texts`
     std::uint32_t readingList = kNone;  // an ambiguous word's, into `readingLists`
     Kind kind = Kind::word;
     bool partialRoot = false;

@@ -14,6 +14,7 @@
 // through this header.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -146,6 +147,9 @@ struct ParseOptions {
   FormTag formTag = FormTag::inputDefault;
   // In a cohort stream, a reading with one of these tags makes its word punctuation.
   std::vector<std::string> punctuationTags{"PU", "PUNCT"};
+  // When set, the caller may store true to stop the parse (as a Ctrl-C does): it is then given up
+  // within a few microseconds of work, with the reason `cancelled`. It must outlive the parse.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // A word line that could not be read. The parse goes on without it.
@@ -156,7 +160,7 @@ struct MalformedLine {
 
 // Why and where a parse was given up. The sentence then has no trees.
 struct Abandonment {
-  enum class Reason { memoryBudget, timeBudget, outOfMemory };
+  enum class Reason { memoryBudget, timeBudget, outOfMemory, cancelled };
   Reason reason = Reason::memoryBudget;
   unsigned word = 0;   // the word the parse had reached, from 1; it goes from the last word back
   unsigned words = 0;  // the words of the sentence
@@ -391,5 +395,130 @@ void writeCorpusSentence(std::ostream& out, const Parse& parse, const WriteOptio
 // (CorpusSplitter::trailingComments), as the format carries them.
 void writeCorpusEnd(std::ostream& out, const std::string& trailingComments,
                     const WriteOptions& options = {});
+
+// ---- Treebanks: gold trees, scores and discriminants ------------------------------------------
+
+// A node of a tree read back from a file (readTrees): its strings, and a word's position among
+// its sentence's words. Split constituents ("P:V- ... -P:V") are one node, without the marks.
+struct GoldNode {
+  Reading strings;
+  std::string keptTags;  // a word's kept tags, blank-separated, where the file has them
+  bool word = false;
+  std::size_t position = 0;           // a word's, from 0
+  std::vector<std::size_t> children;  // indexes into GoldTree::nodes
+};
+
+struct GoldTree {
+  std::vector<GoldNode> nodes;  // nodes[0] is the root; every node comes before its children
+  bool partial = false;
+};
+
+// A right / wrong decision about a bracket: a node's label ("function:form") and the positions
+// of the words under it.
+struct Bracket {
+  std::string label;
+  std::vector<std::size_t> positions;  // ascending
+};
+
+struct Decision {
+  Bracket bracket;
+  bool right = true;  // the right tree holds the bracket; false: it does not
+};
+
+// One sentence of a file of trees.
+struct GoldSentence {
+  std::size_t number = 0;  // as its record names it
+  std::string id;          // its sent_id, or empty
+  // Its words: all of them for export and JSON, the leaves of its first tree for Penn brackets
+  // (wordsListed false).
+  std::vector<Reading> words;
+  bool wordsListed = false;
+  std::vector<GoldTree> trees;      // the first is its gold tree
+  std::vector<Decision> decisions;  // the decisions an export gold record keeps
+};
+
+// A file of trees that cannot be read.
+class TreeFileError : public std::runtime_error {
+ public:
+  TreeFileError(const std::string& message, std::size_t line);
+  std::size_t line() const noexcept { return line_; }  // from 1; 0 for the file as a whole
+
+ private:
+  std::size_t line_;
+};
+
+// The trees of a text as --format=export, penn or json writes them, recognised by its content.
+// Throws TreeFileError.
+std::vector<GoldSentence> readTrees(std::string_view text);
+// The same for a file; throws TreeFileError when it cannot be read either.
+std::vector<GoldSentence> readTreeFile(const std::string& path);
+
+// How labels are compared: "function:form", or the form alone (--eval-labels).
+enum class EvalLabels { functionForm, form };
+
+struct BracketCounts {
+  std::size_t matched = 0;
+  std::size_t gold = 0;
+  std::size_t test = 0;
+  std::size_t crossing = 0;  // test brackets that cross a gold one
+};
+
+// A sentence's complete trees scored against its gold tree, as --gold scores them.
+struct SentenceScores {
+  std::size_t trees = 0;  // complete trees
+  // Why it has no gold tree to score against ("the gold tree's word ... is not where ..."); empty
+  // when it has one.
+  std::string problem;
+  std::optional<std::size_t> goldAt;  // the first complete tree with the gold's brackets, from 0
+  BracketCounts first;                // the first complete tree's
+  BracketCounts best;                 // the best complete tree's (highest F-measure)
+  std::size_t bestTree = 0;
+};
+
+// evalb's figures for one choice of tree, in percent (crossing: brackets per sentence).
+struct Figures {
+  double recall = 0;
+  double precision = 0;
+  double fMeasure = 0;
+  double completeMatch = 0;
+  double averageCrossing = 0;
+};
+
+struct EvaluationSummary {
+  std::size_t sentences = 0;
+  std::size_t errors = 0;  // without a gold tree that fits; left out of the figures
+  std::size_t valid = 0;
+  Figures first;
+  Figures best;
+  double goldFound = 0;  // percent of the valid sentences
+  double averageTrees = 0;
+};
+
+// The scores of `parse` against `gold` (its words checked, or placed for Penn brackets).
+SentenceScores evaluate(const Parse& parse, const GoldSentence& gold,
+                        EvalLabels labels = EvalLabels::functionForm);
+// A corpus's: each parse's gold sentence found by sent_id where both have one, else by position
+// (the n-th parse, the n-th sentence), as --gold finds it.
+EvaluationSummary evaluate(const std::vector<Parse>& parses, const std::vector<GoldSentence>& gold,
+                           EvalLabels labels = EvalLabels::functionForm);
+
+struct Discriminant {
+  Bracket bracket;        // any node, a word's too
+  std::size_t trees = 0;  // how many of the trees hold it
+};
+
+// Among the complete trees of `parse` that agree with `decisions`, the brackets some hold and
+// others do not, the one that splits them most evenly first. None when one tree is left.
+std::vector<Discriminant> discriminants(const Parse& parse,
+                                        const std::vector<Decision>& decisions = {});
+// The indexes (into Parse::trees) of the complete trees that agree with every decision.
+std::vector<std::size_t> treesAfter(const Parse& parse, const std::vector<Decision>& decisions);
+
+// Writes complete tree `tree` of `parse`, with the decisions that chose it, as the record of
+// sentence `id` (the parse's sent_id when empty) in the export gold file at `path`: the
+// sentence's record replaced, or added at the end, every other line kept; through a temporary
+// file renamed over it, so that the file is never half written. Throws std::runtime_error.
+void recordGoldTree(const std::string& path, const Parse& parse, std::size_t tree,
+                    const std::vector<Decision>& decisions, const std::string& id = "");
 
 }  // namespace synthor::api

@@ -1,6 +1,7 @@
 // The memory and time one parse may use, and the exception that ends a parse that used them up.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <exception>
@@ -12,6 +13,8 @@ namespace synthor {
 struct BudgetLimits {
   std::size_t maxBytes = 0;  // 0: no limit
   double maxSeconds = 0;     // 0: no limit
+  // Set by the caller to stop the parse (a Ctrl-C): it then ends as if its time had run out.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Thrown out of a parse whose budget has run out; the parse is abandoned.
@@ -55,11 +58,14 @@ class Budget {
       throw BudgetExceeded(BudgetExceeded::Kind::kMemory);
     }
     if (!share_.cover(total)) throw BudgetExceeded(BudgetExceeded::Kind::kMemory, true);
-    if (limits.maxSeconds <= 0) return;
+    if (limits.maxSeconds <= 0 && !limits.cancel) return;
     workSinceReading_ += work;
     if (workSinceReading_ < kWorkPerClockReading) return;
     workSinceReading_ = 0;
-    if (timeIsUp()) throw BudgetExceeded(BudgetExceeded::Kind::kTime);
+    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) {
+      throw BudgetExceeded(BudgetExceeded::Kind::kTime);
+    }
+    if (limits.maxSeconds > 0 && timeIsUp()) throw BudgetExceeded(BudgetExceeded::Kind::kTime);
   }
 
   BudgetLimits limits;  // set when the budget is made (a new one replaces it)

@@ -99,12 +99,24 @@ class CorpusRun {
         start_(start),
         resumeFrom_(start.resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
+    // A block's ledger entry reaches the disk before the block does, a buffer at a time.
+    if (outBuffer_ && start.ledgerKept) {
+      outBuffer_->beforeWrite([&ledger = start.ledger] { ledger.flush(); });
+    }
     statistics_.totals.rules = grammar.rules().size();
     statistics_.totals.synonyms = grammar.synonyms().size();
     if (!options.quiet && isatty(STDERR_FILENO)) {
       progress_ = std::make_unique<ProgressLine>(errors, inputSize());
     }
   }
+
+  ~CorpusRun() {
+    // The hook must not outlive the run; the entries go before what standard output still holds.
+    start_.ledger.flush();
+    if (outBuffer_) outBuffer_->beforeWrite(nullptr);
+  }
+  CorpusRun(const CorpusRun&) = delete;
+  CorpusRun& operator=(const CorpusRun&) = delete;
 
   int run();
 
@@ -197,7 +209,8 @@ int CorpusRun::run() {
   writing = pipeline.finish() && writing;
   progress_.reset();
   if (!resumeError_.empty()) {
-    errors_ << "synthor: cannot resume " << options_.outputFile << ": " << resumeError_ << "\n";
+    const std::string& output = files_ ? options_.outputDir : options_.outputFile;
+    errors_ << "synthor: cannot resume " << output << ": " << resumeError_ << "\n";
     return resumeStatus_;
   }
   if (readError) return readFailed("standard input", readError, out_, errors_);
@@ -244,7 +257,14 @@ bool CorpusRun::wanted(CorpusSentence& sentence) {
   if (start_.ledgerKept) sentence.digest = textDigest(sentence.text, textDigest(sentence.comments));
   if (start_.resuming && !checkSkipped(sentence)) return false;
   if (sentence.number < resumeFrom_) return false;
-  return !(files_ && options_.resume && files_->exists(sentence.file));
+  if (!(files_ && options_.resume && files_->exists(sentence.file))) return true;
+  const std::uint64_t* held = start_.ledger.digestOf(sentence.number);
+  if (start_.checkFiles && (!held || *held != sentence.digest)) {
+    resumeError_ = "sentence " + std::to_string(sentence.number) + " of the input (line " +
+                   std::to_string(sentence.firstLine) + ") is not the one " + sentence.file +
+                   " holds";
+  }
+  return false;
 }
 
 // Until the resumed sentence comes, each sentence read must be the one the output holds; the
@@ -288,6 +308,8 @@ bool CorpusRun::writeFile(const SentenceOutcome& outcome) {
     writeNoteLines(document, outcome.notes);
   }
   document << outcome.output;
+  start_.ledger.record(outcome.number, outcome.digest);
+  start_.ledger.flush();  // before the file is put in place
   const std::string failure = files_->write(outcome.file, document.str());
   if (!failure.empty()) {
     out_.flush();

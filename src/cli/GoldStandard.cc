@@ -35,32 +35,10 @@ int loadGoldStandard(const Options& options, std::ostream& errors,
            << loaded->file.error << "\n";
     return kGrammarError;
   }
-  for (std::size_t i = 0; i < loaded->file.sentences.size(); ++i) {
-    const std::string& id = loaded->file.sentences[i].id;
-    if (!id.empty()) loaded->byId.emplace(id, i);
-  }
+  loaded->byId = sentencesById(loaded->file);
   gold = std::move(loaded);
   return kSuccess;
 }
-
-namespace {
-
-const TreebankSentence* goldSentenceFor(const GoldStandard& gold, std::size_t number,
-                                        const std::string& id, std::string& problem) {
-  if (!id.empty() && !gold.byId.empty()) {
-    const auto found = gold.byId.find(id);
-    if (found != gold.byId.end()) return &gold.file.sentences[found->second];
-    problem = "no gold tree with sent_id " + id;
-    return nullptr;
-  }
-  if (number == 0 || number > gold.file.sentences.size()) {
-    problem = "no gold sentence at position " + std::to_string(number);
-    return nullptr;
-  }
-  return &gold.file.sentences[number - 1];
-}
-
-}  // namespace
 
 SentenceEvaluation evaluateSentence(const GoldStandard& gold, std::size_t number,
                                     const std::string& comments, const std::vector<Token*>& words,
@@ -69,23 +47,16 @@ SentenceEvaluation evaluateSentence(const GoldStandard& gold, std::size_t number
   evaluation.sentence = number;
   evaluation.id = sentenceIdIn(comments);
   evaluation.words = words.size();
-  if (selection && selection->complete) evaluation.trees = selection->trees.size();
-  const TreebankSentence* from = goldSentenceFor(gold, number, evaluation.id, evaluation.problem);
-  if (!from) return evaluation;
-  if (from->trees.empty()) {
-    evaluation.problem = "the gold sentence has no tree";
-    return evaluation;
-  }
-  TreebankTree goldTree = from->trees.front();
-  evaluation.problem = placeGoldWords(goldTree, *from, treebankWordsOf(words));
-  if (!evaluation.problem.empty()) return evaluation;
   std::vector<TreebankTree> tests;
   if (selection && selection->complete) {
     for (const Token* root : selection->trees) {
       tests.push_back(joinSplitConstituents(treebankTreeOf(words, *root, false)));
     }
   }
-  scoreTrees(evaluation, goldTree, tests, gold.labels);
+  evaluation.trees = tests.size();
+  const TreebankSentence* from =
+      goldSentenceFor(gold.file, gold.byId, number, evaluation.id, evaluation.problem);
+  if (from) evaluateAgainst(evaluation, *from, treebankWordsOf(words), tests, gold.labels);
   return evaluation;
 }
 

@@ -101,6 +101,8 @@ const std::vector<LongOption>& longOptions() {
        "With --corpus --input=cohort: end a sentence after each cohort of these \"<forms>\" or "
        "tags.",
        applyDelimiters},
+      {"ud-map", "FILE", "With --format=conllu: tags to UPOS and features, a line a tag.",
+       [](Options& o, std::string_view v, std::string& e) { return setPath(v, o.udMapFile, e); }},
       {"heads", "LIST", "With --format=conllu: head functions (default: H,P,MV).", applyHeads},
       {"max-memory", "SIZE",
        "The most memory the whole run may use (K, M, G; default: half of what it may use).",

@@ -36,6 +36,7 @@ struct Options {
   bool overwrite = false;               // --overwrite: replace files in --output-dir
   bool checkGrammar = false;            // --check: report the grammar's errors and warnings only
   std::string sampleFile;               // --sample: sentences --check weighs the synonyms against
+  std::string udMapFile;                // --ud-map: tags to UPOS and FEATS in CoNLL-U
   std::string goldFile;                 // --gold: score the trees against these
   BracketLabels evalLabels = BracketLabels::kFunctionForm;  // --eval-labels
   std::shared_ptr<const GoldStandard> gold;                 // read from goldFile by the run

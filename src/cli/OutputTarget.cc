@@ -1,5 +1,6 @@
 #include "cli/OutputTarget.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,6 +93,48 @@ void startLedger(int file, const Options& options, std::ostream& errors, OutputS
   errors << "synthor: " << error << "; --resume will not continue " << options.outputFile << "\n";
 }
 
+// Whether the folder holds a file whose name does not begin with '.': a sentence's file.
+bool holdsSentenceFiles(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (entry->d_name[0] != '.') {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return found;
+}
+
+// The ledger in an --output-dir folder. A resumed run checks each sentence whose file is there
+// against it; the folder's files are written in any order, so entries are only added.
+int openFolderLedger(const Options& options, std::ostream& errors, OutputStart& start) {
+  const std::string path = ResumeLedger::pathIn(options.outputDir);
+  const std::string format(treeFormatName(options.treeOutput.format));
+  std::uint64_t grammar = 0;
+  std::string error;
+  if (!grammarDigest(options.grammarFile, grammar, error)) {
+    if (!options.resume) return kSuccess;  // the run's own message says so
+    return refuse(errors, "cannot resume " + options.outputDir + ": cannot read the grammar file " +
+                              options.grammarFile + ": " + error);
+  }
+  if (options.resume && holdsSentenceFiles(options.outputDir)) {
+    error = start.ledger.load(path, grammar, format, 1);
+    if (!error.empty()) return refuse(errors, "cannot resume " + options.outputDir + ": " + error);
+    start.checkFiles = true;
+  }
+  error = start.ledger.appendAfter(path, grammar, format);
+  if (error.empty()) {
+    start.ledgerKept = true;
+  } else {
+    errors << "synthor: cannot write " << path << ": " << error << "; --resume will not continue "
+           << options.outputDir << "\n";
+  }
+  return kSuccess;
+}
+
 int openOutputFile(const Options& options, std::ostream& errors, OutputStart& start) {
   const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (options.resume ? 0 : O_TRUNC);
   const int file = ::open(options.outputFile.c_str(), flags, 0666);
@@ -169,6 +212,7 @@ int prepareOutput(const Options& options, std::ostream& errors, OutputStart& sta
     errors << "synthor: cannot make " << options.outputDir << ": " << std::strerror(errno) << "\n";
     return kReadError;
   }
+  if (!options.outputDir.empty() && options.corpus) return openFolderLedger(options, errors, start);
   return kSuccess;
 }
 

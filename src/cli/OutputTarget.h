@@ -20,6 +20,7 @@ struct OutputStart {
   bool resuming = false;       // FILE holds records: it is cut at `cutAt` once the input is checked
   std::uint64_t cutAt = 0;
   bool ledgerKept = false;  // the run writes a ledger entry for each sentence
+  bool checkFiles = false;  // --output-dir --resume: a sentence whose file is there must match
   ResumeLedger ledger;
 };
 

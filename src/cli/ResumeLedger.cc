@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace synthor::cli {
 
@@ -79,6 +79,7 @@ bool grammarDigest(const std::string& path, std::uint64_t& digest, std::string& 
 }
 
 ResumeLedger::~ResumeLedger() {
+  flush();
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
@@ -112,22 +113,35 @@ std::string ResumeLedger::load(const std::string& path, std::uint64_t grammar,
                : "it was made with another grammar";
   }
   keep_ = header.size();
-  std::size_t number = 0;
+  std::size_t number = 0, before = 0;  // `before`: entries 1, 2, ... below resumeFrom in a row
   std::uint64_t digest = 0;
-  while (std::getline(in, line) && !in.eof() && readEntry(line, number, digest) &&
-         number == digests_.size() + 1) {
-    digests_.push_back(digest);
-    if (number < resumeFrom) keep_ += line.size() + 1;
+  while (std::getline(in, line) && !in.eof() && readEntry(line, number, digest)) {
+    digests_[number] = digest;
+    if (number == before + 1 && number < resumeFrom) {
+      ++before;
+      keep_ += line.size() + 1;
+    }
   }
-  if (digests_.size() + 1 < resumeFrom) {
+  if (before + 1 < resumeFrom) {
     return path + " does not name the input of all the sentences the output holds";
   }
-  digests_.resize(std::min(digests_.size(), resumeFrom));
   return "";
 }
 
+std::string ResumeLedger::appendAfter(const std::string& path, std::uint64_t grammar,
+                                      std::string_view format) {
+  std::ifstream in(path, std::ios::binary);
+  std::string read, line;
+  for (int i = 0; in && i < 3 && std::getline(in, line); ++i) read += line + "\n";
+  if (read != headerFor(grammar, format)) return start(path, grammar, format);
+  path_ = path;
+  descriptor_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  return descriptor_ < 0 ? std::strerror(errno) : "";
+}
+
 const std::uint64_t* ResumeLedger::digestOf(std::size_t number) const {
-  return number >= 1 && number <= digests_.size() ? &digests_[number - 1] : nullptr;
+  const auto found = digests_.find(number);
+  return found == digests_.end() ? nullptr : &found->second;
 }
 
 std::string ResumeLedger::continueAt() {
@@ -142,7 +156,13 @@ std::string ResumeLedger::continueAt() {
 
 void ResumeLedger::record(std::size_t number, std::uint64_t digest) {
   if (descriptor_ < 0 || failed_) return;
-  if (!writeAll(descriptor_, std::to_string(number) + " " + hex(digest) + "\n")) failed_ = true;
+  waiting_ += std::to_string(number) + " " + hex(digest) + "\n";
+}
+
+void ResumeLedger::flush() {
+  if (waiting_.empty()) return;
+  if (!failed_ && !writeAll(descriptor_, waiting_)) failed_ = true;
+  waiting_.clear();
 }
 
 }  // namespace synthor::cli

@@ -44,6 +44,7 @@ bool DescriptorBuffer::drain() {
 }
 
 bool DescriptorBuffer::writeAll(const char* text, std::size_t count) {
+  if (count > 0 && beforeWrite_) beforeWrite_();
   while (count > 0 && error_ == 0) {
     const ssize_t written = ::write(descriptor_, text, count);
     if (written < 0) {

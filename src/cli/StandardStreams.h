@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <vector>
@@ -27,6 +28,10 @@ class DescriptorBuffer : public std::streambuf {
   std::uint64_t written() const { return written_; }
   std::uint64_t put() const { return written_ + static_cast<std::uint64_t>(pptr() - pbase()); }
 
+  // Called before each write to the descriptor, so that what must be on disk before these bytes
+  // (a resume ledger's entries) goes first; empty for none.
+  void beforeWrite(std::function<void()> hook) { beforeWrite_ = std::move(hook); }
+
  protected:
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* text, std::streamsize count) override;
@@ -41,6 +46,7 @@ class DescriptorBuffer : public std::streambuf {
   bool reported_ = false;
   std::uint64_t written_ = 0;
   std::vector<char> buffer_;
+  std::function<void()> beforeWrite_;
 };
 
 // Descriptors 0 to 2 as the program finds them at start. A closed output descriptor is taken by

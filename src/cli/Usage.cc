@@ -32,13 +32,31 @@ void writeUsage(std::ostream& out) {
          "  -x          Use experimental algorithm.\n";
 }
 
+// The program's own account of its options, as they act; -h keeps the usage text above.
 void writeHelp(std::ostream& out) {
-  writeUsage(out);
-  out << "\nLong options:\n";
+  out << "Usage: synthor [options] grammar_file\n"
+         "        Reads analysed words from standard input (a word a line: its word form,\n"
+         "        then readings of a quoted base form and tags) and builds the trees that\n"
+         "        the rules of grammar_file allow. The trees go to standard output in the\n"
+         "        tree line format (DORVA): each headed A1, A2, ..., a node a line, as\n"
+         "        FUNCTION:FORM, its depth in leading '=' signs, a word's form after a tab.\n"
+         "\n"
+         "Options:\n"
+         "  -b          Build no trees: print the compiled rules and the input words.\n"
+         "  -dN         Add debug level N, one character, to the traces on standard output:\n"
+         "              1 the parse word by word, 2 how each pattern matched, 8 each\n"
+         "              rule tried; levels add up (-d7 -d8 is 15). A bare -d is 1, -d0\n"
+         "              adds nothing; the new level is reported on standard error.\n"
+         "  -h          Print the usage text and exit (a grammar argument must follow).\n"
+         "  -r          Trace how the grammar file was read.\n"
+         "  -s          Print statistics at the end.\n"
+         "  -t          Parse, but print no trees.\n"
+         "  -c          Only warn, on standard error, that code generation is not implemented.\n"
+         "  -C, -I, -S, -T, -x\n"
+         "              Accepted and ignored.\n"
+         "Only the letter after a - counts (-bx is -b), and only the one character after -d.\n"
+         "\nLong options:\n";
   writeLongOptionHelp(out);
-  out << "\nThe options -C, -I, -S, -T and -x are accepted and ignored. -d0 adds nothing to the\n"
-         "debug level; a bare -d means level 1. Only the letter after a - counts, and only the\n"
-         "one character after -d.\n";
 }
 
 void writeVersion(std::ostream& out) {

@@ -17,6 +17,7 @@
 #include "cli/OutputTarget.h"
 #include "cli/SentenceRun.h"
 #include "cli/StandardStreams.h"
+#include "cli/UdMapFile.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
     return kGrammarError;
   }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
+  if (int status = loadUdMap(line.options, out, errors)) return status;
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";

@@ -1,6 +1,8 @@
 #include "output/Conllu.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 #include "output/Dependencies.h"
 #include "output/SentenceNotes.h"
@@ -47,29 +49,110 @@ const Token& chosenReading(const Token& word, const Token* tree) {
   return *readings->front();
 }
 
-// The kept tags of `reading`, or of the reading with its base form that a synonym derived it
-// from.
-std::string features(const Token& word, const Token& reading) {
-  const std::string* kept = keptTagsOf(reading);
-  std::optional<ChildRange> readings = readingsOf(word);
-  if (!kept && readings) {
+// The cohort reading the tree took, or the one with its base form that a synonym derived it
+// from; null for a word of the line format.
+const TaggedReading* cohortReading(const Token& word, const Token& reading) {
+  if (const auto* tagged = dynamic_cast<const TaggedReading*>(&reading)) return tagged;
+  if (std::optional<ChildRange> readings = readingsOf(word)) {
     for (const Token* other : *readings) {
-      kept = other->baseForm == reading.baseForm ? keptTagsOf(*other) : nullptr;
-      if (kept) break;
+      const auto* tagged = dynamic_cast<const TaggedReading*>(other);
+      if (tagged && other->baseForm == reading.baseForm) return tagged;
     }
   }
-  if (!kept || kept->empty()) return kEmpty;
-  std::string joined = *kept;
-  for (char& c : joined) {
-    if (c == ' ') c = '|';
+  return nullptr;
+}
+
+std::vector<std::string_view> tagsOf(std::string_view text) {
+  std::vector<std::string_view> tags;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) tags.push_back(text.substr(start, end - start));
+    start = end + 1;
   }
-  return column(joined);
+  return tags;
+}
+
+// The reading's form tag and kept tags, which the map looks up.
+std::vector<std::string_view> mappedTags(const Token& reading, const TaggedReading* tagged) {
+  std::vector<std::string_view> tags{reading.form};
+  if (tagged) {
+    for (const std::string_view tag : tagsOf(tagged->keptTags)) tags.push_back(tag);
+  }
+  return tags;
+}
+
+// "Name=tag,tag" for MISC, where "|" separates attributes.
+void appendMisc(std::string& misc, const char* name, const std::string& tags) {
+  if (tags.empty()) return;
+  if (!misc.empty()) misc += '|';
+  misc += name;
+  misc += '=';
+  for (const char c : tags) {
+    if (c == ' ') {
+      misc += ',';
+    } else if (c == '|') {
+      misc += "%7C";
+    } else if (c == '%') {
+      misc += "%25";
+    } else {
+      misc += c;
+    }
+  }
+}
+
+std::string miscOf(const TaggedReading* tagged) {
+  std::string misc;
+  if (tagged) {
+    appendMisc(misc, "CG", tagged->keptTags);
+    appendMisc(misc, "CGCohort", tagged->cohortTags);
+  }
+  return column(misc);
+}
+
+std::string uposOf(const Token& word, const std::vector<std::string_view>& tags, const UdMap* map) {
+  const std::string mapped = map ? map->upos(tags) : kEmpty;
+  return mapped == kEmpty && word.isPunctuation() ? "PUNCT" : mapped;
+}
+
+// The value of a "# sent_id = " line among `comments`, or null when there is none.
+std::optional<std::string> sentIdIn(const std::string& comments) {
+  const std::string key = "# sent_id = ";
+  for (std::size_t start = 0; start < comments.size();) {
+    const std::size_t end = std::min(comments.find('\n', start), comments.size());
+    if (comments.compare(start, key.size(), key) == 0) {
+      return comments.substr(start + key.size(), end - start - key.size());
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// `comments` without their "# sent_id" lines.
+std::string withoutSentId(const std::string& comments) {
+  std::string kept;
+  for (std::size_t start = 0; start < comments.size();) {
+    const std::size_t end = std::min(comments.find('\n', start), comments.size());
+    if (comments.compare(start, 9, "# sent_id") != 0) {
+      kept.append(comments, start, end + 1 - start);
+    }
+    start = end + 1;
+  }
+  return kept;
 }
 
 void writeComments(std::ostream& out, const std::vector<Token*>& words, const CorpusPlace* place,
                    std::size_t tree, bool numbered, bool partial) {
-  const std::string comments = place ? place->comments : std::string();
-  if (comments.find("# sent_id") != 0 && comments.find("\n# sent_id") == std::string::npos) {
+  std::string comments = place ? place->comments : std::string();
+  const bool hasId =
+      comments.find("# sent_id") == 0 || comments.find("\n# sent_id") != std::string::npos;
+  if (numbered) {
+    // Every block's id must be unique: the tree's number follows the sentence's id.
+    const std::optional<std::string> id = sentIdIn(comments);
+    const std::string sentence = id ? *id : std::to_string(place ? place->sentence : 1);
+    out << "# sent_id = " << sentence << "/" << tree + 1 << "\n";
+    out << "# orig_sent_id = " << sentence << "\n";
+    comments = withoutSentId(comments);
+  } else if (!hasId) {
     out << "# sent_id = " << (place ? place->sentence : 1) << "\n";
   }
   out << comments;
@@ -102,16 +185,30 @@ void writeLeftOut(std::ostream& out, const SentenceNotes* notes) {
 }
 
 void writeBlock(std::ostream& out, const std::vector<Token*>& words,
-                const std::vector<DependencyArc>& arcs) {
+                const std::vector<DependencyArc>& arcs, const UdMap* map) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     const Token& word = *words[i];
     const Token& reading = chosenReading(word, arcs[i].tree);
+    const TaggedReading* tagged = cohortReading(word, reading);
+    const std::vector<std::string_view> tags = mappedTags(reading, tagged);
     out << i + 1 << "\t" << column(surfaceForm(word)) << "\t"
-        << column(word.isPunctuation() ? surfaceForm(word) : reading.baseForm) << "\t_\t"
-        << column(reading.form) << "\t" << features(word, reading) << "\t" << arcs[i].head << "\t"
-        << column(arcs[i].relation) << "\t_\t_\n";
+        << column(word.isPunctuation() ? surfaceForm(word) : reading.baseForm) << "\t"
+        << uposOf(word, tags, map) << "\t" << column(reading.form) << "\t"
+        << (map ? map->features(tags) : kEmpty) << "\t" << arcs[i].head << "\t"
+        << column(arcs[i].relation) << "\t_\t" << miscOf(tagged) << "\n";
   }
   out << "\n";
+}
+
+// An abandoned sentence has no tree: its words hang from the first, which the block's
+// "# abandoned" line says is no parse.
+std::vector<DependencyArc> flatArcs(const std::vector<Token*>& words) {
+  std::vector<DependencyArc> arcs(words.size());
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    arcs[i].head = i == 0 ? 0 : 1;
+    arcs[i].relation = i == 0 ? "root" : words[i]->isPunctuation() ? "punct" : "dep";
+  }
+  return arcs;
 }
 
 }  // namespace
@@ -123,7 +220,11 @@ void writeConllu(std::ostream& out, const std::vector<Token*>& words,
     writeComments(out, words, place, 0, false, false);
     writeNotes(out, notes);
     writeLeftOut(out, notes);
-    out << "\n";
+    if (words.empty() || !notes->abandoned) {
+      out << "\n";
+    } else {
+      writeBlock(out, words, flatArcs(words), options.udMap.get());
+    }
     return;
   }
   const std::size_t count = options.everyTree ? selection.trees.size() : 1;
@@ -131,7 +232,8 @@ void writeConllu(std::ostream& out, const std::vector<Token*>& words,
     writeComments(out, words, place, i, options.everyTree, !selection.complete);
     writeNotes(out, notes);
     if (i + 1 == std::min(count, selection.trees.size())) writeLeftOut(out, notes);
-    writeBlock(out, words, dependenciesOf(words, *selection.trees[i], options.heads));
+    writeBlock(out, words, dependenciesOf(words, *selection.trees[i], options.heads),
+               options.udMap.get());
   }
 }
 

@@ -4,12 +4,12 @@
 
 namespace synthor {
 
-std::vector<Bracket> bracketsOf(const TreebankTree& tree, BracketLabels labels) {
+std::vector<Bracket> bracketsOf(const TreebankTree& tree, BracketLabels labels, bool words) {
   const std::vector<std::vector<std::size_t>> under = wordPositionsUnder(tree);
   std::vector<Bracket> brackets;
   for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
     const TreebankNode& node = tree.nodes[i];
-    if (node.word || (i == 0 && tree.partial) || under[i].empty()) continue;
+    if ((node.word && !words) || (i == 0 && tree.partial) || under[i].empty()) continue;
     brackets.push_back({labels == BracketLabels::kForm ? node.form : node.label(), under[i]});
   }
   std::sort(brackets.begin(), brackets.end());

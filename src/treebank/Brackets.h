@@ -27,8 +27,9 @@ struct Bracket {
   }
 };
 
-// Every constituent above the words, the root included (not a partial tree's root), sorted.
-std::vector<Bracket> bracketsOf(const TreebankTree& tree, BracketLabels labels);
+// Every constituent above the words, the root included (not a partial tree's root), sorted;
+// with `words`, the words' nodes too.
+std::vector<Bracket> bracketsOf(const TreebankTree& tree, BracketLabels labels, bool words = false);
 
 struct BracketCounts {
   std::size_t matched = 0;

@@ -58,6 +58,44 @@ void scoreTrees(SentenceEvaluation& evaluation, const TreebankTree& gold,
   }
 }
 
+std::map<std::string, std::size_t> sentencesById(const TreebankFile& file) {
+  std::map<std::string, std::size_t> byId;
+  for (std::size_t i = 0; i < file.sentences.size(); ++i) {
+    if (!file.sentences[i].id.empty()) byId.emplace(file.sentences[i].id, i);
+  }
+  return byId;
+}
+
+const TreebankSentence* goldSentenceFor(const TreebankFile& file,
+                                        const std::map<std::string, std::size_t>& byId,
+                                        std::size_t number, const std::string& id,
+                                        std::string& problem) {
+  if (!id.empty() && !byId.empty()) {
+    const auto found = byId.find(id);
+    if (found != byId.end()) return &file.sentences[found->second];
+    problem = "no gold tree with sent_id " + id;
+    return nullptr;
+  }
+  if (number == 0 || number > file.sentences.size()) {
+    problem = "no gold sentence at position " + std::to_string(number);
+    return nullptr;
+  }
+  return &file.sentences[number - 1];
+}
+
+void evaluateAgainst(SentenceEvaluation& evaluation, const TreebankSentence& from,
+                     const std::vector<TreebankNode>& words, const std::vector<TreebankTree>& tests,
+                     BracketLabels labels) {
+  evaluation.trees = tests.size();
+  if (from.trees.empty()) {
+    evaluation.problem = "the gold sentence has no tree";
+    return;
+  }
+  TreebankTree gold = from.trees.front();
+  evaluation.problem = placeGoldWords(gold, from, words);
+  if (evaluation.problem.empty()) scoreTrees(evaluation, gold, tests, labels);
+}
+
 namespace {
 
 double percent(std::size_t part, std::size_t whole) {

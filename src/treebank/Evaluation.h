@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,6 +34,22 @@ struct SentenceEvaluation {
 // the tree looks through. Empty when it fits, else what does not.
 std::string placeGoldWords(TreebankTree& gold, const TreebankSentence& from,
                            const std::vector<TreebankNode>& words);
+
+// The first sentence of `file` with each sent_id.
+std::map<std::string, std::size_t> sentencesById(const TreebankFile& file);
+
+// The gold sentence of a run's sentence `number` (from 1) with sent_id `id`: found by its id
+// where both have one, else by its position; null with `problem` set when there is none.
+const TreebankSentence* goldSentenceFor(const TreebankFile& file,
+                                        const std::map<std::string, std::size_t>& byId,
+                                        std::size_t number, const std::string& id,
+                                        std::string& problem);
+
+// Scores `tests`, a sentence's complete trees, against the gold tree of `from`, once its words
+// are placed among `words`; sets the problem when they do not fit.
+void evaluateAgainst(SentenceEvaluation& evaluation, const TreebankSentence& from,
+                     const std::vector<TreebankNode>& words, const std::vector<TreebankTree>& tests,
+                     BracketLabels labels);
 
 // Scores `tests`, a sentence's complete trees (none when it has none), against `gold`.
 void scoreTrees(SentenceEvaluation& evaluation, const TreebankTree& gold,

@@ -244,6 +244,15 @@ class ExportReader {
         at = constituents_.at(at).parent;
       }
     }
+    for (const auto& [number, constituent] : constituents_) {
+      std::size_t at = constituent.parent;
+      for (std::size_t steps = 0; at != 0; ++steps) {
+        if (steps > constituents_.size()) {
+          return failAt(constituent.line, "the parents form a cycle");
+        }
+        at = constituents_.at(at).parent;
+      }
+    }
     std::vector<std::size_t> tops;
     for (const auto& [number, constituent] : constituents_) {
       if (constituent.parent == 0) tops.push_back(number);

@@ -119,6 +119,57 @@ JsonValue grammarJson(const CompiledGrammar& grammar) {
   return answer;
 }
 
+// The version a save is based on, when the request gives one; false, with the error reply set,
+// when it is not a string.
+bool readBase(const JsonValue& request, const std::string*& base, Reply& error) {
+  const JsonValue* value = request.find("base");
+  base = value && value->isString() ? &value->asString() : nullptr;
+  if (value && !value->isNull() && !value->isString()) {
+    error = errorReply(400, "\"base\" must be the version the page edited");
+    return false;
+  }
+  return true;
+}
+
+Reply savedReply(const Workspace::Saved& saved, const std::string& file) {
+  if (saved.outcome == Workspace::Saved::Outcome::kFailed) return errorReply(500, saved.error);
+  JsonValue answer = JsonValue::object();
+  answer.set("version", JsonValue::string(saved.version));
+  if (saved.outcome == Workspace::Saved::Outcome::kConflict) {
+    answer.set("error", JsonValue::string("the file has changed since the page read it"));
+    return jsonReply(answer, 409);
+  }
+  answer.set("saved", JsonValue::string(file));
+  answer.set("backup", JsonValue::string(saved.backup));
+  return jsonReply(answer);
+}
+
+// A sentence of a corpus save: comment lines ("# ..."), then word lines, none of them empty.
+bool readEntry(const JsonValue& item, CorpusEntry& entry, Reply& error) {
+  const JsonValue* text = item.isObject() ? item.find("text") : nullptr;
+  const JsonValue* comments = item.isObject() ? item.find("comments") : nullptr;
+  auto fails = [&](const char* what) {
+    error = errorReply(400, what);
+    return false;
+  };
+  if (!text || !text->isString()) return fails("each sentence must have its \"text\"");
+  std::vector<CorpusEntry> split = splitCorpus(text->asString());
+  if (split.size() != 1 || !split.front().comments.empty()) {
+    return fails("a sentence's text must be its word lines, without empty or comment lines");
+  }
+  entry.text = split.front().text;
+  if (!comments) return true;
+  if (!comments->isArray()) return fails("\"comments\" must be a list");
+  for (const JsonValue& comment : comments->items()) {
+    if (!comment.isString() || comment.asString().rfind("# ", 0) != 0 ||
+        comment.asString().find('\n') != std::string::npos) {
+      return fails("each comment must be one line that begins with \"# \"");
+    }
+    entry.comments.push_back(comment.asString());
+  }
+  return true;
+}
+
 }  // namespace
 
 Reply errorReply(int status, std::string_view message) {
@@ -127,10 +178,9 @@ Reply errorReply(int status, std::string_view message) {
   return jsonReply(body, status);
 }
 
-Api::Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus)
+Api::Api(const Settings& settings, std::vector<CorpusEntry> corpus)
     : limits_(settings.limits),
-      workspace_(settings.grammarFile),
-      grammarText_(std::move(grammarText)),
+      workspace_(settings.grammarFile, settings.corpusFile),
       corpus_(std::move(corpus)),
       slots_(std::make_shared<ParseSlots>(settings.limits.maxParses)),
       grammars_(slots_, sampleOf(corpus_), settings.limits.maxCompileSeconds) {}
@@ -147,13 +197,28 @@ std::shared_ptr<const CompiledGrammar> Api::compiled(std::string_view text, Repl
 }
 
 Reply Api::session() const {
+  std::string grammar, problem;
+  if (!Workspace::readFile(workspace_.grammarFile(), grammar, problem)) {
+    return errorReply(500, problem);
+  }
   JsonValue answer = JsonValue::object();
   answer.set("grammarFile", JsonValue::string(workspace_.grammarFile()));
-  answer.set("grammar", JsonValue::string(grammarText_));
+  answer.set("version", JsonValue::string(Workspace::versionOf(grammar)));
+  answer.set("grammar", JsonValue::string(std::move(grammar)));
+  std::string corpus;
+  if (!workspace_.corpusFile().empty()) {
+    if (!Workspace::readFile(workspace_.corpusFile(), corpus, problem)) {
+      return errorReply(500, problem);
+    }
+    answer.set("corpusFile", JsonValue::string(workspace_.corpusFile()));
+    answer.set("corpusVersion", JsonValue::string(Workspace::versionOf(corpus)));
+  }
   JsonValue& sentences = answer.set("sentences", JsonValue::array());
-  for (const CorpusEntry& entry : corpus_) {
+  for (const CorpusEntry& entry : splitCorpus(corpus)) {
     JsonValue& item = sentences.push(JsonValue::object());
     item.set("label", JsonValue::string(entry.label));
+    JsonValue& comments = item.set("comments", JsonValue::array());
+    for (const std::string& comment : entry.comments) comments.push(JsonValue::string(comment));
     item.set("text", JsonValue::string(entry.text));
   }
   JsonValue& limits = answer.set("limits", JsonValue::object());
@@ -266,6 +331,24 @@ Reply Api::trace(std::string_view body) {
   return jsonReply(answer);
 }
 
+Reply Api::saveCorpus(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  if (workspace_.corpusFile().empty()) {
+    return errorReply(409, "the workbench was started without a corpus file");
+  }
+  const JsonValue* sentences = request->find("sentences");
+  if (!sentences || !sentences->isArray()) return errorReply(400, "\"sentences\" must be a list");
+  std::vector<CorpusEntry> entries(sentences->items().size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!readEntry(sentences->items()[i], entries[i], error)) return error;
+  }
+  const std::string* base = nullptr;
+  if (!readBase(*request, base, error)) return error;
+  return savedReply(workspace_.saveCorpus(joinCorpus(entries), base), workspace_.corpusFile());
+}
+
 Reply Api::save(std::string_view body) {
   Reply error;
   std::optional<JsonValue> request = readRequest(body, error);
@@ -273,12 +356,9 @@ Reply Api::save(std::string_view body) {
   const std::string* text = requireString(*request, "grammar", error);
   if (!text) return error;
   if (text->size() > limits_.maxGrammarBytes) return errorReply(413, "the grammar is too long");
-  std::string problem;
-  if (!workspace_.saveGrammar(*text, problem)) return errorReply(500, problem);
-  JsonValue answer = JsonValue::object();
-  answer.set("saved", JsonValue::string(workspace_.grammarFile()));
-  answer.set("backup", JsonValue::string(workspace_.grammarFile() + "~"));
-  return jsonReply(answer);
+  const std::string* base = nullptr;
+  if (!readBase(*request, base, error)) return error;
+  return savedReply(workspace_.saveGrammar(*text, base), workspace_.grammarFile());
 }
 
 }  // namespace synthor::workbench

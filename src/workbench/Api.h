@@ -23,13 +23,14 @@ Reply errorReply(int status, std::string_view message);
 
 class Api {
  public:
-  Api(const Settings& settings, std::string grammarText, std::vector<CorpusEntry> corpus);
+  Api(const Settings& settings, std::vector<CorpusEntry> corpus);
 
-  Reply session() const;                 // GET  /api/session
-  Reply compile(std::string_view body);  // POST /api/compile
-  Reply parse(std::string_view body);    // POST /api/parse
-  Reply trace(std::string_view body);    // POST /api/trace
-  Reply save(std::string_view body);     // POST /api/save
+  Reply session() const;                    // GET  /api/session
+  Reply compile(std::string_view body);     // POST /api/compile
+  Reply parse(std::string_view body);       // POST /api/parse
+  Reply trace(std::string_view body);       // POST /api/trace
+  Reply save(std::string_view body);        // POST /api/save
+  Reply saveCorpus(std::string_view body);  // POST /api/corpus
 
  private:
   // The grammar of `text`; nothing, with the error reply set, when the server is too busy to
@@ -38,7 +39,6 @@ class Api {
 
   Limits limits_;
   Workspace workspace_;
-  std::string grammarText_;
   std::vector<CorpusEntry> corpus_;
   std::shared_ptr<ParseSlots> slots_;
   GrammarCompiler grammars_;  // checked against the corpus's sentences

@@ -100,13 +100,16 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
     return outcome;
   }
   if (parse.inputTokens() == 0) return outcome;
+  // A sentence with a line left out is not complete, whatever the rest made: the command
+  // line's JSON says so too.
+  const bool complete = parse.complete() && outcome.malformed.empty();
   outcome.status =
-      parse.complete() ? SentenceOutcome::Status::kComplete : SentenceOutcome::Status::kPartial;
-  outcome.completeTrees = parse.count();
+      complete ? SentenceOutcome::Status::kComplete : SentenceOutcome::Status::kPartial;
+  outcome.completeTrees = complete ? parse.count() : 0;
   outcome.built = parse.ruleCounts();
   std::vector<api::Tree> trees = parse.trees();
-  outcome.inComplete = parse.complete() ? constituentsByRule(trees, outcome.built.size())
-                                        : std::vector<std::size_t>(outcome.built.size());
+  outcome.inComplete = complete ? constituentsByRule(trees, outcome.built.size())
+                                : std::vector<std::size_t>(outcome.built.size());
   if (!limits.pictures) return outcome;
   api::WriteOptions svg(api::Format::svg);
   if (parse.complete()) svg.maxTrees = limits.maxTrees;

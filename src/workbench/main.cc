@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     std::cerr << "synthor-workbench: " << error << "\n";
     return 1;
   }
-  Api api(*settings, std::move(grammar), splitCorpus(corpus));
+  // The grammar is read again for each page; read here, it is known to be there.
+  Api api(*settings, splitCorpus(corpus));
   return serve(*settings, api);
 }

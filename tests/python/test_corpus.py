@@ -144,3 +144,19 @@ def test_read_corpus_splits_and_keeps_the_trailing_comments():
     assert len(sentences) == 13
     assert sentences[1] == synthor.Sentence(2, sentences[1].line, "# sent_id = 2\n", SENTENCES[1])
     assert reader.trailing_comments == "# the end\n"
+
+
+def test_the_lines_of_a_corpus_are_read_as_a_corpus(grammar, generated_corpus, run):
+    grammar_file, corpus = generated_corpus
+    import synthor
+
+    g = synthor.Grammar.from_file(grammar_file)
+    with open(corpus) as file:
+        lines = file.readlines()
+    with open(corpus) as file:
+        whole = [p.corpus_text() for p in g.parse_corpus(file)]
+    assert [p.corpus_text() for p in g.parse_corpus(lines)] == whole
+    with open(corpus) as file:  # a file iterated gives its lines too
+        assert [p.corpus_text() for p in g.parse_corpus(iter(file))] == whole
+    with pytest.raises(TypeError, match="either the lines of a corpus or whole sentences"):
+        list(g.parse_corpus([lines[0], "".join(lines[:3])]))

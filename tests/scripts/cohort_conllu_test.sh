@@ -79,7 +79,7 @@ valid() {
   local entry grammar sentence options n=0
   for entry in "${inputs[@]}"; do
     grammar=${entry%%:*} sentence=${entry#*:}
-    for options in "" "--max-trees=3"; do
+    for options in "" "--max-trees=3" "--ud-map=$source_dir/examples/english.udmap"; do
       n=$((n + 1))
       # shellcheck disable=SC2086
       "$program" --format=conllu $options "$grammar" < "$sentence" > "$work/$n.conllu" 2> /dev/null

@@ -6,7 +6,8 @@
 #                                        too), then --resume, in the default, penn and json
 #                                        formats
 #   corpus_resume_test.sh checks SYNTHOR --resume with another input, another grammar or no
-#                                        ledger beside the file is refused and changes nothing
+#                                        ledger beside the file is refused and changes nothing;
+#                                        --output-dir --resume checks each file it keeps
 #   corpus_resume_test.sh dir SYNTHOR    --output-dir: the names (sent_id or number), one whole
 #                                        document a file, no overwriting unless told, and a
 #                                        killed run resumed to the same files
@@ -92,7 +93,7 @@ dir() {
   "$program" --corpus --format=json --output-dir=names "$grammar" <named.txt 2>err
   local status=$?
   [[ $status -eq 3 ]] || fail "names: status $status, $(cat err)"
-  [[ $(cd names && ls -A | tr '\n' ' ') == "2.json 3.json 4.json a-1.json " ]] ||
+  [[ $(cd names && ls -A | tr '\n' ' ') == ".resume 2.json 3.json 4.json a-1.json " ]] ||
     fail "names: $(cd names && ls -A | tr '\n' ' ')"
   local document
   for document in names/*.json; do
@@ -169,6 +170,22 @@ checks() {
     cmp -s out whole.out || fail "$format: the resumed output differs: $(cat err)"
     cmp -s out.resume whole.out.resume || fail "$format: the resumed ledger differs"
   done
+  # --output-dir: the files of the sentences before the changed one stay, the rest are gone as a
+  # killed run leaves them; the other input is refused at the changed sentence's file.
+  "$program" --corpus --format=json --output-dir=whole "$grammar" <first.txt 2>/dev/null
+  rm -rf pieces && cp -r whole pieces && rm pieces/{2?,3?,4?}.json
+  cp -r pieces before
+  "$program" --corpus --format=json --output-dir=pieces --resume "$grammar" <other.txt 2>err
+  local status=$?
+  [[ $status -eq 1 ]] || fail "output-dir, input: status $status"
+  grep -qF "synthor: cannot resume pieces: sentence 4 of the input (line " err ||
+    fail "output-dir, input: $(cat err)"
+  diff -r pieces before >/dev/null || fail "output-dir, input: the folder changed"
+  "$program" --corpus --format=json --output-dir=pieces --resume other.grammar <first.txt 2>err
+  grep -qF "synthor: cannot resume pieces: it was made with another grammar" err ||
+    fail "output-dir, grammar: $(cat err)"
+  "$program" --corpus --format=json --output-dir=pieces --resume "$grammar" <first.txt 2>err
+  diff -r -x ".*" whole pieces >/dev/null || fail "output-dir: the resumed folder differs: $(cat err)"
 }
 
 case $check in

@@ -2,6 +2,10 @@
 """Runs the guide's examples and compares what they print with what the guide shows.
 
     guide_examples_test.py SYNTHOR SOURCE_DIR
+    guide_examples_test.py --options SYNTHOR SOURCE_DIR
+
+With --options, checks instead that the table of options in section 6 names every long option
+that `SYNTHOR --help` lists, and no other.
 
 An example is a fenced block whose first lines are commands ("$ ...") and whose other lines are
 what they print, standard output and standard error together, as a terminal shows them. Only
@@ -74,7 +78,37 @@ def runnable(commands, expected):
     return True
 
 
+LONG_OPTION = re.compile(r"--[a-z][a-z-]*[a-z]")
+
+
+def option_table(guide):
+    """The long options in the first column of section 6's table of options."""
+    text = open(guide, encoding="utf-8").read()
+    section = text[text.index("## 6. "):text.index("## 7. ")]
+    names = set()
+    for line in section.split("\n"):
+        if line.startswith("| `"):
+            names.update(LONG_OPTION.findall(line.split(" | ")[0]))
+    return names
+
+
+def check_options(program, source):
+    help_text = subprocess.run([program, "--help"], stdout=subprocess.PIPE, check=True).stdout
+    listed = help_text.decode("utf-8").split("Long options:")[1]
+    helped = {LONG_OPTION.match(line.strip()).group(0)
+              for line in listed.split("\n") if line.startswith("  --")}
+    table = option_table(os.path.join(source, "docs", "guide.md"))
+    for name in sorted(helped - table):
+        print("FAIL: --help lists %s, the guide's table of options in section 6 does not" % name)
+    for name in sorted(table - helped):
+        print("FAIL: the guide's table of options lists %s, --help does not" % name)
+    print("%d long options, %d in the guide's table" % (len(helped), len(table & helped)))
+    return 0 if helped == table else 1
+
+
 def main():
+    if sys.argv[1] == "--options":
+        return check_options(os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3]))
     program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     env = dict(os.environ, PATH=os.path.dirname(program) + os.pathsep + os.environ["PATH"])
     env.pop("COLUMNS", None)  # drawings are as wide as the guide shows them: 80 columns

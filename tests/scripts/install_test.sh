@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and checks what lands there: the program, the
 # manual page, the user guide and the examples, and that the installed program parses an
-# installed example; the Python module, when built, where Debian's python3 looks and parsing
-# the example as the program does; then the library: a program outside the tree, built against
+# installed example; the Python module, when built, where Python's user site looks (the prefix is
+# a home's ~/.local) and parsing the example as the program does, with nothing on PYTHONPATH; then the library: a program outside the tree, built against
 # the installed copy once with find_package(synthor) and once with pkg-config (from a moved
 # prefix), writes the same trees as the program.
 #
@@ -17,7 +17,8 @@ cmake=$1 build=$2 source=$3 cxx=$4
 
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
-prefix=$work/prefix
+home=$work/home
+prefix=$home/.local
 
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/log" 2>&1; then
   echo "FAIL: cmake --install failed:"
@@ -61,17 +62,17 @@ if grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$header"; then
   fail "the installed header includes a header of its own tree"
 fi
 
-# --- The Python module, when the build has it: where Debian's python3 looks under the prefix ---
+# --- The Python module, when the build has it: in the user site of ~/.local, where Python looks -
 # A sanitizer build's module loads only with the sanitizer's runtime preloaded into the
 # interpreter; .ci/checks/python.sh runs it so.
 sanitized=no
 grep -q '^SYNTHOR_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null && sanitized=yes
 if [[ -d $build/python/synthor && $sanitized == no ]]; then
   version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
-  packages=$prefix/lib/python$version/dist-packages
+  packages=$prefix/lib/python$version/site-packages
   if [[ ! -f $packages/synthor/__init__.py ]]; then
-    fail "no Python package at lib/python$version/dist-packages/synthor"
-  elif ! (cd "$work" && PYTHONPATH=$packages PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+    fail "no Python package at lib/python$version/site-packages/synthor"
+  elif ! (cd "$work" && env -u PYTHONPATH HOME="$home" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
 import sys, synthor
 assert synthor.__file__.startswith(sys.argv[1]), synthor.__file__
 grammar = synthor.Grammar.from_file(sys.argv[2])

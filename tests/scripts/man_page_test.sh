@@ -37,9 +37,8 @@ page_option_tags() {
     sed -E 's/\\-/-/g; s/\\f[BIRP]//g'
 }
 
-# Options the page documents although --help does not list them: the usage text stays as it
-# always was, and it never named -c.
-page_only=(-c)
+# Options the page documents although --help does not list them.
+page_only=()
 
 # Long options the page describes before the program has them.  Once --help lists one, this
 # check fails until it leaves this list, so that the list never outlives the work.

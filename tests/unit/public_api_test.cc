@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -229,6 +230,32 @@ TEST(PublicApi, ParseBytesAreCheckedWhenRead) {
     } catch (const std::invalid_argument&) {
     }
   }
+}
+
+// A caller's flag stops a parse at its next budget check, with a reason of its own; unset, the
+// same parse runs to its end.
+TEST(PublicApi, ACancelledParseIsGivenUpAsCancelled) {
+  const sy::Grammar grammar = sy::Grammar::compile(
+      ":np = :DET :N ;\n:np = :np :pp ;\n:pp = :PRP :np ;\n:vp = :V :np ;\n"
+      ":vp = :vp :pp ;\n:cl = :np :vp ;\n");
+  std::string sentence =
+      "the \"the\" DET @>N\nman \"man\" N @NH\nsaw \"see\" V @FMV\nthe \"the\" DET @>N\n"
+      "dog \"dog\" N @NH\n";
+  for (int i = 0; i < 6; ++i) {
+    sentence += "with \"with\" PRP @PREP\nthe \"the\" DET @>N\nhill \"hill\" N @NH\n";
+  }
+  std::atomic<bool> cancel{true};
+  sy::ParseOptions options;
+  options.cancel = &cancel;
+  const sy::Parse cancelled = grammar.parse(sentence, options);
+  ASSERT_TRUE(cancelled.abandonment());
+  EXPECT_EQ(cancelled.abandonment()->reason, sy::Abandonment::Reason::cancelled);
+  EXPECT_NE(cancelled.abandonment()->message.find("cancelled"), std::string::npos);
+  EXPECT_TRUE(cancelled.trees().empty());
+  cancel = false;
+  const sy::Parse whole = grammar.parse(sentence, options);
+  EXPECT_FALSE(whole.abandonment());
+  EXPECT_EQ(whole.count(), 429u);  // Catalan(7)
 }
 
 TEST(PublicApi, ReportsMalformedLinesAndAbandonment) {

@@ -1,5 +1,7 @@
 """The workbench's JSON API over HTTP: each call, each error answer, the limits."""
 import concurrent.futures
+import json
+import pathlib
 import subprocess
 import time
 
@@ -197,6 +199,27 @@ def test_a_later_grammar_of_the_same_page_cancels_the_parse_of_the_earlier(tmp_p
         assert server.stop()[0] == 0
 
 
+@pytest.mark.parametrize("sentence", [
+    "dog\n",                                   # one malformed line, nothing else
+    DOG.replace('dog "dog" N @SUBJ', "dog"),   # a word left out of a sentence
+    DOG, PARTIAL, AMBIGUOUS,
+])
+def test_complete_exactly_when_the_command_line_says_so(workbench, sentence):
+    program = pathlib.Path(workbench_program()).with_name("synthor")
+    if not program.exists():
+        pytest.skip("synthor is not built beside the workbench")
+    grammar = workbench.folder / "test.grammar"
+    done = subprocess.run([str(program), "--format=json", str(grammar)], input=sentence,
+                          capture_output=True, text=True, timeout=20)
+    complete = json.loads(done.stdout.splitlines()[0])["complete"]
+    answer = parse(workbench, [sentence])
+    result = answer["results"][0]
+    assert (result["status"] == "complete") is complete
+    assert answer["coverage"]["complete"] == int(complete)
+    if not complete:
+        assert result["completeTrees"] == 0
+
+
 def test_parse_draws_at_most_max_trees(workbench):
     both = parse(workbench, [AMBIGUOUS])["results"][0]
     assert (both["completeTrees"], both["shownTrees"]) == (2, 2)
@@ -233,18 +256,96 @@ def test_trace_grows_with_the_level(workbench):
     assert sizes[0] < sizes[1] < sizes[2]
 
 
-def test_save_keeps_the_previous_text_as_backup(workbench):
+def test_save_keeps_each_previous_text_in_a_numbered_backup(workbench):
     edited = GRAMMAR + "\n# edited in the workbench\n"
     status, answer = workbench.post("/api/save", {"grammar": edited})
     assert status == 200
-    backup = workbench.folder / "test.grammar~"
-    assert answer["backup"] == str(backup)
-    assert workbench.grammar_file.read_text() == edited
-    assert backup.read_text() == GRAMMAR
-    workbench.post("/api/save", {"grammar": "X:np = :N ;\n"})
-    assert backup.read_text() == edited
+    first = workbench.folder / "test.grammar.~1~"
+    assert answer["backup"] == str(first)
+    assert workbench.grammar_file.read_text() == edited and first.read_text() == GRAMMAR
+    # Numbers go on from the highest there, as cp --backup=numbered counts; others stay.
+    (workbench.folder / "test.grammar.~7~").write_text("older\n")
+    (workbench.folder / "test.grammar.~x~").write_text("not a backup\n")
+    _, answer = workbench.post("/api/save", {"grammar": "X:np = :N ;\n"})
+    assert answer["backup"].endswith("test.grammar.~8~")
+    assert (workbench.folder / "test.grammar.~8~").read_text() == edited
+    assert first.read_text() == GRAMMAR
     assert sorted(p.name for p in workbench.folder.iterdir()) == \
-        ["corpus.txt", "test.grammar", "test.grammar~"]
+        ["corpus.txt", "test.grammar", "test.grammar.~1~", "test.grammar.~7~",
+         "test.grammar.~8~", "test.grammar.~x~"]
+
+
+def test_session_reads_the_file_each_time_and_names_its_version(workbench):
+    _, first = workbench.post("/api/save", {"grammar": GRAMMAR})
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert session["version"] == first["version"] and len(session["version"]) == 16
+    workbench.grammar_file.write_text("X:np = :N ;\n")  # edited outside the page
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert session["grammar"] == "X:np = :N ;\n" and session["version"] != first["version"]
+
+
+def test_save_refuses_when_the_file_is_not_the_version_the_page_edited(workbench):
+    _, session, _ = workbench.request("GET", "/api/session")
+    base = session["version"]
+    status, saved = workbench.post("/api/save", {"grammar": GRAMMAR + "# one\n", "base": base})
+    assert status == 200 and saved["version"] != base
+    # A second tab, or the page before its save, still edits `base`: refused, nothing written.
+    status, answer = workbench.post("/api/save", {"grammar": GRAMMAR + "# two\n", "base": base})
+    assert status == 409 and "changed" in answer["error"]
+    assert answer["version"] == saved["version"]
+    assert workbench.grammar_file.read_text() == GRAMMAR + "# one\n"
+    assert not (workbench.folder / "test.grammar.~2~").exists()
+    # An edit outside the page is a change too; the version the conflict named overwrites it.
+    workbench.grammar_file.write_text("X:np = :N ;\n")
+    status, answer = workbench.post("/api/save", {"grammar": "# three\n",
+                                                  "base": saved["version"]})
+    assert status == 409
+    status, _ = workbench.post("/api/save", {"grammar": "# three\n", "base": answer["version"]})
+    assert status == 200 and workbench.grammar_file.read_text() == "# three\n"
+    assert (workbench.folder / "test.grammar.~2~").read_text() == "X:np = :N ;\n"
+
+
+def test_session_and_corpus_save_keep_each_sentence_with_its_comments(workbench):
+    _, session, _ = workbench.request("GET", "/api/session")
+    first = session["sentences"][0]
+    assert first["comments"] == ["# sent_id = dog"] and session["sentences"][1]["comments"] == []
+    kept = [{"comments": s["comments"], "text": s["text"]} for s in session["sentences"]]
+    added = {"comments": ["# sent_id = 3", "# note = pasted"], "text": AMBIGUOUS}
+    body = {"sentences": [kept[1], added], "base": session["corpusVersion"]}  # one removed
+    status, answer = workbench.post("/api/corpus", body)
+    assert status == 200 and answer["backup"].endswith("corpus.txt.~1~")
+    corpus = workbench.folder / "corpus.txt"
+    assert corpus.read_text() == PARTIAL + "\n# sent_id = 3\n# note = pasted\n" + AMBIGUOUS
+    _, session, _ = workbench.request("GET", "/api/session")
+    assert [s["label"] for s in session["sentences"]] == ["sentence 1", "sent_id = 3 note = pasted"]
+    assert session["corpusVersion"] == answer["version"]
+    # The version the page read is gone now: a second save over it is refused.
+    status, _ = workbench.post("/api/corpus", body)
+    assert status == 409
+    assert corpus.read_text().endswith(AMBIGUOUS)
+
+
+@pytest.mark.parametrize("sentences", [
+    [{"text": DOG + "\n" + DOG}],                        # two sentences in one
+    [{"text": "# sent_id = 1\n" + DOG}],                 # a comment among the words
+    [{"text": DOG, "comments": ["sent_id = 1"]}],
+    [{"text": DOG, "comments": ["# a\n# b"]}],
+    [{"comments": []}],
+])
+def test_corpus_save_refuses_what_would_not_read_back(workbench, sentences):
+    status, answer = workbench.post("/api/corpus", {"sentences": sentences})
+    assert status == 400 and answer["error"]
+    assert (workbench.folder / "corpus.txt").read_text().startswith("# sent_id = dog\n")
+
+
+def test_corpus_save_without_a_corpus_file(tmp_path):
+    server = start_workbench(tmp_path, corpus=False)
+    try:
+        status, answer = server.post("/api/corpus", {"sentences": [{"text": DOG}]})
+        assert status == 409 and "without a corpus file" in answer["error"]
+        assert sorted(p.name for p in tmp_path.iterdir()) == ["test.grammar"]
+    finally:
+        assert server.stop()[0] == 0
 
 
 def test_save_that_cannot_write_answers_an_error(workbench):
@@ -275,6 +376,7 @@ def test_save_that_cannot_write_answers_an_error(workbench):
     ("POST", "/api/trace", '{"grammar": "X:np = :N ;"}', 400),
     ("POST", "/api/trace", '{"grammar": "X:np = ( ;", "sentence": "", "level": 1}', 422),
     ("POST", "/api/save", "{}", 400),
+    ("POST", "/api/save", '{"grammar": "", "base": 5}', 400),
     ("POST", "/api/nothing", "{}", 404),
     ("GET", "/api/parse", None, 404),
     ("GET", "/secret.txt", None, 404),

@@ -137,9 +137,10 @@ def test_edit_break_mend_and_save(browser, tmp_path):
         edited = GRAMMAR + "# saved from the page\n"
         set_grammar(browser, edited)
         browser.find_element(By.ID, "save").click()
-        wait_for(browser, lambda d: "saved" in d.find_element(By.ID, "save-state").text, "saved")
+        wait_for(browser, lambda d: d.find_element(By.ID, "save-state").text.startswith("saved"),
+                 "saved")
         assert server.grammar_file.read_text() == edited
-        assert pathlib.Path(str(server.grammar_file) + "~").read_text() == GRAMMAR
+        assert pathlib.Path(str(server.grammar_file) + ".~1~").read_text() == GRAMMAR
     finally:
         code, _, _ = server.stop()
     assert code == 0
@@ -183,6 +184,107 @@ def test_pointing_at_a_constituent_names_the_rule_that_built_it(browser, tmp_pat
             ".map(r => [...r.cells].map(c => c.textContent))")
         by_line = {int(row[0]): row[2:] for row in rows}
         assert by_line[adjective_rule] == ["1", "1"] and by_line[article_rule] == ["3", "1"]
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
+
+
+def save_state(driver):
+    return driver.find_element(By.ID, "save-state").text
+
+
+def test_saving_over_a_changed_file_asks_to_reload_or_overwrite(browser, tmp_path):
+    server = start_workbench(tmp_path)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        unsaved = browser.find_element(By.ID, "unsaved")
+        assert not unsaved.is_displayed()
+        set_grammar(browser, GRAMMAR + "# mine\n")
+        assert unsaved.is_displayed() and browser.title.startswith("*")
+
+        # Another program writes the file meanwhile: Ctrl+S refuses and offers both ways out.
+        server.grammar_file.write_text(GRAMMAR + "# theirs\n")
+        browser.find_element(By.ID, "grammar").send_keys(Keys.CONTROL, "s")
+        conflict = wait_for(browser, lambda d: d.find_element(By.ID, "conflict").is_displayed()
+                            and d.find_element(By.ID, "conflict"), "the conflict shown")
+        assert "changed since this page read it" in conflict.text
+        assert server.grammar_file.read_text() == GRAMMAR + "# theirs\n"
+        assert unsaved.is_displayed()
+
+        browser.find_element(By.ID, "overwrite").click()
+        wait_for(browser, lambda d: save_state(d).startswith("saved"), "overwritten")
+        assert server.grammar_file.read_text() == GRAMMAR + "# mine\n"
+        assert (tmp_path / "test.grammar.~1~").read_text() == GRAMMAR + "# theirs\n"
+        assert not unsaved.is_displayed() and not conflict.is_displayed()
+
+        # Changed outside again: reloading takes the file's text into the editor.
+        server.grammar_file.write_text(GRAMMAR + "# theirs again\n")
+        set_grammar(browser, GRAMMAR + "# mine again\n")
+        browser.find_element(By.ID, "save").click()
+        wait_for(browser, lambda d: d.find_element(By.ID, "conflict").is_displayed(), "conflict")
+        browser.find_element(By.ID, "reload").click()
+        wait_for(browser, lambda d: "reloaded" in save_state(d), "reloaded")
+        assert browser.find_element(By.ID, "grammar").get_attribute("value") == \
+            GRAMMAR + "# theirs again\n"
+        assert not unsaved.is_displayed()
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
+
+
+def test_a_grammar_with_errors_is_saved_only_when_confirmed(browser, tmp_path):
+    server = start_workbench(tmp_path)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        broken = GRAMMAR + "X:vp = ( ;\n"
+        set_grammar(browser, broken)
+        wait_for(browser, lambda d: "1 error" in d.find_element(By.ID, "grammar-state").text,
+                 "the error found")
+        for accept, expected in ((False, GRAMMAR), (True, broken)):
+            browser.find_element(By.ID, "save").click()
+            alert = wait_for(browser, lambda d: d.switch_to.alert, "the question")
+            assert "1 error" in alert.text
+            alert.accept() if accept else alert.dismiss()
+            wait_for(browser, lambda d: save_state(d).startswith("saved (" if accept else "not"),
+                     "answered")
+            assert server.grammar_file.read_text() == expected
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
+
+
+def test_pasted_sentences_keep_their_comments_and_are_saved_to_the_corpus(browser, tmp_path):
+    server = start_workbench(tmp_path)
+    corpus = tmp_path / "corpus.txt"
+    before = corpus.read_text()
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        browser.find_element(By.CSS_SELECTOR, "#add-sentences summary").click()
+        pasted = "# sent_id = cat\n" + example("dog.txt") + "\n" + example("dog.txt")
+        browser.find_element(By.ID, "new-sentences").send_keys(pasted)
+        browser.find_element(By.ID, "add").click()
+        # The sent_id line is a comment, not a word: both sentences parse complete.
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 3), "pasted ones parsed")
+        assert "1 complete tree" in row_text(browser, 2)
+        labels = browser.execute_script(
+            "return [...document.querySelectorAll('#sentences tbody td.words')].map(c => c.title)")
+        assert labels[2:] == ["sent_id = cat", "sent_id = 1"]
+        assert browser.find_element(By.ID, "corpus-unsaved").is_displayed()
+        # Remove the partial sentence, then save.
+        browser.find_elements(By.CSS_SELECTOR, "#sentences button.remove")[1].click()
+        wait_for(browser, lambda d: len(d.find_elements(By.CSS_SELECTOR, "#sentences tbody tr"))
+                 == 3, "one removed")
+        browser.find_element(By.ID, "save-sentences").click()
+        wait_for(browser, lambda d: d.find_element(By.ID, "corpus-state").text.startswith(
+            "saved"), "sentences saved")
+        dog = example("dog.txt")
+        assert corpus.read_text() == ("# sent_id = dog\n" + dog + "\n# sent_id = cat\n" + dog +
+                                      "\n# sent_id = 1\n" + dog)
+        assert (tmp_path / "corpus.txt.~1~").read_text() == before
+        assert not browser.find_element(By.ID, "corpus-unsaved").is_displayed()
     finally:
         code, _, _ = server.stop()
     assert code == 0

@@ -12,6 +12,11 @@ const state = {
   sentences: [],       // {label, text, result, previous, version}
   selected: -1,
   coverage: null,
+  version: null,       // of the grammar file the editor's text came from
+  savedText: '',       // the text of that version
+  conflictVersion: null,
+  compiledText: null,  // the text compiled last, and its number of errors
+  errors: 0,
   parsing: null,       // the AbortController of the parses running
   // Names this page to the server, which stops its parses of a grammar once a newer one came.
   page: Math.random().toString(36).slice(2) + Date.now().toString(36),
@@ -120,6 +125,8 @@ async function compileNow() {
   }
   renderDiagnostics(data.diagnostics);
   const errors = data.diagnostics.filter((d) => d.severity === 'error').length;
+  state.compiledText = text;
+  state.errors = errors;
   const warnings = data.diagnostics.length - errors;
   if (!data.ok) {
     setGrammarState(`${errors} error${errors === 1 ? '' : 's'}` +
@@ -261,7 +268,8 @@ function statusBadges(result) {
     const n = result.completeTrees;
     badges.push(element('span', 'badge complete', `${n} complete tree${n === 1 ? '' : 's'}`));
   } else if (result.status === 'partial') {
-    badges.push(element('span', 'badge partial', 'partial only'));
+    badges.push(element('span', 'badge partial',
+                        result.malformed.length ? 'not complete' : 'partial only'));
   } else if (result.status === 'abandoned') {
     const badge = element('span', 'badge abandoned', 'abandoned');
     badge.title = result.abandoned || '';
@@ -292,7 +300,13 @@ function renderSentences() {
     row.append(element('td', '', String(i + 1)));
     const words = element('td', 'words', firstWords(sentence.text));
     words.title = sentence.label;
-    row.append(words, element('td', 'status'), element('td', 'change'));
+    const remove = element('button', 'remove', '×');
+    remove.type = 'button';
+    remove.title = 'remove this sentence';
+    remove.tabIndex = -1;
+    const change = element('td', 'change');
+    row.append(words, element('td', 'status'), change, element('td', 'actions'));
+    row.cells[4].append(remove);
     row.addEventListener('click', () => select(i));
     body.append(row);
   });
@@ -399,7 +413,10 @@ function renderTrees() {
     return;
   }
   const head = element('div', 'tree-head');
-  if (result.status === 'partial') {
+  if (result.status === 'partial' && result.malformed.length) {
+    head.textContent = 'Not complete: the sentence has malformed lines, left out of these trees';
+    head.classList.add('partial-head');
+  } else if (result.status === 'partial') {
     head.textContent = 'No complete tree: the two partial trees';
     head.classList.add('partial-head');
   } else {
@@ -488,23 +505,128 @@ function showTrace() {
 
 // --- Sentences and saving ----------------------------------------------------------------------
 
+function newSentence(comments, text) {
+  const label = comments.map((line) => line.slice(2)).join(' ') ||
+                `sentence ${state.sentences.length + 1}`;
+  return { label, comments, text, result: null, previous: null, version: 0, pictures: null };
+}
+
+// The next free number for a sent_id, past every numeric one there.
+function nextSentId() {
+  let highest = 0;
+  for (const sentence of state.sentences) {
+    for (const line of sentence.comments) {
+      const found = /^# sent_id = (\d+)\s*$/.exec(line);
+      if (found) highest = Math.max(highest, Number(found[1]));
+    }
+  }
+  return highest + 1;
+}
+
+// Pasted blocks, as the corpus reads them: "# " lines before the first word line are comments
+// (a "# sent_id = ..." among them names the sentence), the rest are word lines. A block
+// without a sent_id gets the next free number.
 function addSentences() {
   const blocks = $('new-sentences').value.split(/\n\s*\n/);
   for (const block of blocks) {
-    const text = block.split('\n').filter((line) => line.trim()).join('\n');
-    if (!text) continue;
-    state.sentences.push({ label: 'pasted', text: text + '\n', result: null, previous: null,
-                           version: 0 });
+    const comments = [], words = [];
+    for (const line of block.split('\n')) {
+      if (!line.trim()) continue;
+      if (!words.length && line.startsWith('# ')) comments.push(line);
+      else words.push(line);
+    }
+    if (!words.length) continue;
+    if (!comments.some((line) => line.startsWith('# sent_id ='))) {
+      comments.unshift(`# sent_id = ${nextSentId()}`);
+    }
+    state.sentences.push(newSentence(comments, words.join('\n') + '\n'));
   }
   $('new-sentences').value = '';
+  markCorpusChanged(true);
   renderSentences();
   parseAll();
 }
 
-async function save() {
-  const { status, data } = await call('/api/save', { grammar: $('grammar').value });
-  $('save-state').textContent = status === 200 ? `saved (previous text in ${data.backup})`
-                                               : `not saved: ${data.error}`;
+function removeSentence(index) {
+  state.sentences.splice(index, 1);
+  if (state.selected >= state.sentences.length) state.selected = state.sentences.length - 1;
+  markCorpusChanged(true);
+  renderSentences();
+  renderTrees();
+  parseAll();
+}
+
+function markCorpusChanged(changed) {
+  state.corpusChanged = changed;
+  $('corpus-unsaved').hidden = !changed;
+}
+
+async function saveSentences() {
+  if (!state.corpusFile) {
+    $('corpus-state').textContent = 'no corpus file: start the workbench with one to save these';
+    return;
+  }
+  const sentences = state.sentences.map((s) => ({ comments: s.comments, text: s.text }));
+  const { status, data } = await call('/api/corpus', { sentences, base: state.corpusVersion });
+  if (status === 200) {
+    state.corpusVersion = data.version;
+    markCorpusChanged(false);
+    $('corpus-state').textContent = `saved (previous text in ${data.backup.split('/').pop()})`;
+  } else if (status === 409) {
+    $('corpus-state').textContent = 'not saved: the corpus file has changed since this page ' +
+                                    'read it; reload the page to see it';
+  } else {
+    $('corpus-state').textContent = `not saved: ${data.error}`;
+  }
+}
+
+// --- Saving: only over the version of the file the page edits -----------------------------------
+
+function markUnsaved() {
+  const unsaved = $('grammar').value !== state.savedText;
+  $('unsaved').hidden = !unsaved;
+  document.title = (unsaved ? '* ' : '') + 'synthor workbench';
+}
+
+// Asks first when the grammar has errors; `base` is the version of the file to write over.
+async function save(base = state.version) {
+  const text = $('grammar').value;
+  const errors = state.compiledText === text ? state.errors : 0;
+  if (errors && !window.confirm(`The grammar has ${errors} error${errors === 1 ? '' : 's'}. ` +
+                                'Save it anyway?')) {
+    $('save-state').textContent = 'not saved';
+    return;
+  }
+  $('save-state').textContent = 'saving…';
+  const { status, data } = await call('/api/save', { grammar: text, base });
+  $('conflict').hidden = status !== 409;
+  if (status === 200) {
+    state.version = data.version;
+    state.savedText = text;
+    $('save-state').textContent = `saved (previous text in ${data.backup.split('/').pop()})`;
+  } else if (status === 409) {
+    state.conflictVersion = data.version;
+    $('save-state').textContent = 'not saved';
+  } else {
+    $('save-state').textContent = `not saved: ${data.error}`;
+  }
+  markUnsaved();
+}
+
+// The grammar file as it is now, in place of the editor's text.
+async function reloadGrammar() {
+  const { status, data } = await call('/api/session');
+  if (status !== 200) {
+    $('save-state').textContent = `cannot reload: ${data.error}`;
+    return;
+  }
+  $('conflict').hidden = true;
+  $('grammar').value = data.grammar;
+  state.version = data.version;
+  state.savedText = data.grammar;
+  $('save-state').textContent = 'reloaded from the file';
+  markUnsaved();
+  await compileNow();
 }
 
 async function start() {
@@ -517,15 +639,40 @@ async function start() {
   $('grammar-file').textContent = data.grammarFile.split('/').pop();
   $('grammar-file').title = data.grammarFile;
   $('grammar').value = data.grammar;
-  state.sentences = data.sentences.map((s) => ({ label: s.label, text: s.text, result: null,
-                                                 previous: null, version: 0 }));
+  state.version = data.version;
+  state.savedText = data.grammar;
+  state.sentences = data.sentences.map((s) => ({ ...newSentence(s.comments, s.text),
+                                                 label: s.label }));
+  state.corpusFile = data.corpusFile || null;
+  state.corpusVersion = data.corpusVersion || null;
   if (state.sentences.length) state.selected = 0;
   renderSentences();
   const area = $('grammar');
   area.addEventListener('input', compileSoon);
+  area.addEventListener('input', markUnsaved);
+  $('reload').addEventListener('click', reloadGrammar);
+  $('overwrite').addEventListener('click', () => save(state.conflictVersion));
+  window.addEventListener('beforeunload', (event) => {
+    if ($('grammar').value === state.savedText) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+  document.addEventListener('keydown', (event) => {
+    if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 's') {
+      event.preventDefault();
+      save();
+    }
+  });
   area.addEventListener('scroll', () => { $('gutter').scrollTop = area.scrollTop; });
-  $('save').addEventListener('click', save);
+  $('save').addEventListener('click', () => save());
   $('add').addEventListener('click', addSentences);
+  $('save-sentences').addEventListener('click', saveSentences);
+  $('sentences').addEventListener('click', (event) => {
+    const button = event.target.closest('button.remove');
+    if (!button) return;
+    event.stopPropagation();
+    removeSentence(Number(button.closest('tr').dataset.index));
+  }, true);
   $('trace').addEventListener('click', traceSelected);
   $('trace-search').addEventListener('input', showTrace);
   $('status-filter').addEventListener('change', renderFilter);

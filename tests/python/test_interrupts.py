@@ -1,0 +1,95 @@
+"""Ctrl-C during a long parse, and an interpreter that exits while a daemon thread parses."""
+
+import glob
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from conftest import ROOT
+
+# A tenth of a second, as a user sees it; the sanitizers slow everything down.
+PROMPT = 0.5 if "SYNTHOR_SANITIZED" in os.environ else 0.1
+
+
+@pytest.fixture(scope="module")
+def long_sentence(tmp_path_factory):
+    """The attachment grammar and a sentence of 12 phrases: seconds of work, without end here."""
+    folder = tmp_path_factory.mktemp("long")
+    subprocess.run([sys.executable, str(ROOT / "bench" / "gen_attachment.py"), "12", "--out",
+                    str(folder)], check=True, capture_output=True)
+    return folder / "attachment.grammar", folder / "attachment-12.txt"
+
+
+INTERRUPTED = """
+import sys, time, synthor
+grammar = synthor.Grammar.from_file(sys.argv[1])
+text = open(sys.argv[2]).read()
+print("ready", flush=True)
+try:
+    if sys.argv[3] == "parse":
+        grammar.parse(text)
+    else:
+        for parse in grammar.parse_corpus([text, text], jobs=2):
+            pass
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic(), flush=True)
+"""
+
+
+@pytest.mark.parametrize("how", ["parse", "corpus"])
+def test_ctrl_c_interrupts_a_long_parse_at_once(long_sentence, how):
+    grammar, sentence = long_sentence
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED, str(grammar), str(sentence), how],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline() == "ready\n"
+        time.sleep(0.25)  # well into the parse loop
+        sent = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        out, err = child.communicate(timeout=30)
+    finally:
+        child.kill()
+    assert out.startswith("interrupted"), (out, err)
+    assert float(out.split()[1]) - sent < PROMPT
+
+
+DAEMON = """
+import sys, threading, time, synthor
+grammar = synthor.Grammar.from_file(sys.argv[1])
+text = open(sys.argv[2]).read()
+
+def work():
+    for parse in grammar.parse_corpus([text] * 4, jobs=2):
+        pass
+
+threading.Thread(target=work, daemon=True).start()
+single = threading.Thread(target=lambda: grammar.parse(text), daemon=True)
+single.start()
+time.sleep(0.3)
+"""
+
+
+def interpreters():
+    """Debian's python3, and a python3 built from source of the same version, when there is one."""
+    found = [sys.executable]
+    version = "%d.%d" % sys.version_info[:2]
+    for path in sorted(glob.glob(os.path.expanduser("~/.pyenv/versions/%s*/bin/python3" % version))
+                       + glob.glob("/usr/local/bin/python%s" % version)):
+        if os.path.realpath(path) != os.path.realpath(sys.executable):
+            found.append(path)
+    return found
+
+
+@pytest.mark.parametrize("python", interpreters())
+def test_exit_with_a_daemon_thread_parsing_is_quiet(long_sentence, python):
+    grammar, sentence = long_sentence
+    environment = dict(os.environ)
+    for _ in range(3):
+        done = subprocess.run([python, "-c", DAEMON, str(grammar), str(sentence)],
+                              capture_output=True, text=True, timeout=60, env=environment)
+        assert (done.returncode, done.stderr) == (0, "")
