@@ -11,7 +11,7 @@
 #include "engine/Discard.h"
 #include "engine/ParseContext.h"
 #include "engine/ParseGraph.h"
-#include "engine/PassAcceptance.h"
+#include "engine/PositionPasses.h"
 #include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
 #include "grammar/Expression.h"
@@ -24,10 +24,6 @@
 namespace synthor {
 
 namespace {
-
-// The parse loop's bound on the passes at one position, and its warnings, which the counting
-// loop gives alike.
-constexpr unsigned kMaxPasses = 1000;
 
 using States = std::vector<SRNode*>;
 using Counts = std::unordered_map<const Token*, Natural>;
@@ -116,14 +112,7 @@ class PackedPosition {
     States& frontier = context.scratch.frontier;
     accepted.assign(1, context.states.make(token, right));
     frontier = accepted;
-    for (unsigned passes = 1; !frontier.empty(); ++passes) {
-      if (passes > kMaxPasses) {
-        warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
-             " passes; stopped there");
-        break;
-      }
-      runPass(frontier, accepted);
-    }
+    passes.run(frontier, [&] { runPass(frontier, accepted); });
     return accepted;
   }
 
@@ -175,21 +164,7 @@ class PackedPosition {
   }
 
   bool rejected(const Rule& rule, const SRNode& state) {
-    const char* reason =
-        context.acceptance.rejection(rule, state, std::string(), &context.structures);
-    if (reason == PassAcceptance::kRewraps && !rewrapReported) {
-      warn(rule.toString() +
-           " wraps its own result again and again; the rewrapped "
-           "constituents are left out");
-      rewrapReported = true;
-    }
-    return reason != nullptr;
-  }
-
-  void warn(const std::string& message) const {
-    context.out().flush();
-    *context.errors << "synthor: word " << wordNumber << " (" << token->toString()
-                    << "): " << message << "\n";
+    return passes.rejection(rule, state, std::string(), &context.structures) != nullptr;
   }
 
   Token* const token;
@@ -200,7 +175,7 @@ class PackedPosition {
   Counts frontierCounts;  // the states of the last pass, by their tokens
   Counts nextCounts;      // those of this pass
   std::unordered_map<std::uint32_t, const Token*> inPosition;  // key to the listed state's token
-  bool rewrapReported = false;
+  PositionPasses passes{*token, wordNumber, context};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/Discard.h"
 #include "engine/ParseContext.h"
+#include "engine/PositionPasses.h"
 #include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
@@ -18,9 +19,6 @@ namespace synthor {
 
 namespace {
 
-// Passes at one position end once no rule builds anything new. Rules that wrap their own results
-// are caught as they do it; this bound only guards against any other way of never ending.
-constexpr unsigned kMaxPasses = 1000;
 // Bytes of a rendering that count as one step of work for the budget's clock.
 constexpr std::size_t kBytesPerCheck = 256;
 
@@ -56,14 +54,7 @@ class Position {
     States& frontier = context.scratch.frontier;
     accepted.assign(1, context.states.make(token, right));
     frontier = accepted;
-    for (unsigned passes = 1; !frontier.empty(); ++passes) {
-      if (passes > kMaxPasses) {
-        warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
-             " passes; stopped there");
-        break;
-      }
-      runPass(frontier, accepted);
-    }
+    passes.run(frontier, [&] { runPass(frontier, accepted); });
     if (tracing()) context.out() << "there are " << accepted.size() << " states at this point.\n";
     return accepted;
   }
@@ -107,33 +98,17 @@ class Position {
     frontier.swap(nextFrontier);
   }
 
-  // Why the pass rejects a new constituent, or null; the first constituent that wraps its own
-  // tags is reported.
   const char* rejection(const Rule& rule, const SRNode& state, const std::string& text) {
-    const char* reason = context.acceptance.rejection(rule, state, text,
-                                                      context.fast ? &context.structures : nullptr);
-    if (reason == PassAcceptance::kRewraps && !rewrapReported) {
-      warn(rule.toString() +
-           " wraps its own result again and again; the rewrapped "
-           "constituents are left out");
-      rewrapReported = true;
-    }
-    return reason;
+    return passes.rejection(rule, state, text, context.fast ? &context.structures : nullptr);
   }
 
   bool tracing() const { return context.debugging(kDebugRun); }
-
-  void warn(const std::string& message) const {
-    context.out().flush();
-    *context.errors << "synthor: word " << wordNumber << " (" << token->toString()
-                    << "): " << message << "\n";
-  }
 
   Token* const token;
   const unsigned wordNumber;
   const Grammar& grammar;
   ParseContext& context;
-  bool rewrapReported = false;
+  PositionPasses passes{*token, wordNumber, context};
 };
 
 }  // namespace

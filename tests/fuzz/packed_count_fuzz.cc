@@ -8,30 +8,21 @@
 // enumerating engine may run out where the packed one does not.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-#include "FuzzSupport.h"
-#include "ParseInput.h"
+#include "TwoRuns.h"
 #include "api/SentenceParse.h"
 
 namespace {
 
-constexpr synthor::BudgetLimits kBudget{128u << 20, 1.0};
-
 // The count --count prints and the messages; false when the parse was abandoned.
 bool countWith(synthor::Engine engine, const synthor::Grammar& grammar, std::string_view words,
                std::string& shown) {
-  std::ostringstream out, errors;
-  synthor::ParseOptions options;
-  options.engine = engine;
-  options.budget = kBudget;
-  synthor::SentenceParse sentence(grammar, options, out, errors);
-  sentence.read(words);
+  synthor::fuzz::FuzzSentence parse(engine, grammar, words);
+  synthor::SentenceParse& sentence = parse.sentence;
+  std::ostringstream& out = parse.out;
   if (!sentence.parseForCount()) return false;
   if (sentence.packedCount()) {
     out << sentence.packedCount()->decimal();
@@ -39,7 +30,7 @@ bool countWith(synthor::Engine engine, const synthor::Grammar& grammar, std::str
     const synthor::TreeSelection selection = sentence.selectTrees();
     out << (selection.complete ? selection.trees.size() : 0);
   }
-  out << "\nerrors:\n" << errors.str();
+  out << "\nerrors:\n" << parse.errors.str();
   shown = out.str();
   return true;
 }
@@ -47,22 +38,6 @@ bool countWith(synthor::Engine engine, const synthor::Grammar& grammar, std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  synthor::fuzz::ParseInput input;
-  if (!split(std::string_view(reinterpret_cast<const char*>(data), size), input)) return 0;
-  if (!smallEnough(input, true)) return 0;
-
-  synthor::fuzz::DiscardStream grammarOut;
-  std::unique_ptr<synthor::Grammar> grammar =
-      synthor::readGrammar(input.grammar, {}, grammarOut, grammarOut);
-  if (!grammar) return 0;
-
-  std::string packed, enumerated;
-  if (!countWith(synthor::Engine::enumerating, *grammar, input.words, enumerated)) return 0;
-  if (!countWith(synthor::Engine::fast, *grammar, input.words, packed)) return 0;
-  if (packed != enumerated) {
-    std::fprintf(stderr, "the counts differ.\npacked:\n%s\nenumerated:\n%s\n", packed.c_str(),
-                 enumerated.c_str());
-    std::abort();
-  }
-  return 0;
+  return synthor::fuzz::runTwice(data, size, synthor::Engine::enumerating, synthor::Engine::fast,
+                                 countWith, "the counts differ");
 }
