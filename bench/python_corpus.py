@@ -96,7 +96,7 @@ def run_labels(grammar, corpus, jobs, out):
     def run():
         with open(corpus, "rb") as source:
             for parse in grammar.parse_corpus(source, jobs=jobs):
-                [tree.label for tree in parse]
+                [tree.label for tree in parse.trees]
 
     return timed(run)
 

@@ -98,7 +98,7 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     (sentences separated by empty lines, "# " comment lines before them), the lines of one
     (``file.readlines()``: an iterable whose first item is a single line is read as a
     corpus's lines), or an iterable of sentence strings (each of several word lines) or
-    Sentences. Reading and parsing stream: at most 16 sentences per
+    Sentences. Reading and parsing stream: at most 64 sentences per
     thread are in flight, however long the input; results come in batches, and when the
     sentences come slowly, each once it is done and the next sentence has been read.
     ``jobs`` threads parse (default: one a core), with the interpreter's lock released.
@@ -154,7 +154,7 @@ def _lines_of(first, rest):
 def _parse_text(parser, pieces, input):
     # Corpus text goes in as it is read, split into sentences by the C++ side; once the window is
     # full, this thread waits for half a window at a time.
-    window = 16 * parser.jobs
+    window = 64 * parser.jobs
     taken = time.monotonic()
     try:
         for piece in pieces:
@@ -176,7 +176,7 @@ def _parse_corpus(parser, sentences):
     # A window of sentences in flight; once it is full, this thread waits for half a window at
     # a time, so that the C++ threads wake it once a batch, not once a sentence. When the
     # sentences come slowly, the results already done go out without waiting for a batch.
-    window = 16 * parser.jobs
+    window = 64 * parser.jobs
     taken = time.monotonic()
     try:
         for sentence in sentences:

@@ -1,10 +1,11 @@
 #include "api/TreeTable.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <cstdint>
+#include <typeinfo>
 
 #include "engine/ParseContext.h"
 #include "output/TreeShape.h"
-#include "output/WordPositions.h"
 #include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
 
@@ -27,50 +28,132 @@ class TableBuilder {
       node.linked = word->getPrevious() != nullptr;
       table_.words.push_back(node);
     }
+    // What places a tree's words among the sentence's (as the writers place them): where the
+    // parse began, after the last malformed line, and each word's form and punctuation.
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (!words[i]->getPrevious()) firstParsed_ = i;
+      sentenceForms_.push_back(&wordFormOf(*words[i]));
+      punctuation_.push_back(words[i]->isPunctuation());
+    }
     charge(words.size());
   }
 
-  void addTree(const Token& root, bool partial, const std::vector<Token*>& words) {
-    const TreeShape shape = shapeOf(root);
-    const std::vector<std::size_t> positions = sentencePositions(words, shape);
+  // The nodes of one tree, depth first, the root first, as the writers walk it; each node's span
+  // is worked out as theirs is (output/WordPositions).
+  void addTree(const Token& root, bool partial) {
     const std::uint32_t base = narrow(table_.nodes.size());
     table_.roots.push_back(base);
-    for (const TreeNode& shaped : shape.nodes) {
-      TreeTable::Node node = recordOf(*shaped.token);
-      const WordSpan span = spanOf(shaped, positions, words.size());
-      node.start = narrow(span.start);
-      node.end = narrow(span.end);
-      if (shaped.token->builtBy != Token::kNoRule) node.rule = shaped.token->builtBy;
-      if (!shaped.word) {
+    wordNodes_.clear();
+    firstWords_.clear();
+    endWords_.clear();
+    pending_.clear();
+    pending_.push_back({&root, TreeTable::kNone, 0});
+    while (!pending_.empty()) {
+      const Pending next = pending_.back();
+      pending_.pop_back();
+      const std::uint32_t index = narrow(table_.nodes.size());
+      TreeTable::Node node = recordOf(*next.token);
+      node.parent = next.parent;
+      if (next.token->builtBy != Token::kNoRule) node.rule = next.token->builtBy;
+      if (next.parent != TreeTable::kNone) {
+        table_.links[table_.nodes[next.parent].first + next.ordinal] = index;
+      }
+      const std::uint32_t words = narrow(wordNodes_.size());
+      firstWords_.push_back(words);
+      const TokenGroup* group = constituent(*next.token);
+      if (group) {
+        const ChildRange children = group->children();
         node.kind = TreeTable::Kind::constituent;
         node.first = narrow(table_.links.size());
-        node.count = narrow(shaped.children.size());
-        for (std::size_t child : shaped.children) table_.links.push_back(base + narrow(child));
+        node.count = narrow(children.size());
+        table_.links.resize(table_.links.size() + children.size());
+        // Pushed right to left, so that they come off left to right.
+        for (std::size_t i = children.size(); i-- > 0;) {
+          pending_.push_back({children[i], index, narrow(i)});
+        }
+        endWords_.push_back(words);
+      } else {
+        wordNodes_.push_back(next.token);
+        endWords_.push_back(words + 1);
       }
-      if (&shaped != &shape.nodes.front()) node.parent = base + narrow(shaped.parent);
       table_.nodes.push_back(node);
     }
-    // Children follow their parent: going backwards, a node's subtree ends where its last
-    // child's does.
-    for (std::size_t i = table_.nodes.size(); i-- > base;) {
-      TreeTable::Node& node = table_.nodes[i];
-      node.after = node.count > 0 && node.kind == TreeTable::Kind::constituent
-                       ? table_.nodes[table_.links[node.first + node.count - 1]].after
-                       : narrow(i + 1);
-    }
+    spanNodes(base);
     table_.nodes[base].partialRoot = partial;
-    charge(shape.nodes.size());
+    charge(table_.nodes.size() - base);
   }
 
  private:
+  struct Pending {
+    const Token* token;
+    std::uint32_t parent;   // its node, or kNone for the root
+    std::uint32_t ordinal;  // among the parent's children
+  };
+
+  // A constituent that is not an ambiguous word (whose readings are its children), or null.
+  static const TokenGroup* constituent(const Token& token) {
+    if (token.readings() || typeid(token) != typeid(TokenGroup)) return nullptr;
+    return static_cast<const TokenGroup*>(&token);
+  }
+
+  // The word form a word shows: its own, or an ambiguous word's first reading's that has one.
+  static const std::string& wordFormOf(const Token& token) {
+    std::optional<ChildRange> readings = token.readings();
+    if (!readings) return token.wordForm;
+    for (const Token* reading : *readings) {
+      if (!reading->wordForm.empty()) return reading->wordForm;
+    }
+    static const std::string none;
+    return none;
+  }
+
+  // Each word's place among the sentence's words: from where the parse began, past punctuation
+  // a rule looked through; a constituent from its first child's first word to its last child's
+  // last (the children come after it, so going backwards sees them first). A node's subtree ends
+  // where its last child's does.
+  void spanNodes(std::uint32_t base) {
+    positions_.clear();
+    std::size_t cursor = firstParsed_;
+    const std::size_t sentence = sentenceForms_.size();
+    for (const Token* word : wordNodes_) {
+      const std::string& form = wordFormOf(*word);
+      std::size_t at = cursor;
+      while (at + 1 < sentence && punctuation_[at] && *sentenceForms_[at] != form) ++at;
+      positions_.push_back(at);
+      cursor = at + 1;
+    }
+    for (std::size_t i = table_.nodes.size(); i-- > base;) {
+      TreeTable::Node& node = table_.nodes[i];
+      const std::size_t at = i - base;
+      if (node.kind == TreeTable::Kind::constituent && node.count > 0) {
+        const std::size_t first = table_.links[node.first] - base;
+        const std::size_t last = table_.links[node.first + node.count - 1] - base;
+        firstWords_[at] = firstWords_[first];
+        endWords_[at] = endWords_[last];
+        node.after = table_.nodes[last + base].after;
+      } else {
+        node.after = narrow(i + 1);
+      }
+      const std::uint32_t firstWord = firstWords_[at];
+      const std::uint32_t endWord = endWords_[at];
+      const std::size_t start = firstWord < positions_.size() ? positions_[firstWord] : 0;
+      std::size_t end = endWord > firstWord ? positions_[endWord - 1] + 1 : start;
+      if (end > sentence) end = sentence;
+      node.start = narrow(start);
+      node.end = narrow(end);
+    }
+  }
+
   TreeTable::Node recordOf(const Token& token) {
     TreeTable::Node node;
     const std::string* strings[6] = {&token.function, &token.form,     &token.function2,
                                      &token.form2,    &token.wordForm, &token.baseForm};
     for (int i = 0; i < 6; ++i) node.strings[i] = intern(*strings[i]);
-    if (const std::string* kept = keptTagsOf(token)) node.keptTags = intern(*kept);
-    if (const std::string* tags = cohortTagsOf(token)) node.cohortTags = intern(*tags);
-    if (std::optional<ChildRange> readings = readingsOf(token)) {
+    if (typeid(token) == typeid(TaggedReading)) {  // the cohort reader's: few inputs have them
+      if (const std::string* kept = keptTagsOf(token)) node.keptTags = intern(*kept);
+      if (const std::string* tags = cohortTagsOf(token)) node.cohortTags = intern(*tags);
+    }
+    if (std::optional<ChildRange> readings = token.readings()) {
       node.kind = TreeTable::Kind::ambiguousWord;
       node.first = narrow(table_.readings.size());
       node.count = narrow(readings->size());
@@ -86,14 +169,43 @@ class TableBuilder {
     return node;
   }
 
+  // The text's number, by its address in an open-addressing table at most half full.
   std::uint32_t intern(const std::string& text) {
     if (text.empty()) return 0;
-    auto [found, added] = byAddress_.try_emplace(&text, narrow(table_.texts.size()));
-    if (added) {
+    if (2 * (table_.texts.size() + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = slotOf(&text) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.text == &text) return slot.number;
+      if (slot.text) continue;
+      slot = {&text, narrow(table_.texts.size())};
       table_.texts.push_back(text);
-      textBytes_ += text.capacity() + sizeof(std::string) + kBytesPerEntry;
+      textBytes_ += text.capacity() + sizeof(std::string);
+      return slot.number;
     }
-    return found->second;
+  }
+
+  struct Slot {
+    const std::string* text = nullptr;
+    std::uint32_t number = 0;
+  };
+
+  static std::size_t slotOf(const std::string* text) {
+    return static_cast<std::size_t>(
+        (reinterpret_cast<std::uintptr_t>(text) >> 3) * 0x9E3779B97F4A7C15ull >> 16);
+  }
+
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    textBytes_ += (slots_.size() - old.size()) * sizeof(Slot);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (!slot.text) continue;
+      std::size_t at = slotOf(slot.text) & mask;
+      while (slots_[at].text) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
   }
 
   // What the table has grown by since the last charge goes to the budget, and its work to the
@@ -106,11 +218,21 @@ class TableBuilder {
     context_->checkBudget(work);
   }
 
-  static constexpr std::size_t kBytesPerEntry = 32;  // an entry of the address map
   TreeTable& table_;
   ParseContext* context_;
-  std::unordered_map<const std::string*, std::uint32_t> byAddress_;
+  std::vector<Slot> slots_;
   std::size_t textBytes_ = 0;
+  // The sentence's words, for placing a tree's words among them.
+  std::size_t firstParsed_ = 0;
+  std::vector<const std::string*> sentenceForms_;
+  std::vector<bool> punctuation_;
+  // One tree's walk: what is still to visit, its word nodes, each node's words (as numbers of
+  // word nodes) and each word node's place in the sentence.
+  std::vector<Pending> pending_;
+  std::vector<const Token*> wordNodes_;
+  std::vector<std::uint32_t> firstWords_;
+  std::vector<std::uint32_t> endWords_;
+  std::vector<std::size_t> positions_;
   std::size_t charged_ = 0;
 };
 
@@ -128,7 +250,7 @@ void buildTreeTable(TreeTable& table, const std::vector<Token*>& words,
   TableBuilder builder(table, context);
   builder.addWords(words);
   table.complete = selection.complete;
-  for (const Token* root : selection.trees) builder.addTree(*root, !selection.complete, words);
+  for (const Token* root : selection.trees) builder.addTree(*root, !selection.complete);
 }
 
 namespace {

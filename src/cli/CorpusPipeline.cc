@@ -24,6 +24,7 @@ CorpusPipeline::CorpusPipeline(unsigned workers, Parse parse, Deliver deliver, I
       idle_(std::move(idle)),
       mostInFlight_(kInFlightPerWorker * workers) {
   if (workers < 2) return;
+  waiting_.resize(mostInFlight_);
   startWorkers(workers);
   if (!refusal_.empty()) {
     // The threads took what the system had left: keep half of them, so that the parses have
@@ -34,6 +35,7 @@ CorpusPipeline::CorpusPipeline(unsigned workers, Parse parse, Deliver deliver, I
     startWorkers(keep);
   }
   mostInFlight_ = kInFlightPerWorker * std::max<std::size_t>(workers_.size(), 1);
+  waiting_.resize(mostInFlight_);
 }
 
 void CorpusPipeline::startWorkers(std::size_t count) {
@@ -89,7 +91,11 @@ bool CorpusPipeline::enqueue() {
     run_.clear();
     return false;
   }
-  jobs_.emplace_back(submitted_++, std::move(run_));
+  Job job;
+  job.sequence = submitted_++;
+  job.outcomes.reserve(run_.size());
+  job.run = std::move(run_);
+  jobs_.push_back(std::move(job));
   run_.clear();
   lock.unlock();
   jobReady_.notify_one();
@@ -116,9 +122,8 @@ void CorpusPipeline::work() {
   ParseWorkspace workspace;
   Job job;
   while (takeJob(job)) {
-    Outcomes outcomes;
-    outcomes.reserve(job.second.size());
-    for (CorpusSentence& sentence : job.second) {
+    Outcomes outcomes = std::move(job.outcomes);
+    for (CorpusSentence& sentence : job.run) {
       beginParsing(workspace);
       const auto started = std::chrono::steady_clock::now();
       outcomes.push_back(parse_(sentence, false, workspace));
@@ -127,7 +132,7 @@ void CorpusPipeline::work() {
       heavy_.store(heavy, std::memory_order_relaxed);
       if (outcomes.back().retry != Retry::kNone) outcomes.back().source = std::move(sentence);
     }
-    deliverInOrder(job.first, std::move(outcomes));
+    deliverInOrder(job.sequence, std::move(outcomes));
   }
 }
 
@@ -186,12 +191,12 @@ bool CorpusPipeline::takeJob(Job& job) {
 // is delivered, the same worker calls idle_, so that only one thread at a time writes.
 void CorpusPipeline::deliverInOrder(std::size_t sequence, Outcomes outcomes) {
   std::unique_lock<std::mutex> lock(mutex_);
-  waiting_.emplace(sequence, std::move(outcomes));
+  waiting_[sequence % waiting_.size()] = std::move(outcomes);
   if (delivering_) return;
   delivering_ = true;
   for (;;) {
-    const auto due = waiting_.find(delivered_);
-    if (due == waiting_.end()) {
+    std::optional<Outcomes>& due = waiting_[delivered_ % waiting_.size()];
+    if (!due) {
       if (failed_ || !unflushed_ || delivered_ != submitted_) break;
       unflushed_ = false;
       lock.unlock();
@@ -199,8 +204,8 @@ void CorpusPipeline::deliverInOrder(std::size_t sequence, Outcomes outcomes) {
       lock.lock();
       continue;
     }
-    Outcomes next = std::move(due->second);
-    waiting_.erase(due);
+    Outcomes next = std::move(*due);
+    due.reset();
     if (!failed_) {
       lock.unlock();
       bool written = true;

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -67,7 +67,13 @@ class CorpusPipeline {
  private:
   using Run = std::vector<CorpusSentence>;
   using Outcomes = std::vector<SentenceOutcome>;
-  using Job = std::pair<std::size_t, Run>;
+  // A run of sentences, its place in the input, and room made for their outcomes when it was
+  // handed over: a worker that runs out of memory can still hand its outcomes back.
+  struct Job {
+    std::size_t sequence = 0;
+    Run run;
+    Outcomes outcomes;
+  };
 
   // Starts up to `count` workers, as many as the system lets it.
   void startWorkers(std::size_t count);
@@ -98,8 +104,11 @@ class CorpusPipeline {
   std::condition_variable jobReady_;
   std::condition_variable roomFree_;
   std::deque<Job> jobs_;
-  std::map<std::size_t, Outcomes> waiting_;  // parsed, but an earlier run is not delivered yet
-  std::size_t submitted_ = 0;                // runs
+  // Runs parsed while an earlier one is not delivered yet, each in the slot of its sequence
+  // number modulo the most in flight (made at the start, so that handing outcomes back takes no
+  // memory).
+  std::vector<std::optional<Outcomes>> waiting_;
+  std::size_t submitted_ = 0;  // runs
   std::size_t delivered_ = 0;
   bool delivering_ = false;  // a worker is writing outcomes out; the others leave theirs
   bool unflushed_ = false;   // outcomes were delivered since the last idle call

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,8 @@ constexpr std::size_t kReadSize = 1 << 16;
 // number of jobs.
 constexpr std::size_t kWaitingShare = 8;
 constexpr std::size_t kHeldOutputShare = 16;
+// What the report on a sentence given up for want of memory may take: its message and record.
+constexpr std::size_t kReportReserve = std::size_t{64} << 10;
 // Without a budget (--max-memory=0), the most output one sentence holds.
 constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 
@@ -48,7 +51,7 @@ constexpr std::size_t kMostHeld = std::size_t{4} << 20;
 bool writesOwnComments(const Options& options) {
   const TreeFormat format = options.treeOutput.format;
   return options.gold || format == TreeFormat::kJson || format == TreeFormat::kConllu ||
-         format == TreeFormat::kExport;
+         format == TreeFormat::kExport || format == TreeFormat::kCg;
 }
 
 unsigned workerCount(const Options& options) {
@@ -99,6 +102,7 @@ class CorpusRun {
         start_(start),
         resumeFrom_(start.resumeFrom) {
     if (!options.outputDir.empty()) files_ = std::make_unique<SentenceFiles>(options);
+    reserve_ = std::make_unique<char[]>(kReportReserve);
     // A block's ledger entry reaches the disk before the block does, a buffer at a time.
     if (outBuffer_ && start.ledgerKept) {
       outBuffer_->beforeWrite([&ledger = start.ledger] { ledger.flush(); });
@@ -127,6 +131,9 @@ class CorpusRun {
   void continueOutput();
   SentenceOutcome parse(const CorpusSentence& sentence, bool due,
                         ParseWorkspace* workspace = nullptr);
+  SentenceOutcome outOfMemory(const CorpusSentence& sentence, bool due, ParseWorkspace* workspace);
+  // Delivers an outcome; false stops the run (a write failed, or memory ran out).
+  bool deliver(SentenceOutcome& outcome);
   bool write(SentenceOutcome& outcome);
   void writeHeader(const SentenceOutcome& outcome);
   std::ostream* writeDirectly(SentenceOutcome& outcome, const std::string& held);
@@ -142,6 +149,7 @@ class CorpusRun {
   int status() const;
   int stopped();
   int writeFailed();
+  int ranOutOfMemory();
   // Cuts whatever follows the last whole block off a regular file, or says why it could not.
   void cutTornBlock();
 
@@ -163,6 +171,9 @@ class CorpusRun {
   std::string resumeError_;       // why the output cannot be resumed after all
   int resumeStatus_ = kGrammarError;
   std::unique_ptr<SentenceFiles> files_;  // with --output-dir
+  // Memory kept aside for the report on a sentence that ran out of memory, given back to make it.
+  std::unique_ptr<char[]> reserve_;
+  std::atomic<bool> outOfMemory_{false};  // not even the report on a sentence had room
   WrittenSentence lastFile_;              // the last sentence written to its own file
 };
 
@@ -174,7 +185,7 @@ int CorpusRun::run() {
       [this](CorpusSentence& sentence, bool due, ParseWorkspace& workspace) {
         return parse(sentence, due, &workspace);
       },
-      [this](SentenceOutcome& outcome) { return write(outcome); }, [this] { out_.flush(); });
+      [this](SentenceOutcome& outcome) { return deliver(outcome); }, [this] { out_.flush(); });
   if (!pipeline.refusal().empty()) {
     errors_ << "synthor: the system started " << pipeline.mostStarted() << " of " << workers
             << " threads (" << pipeline.refusal() << "); the run goes on with "
@@ -214,6 +225,7 @@ int CorpusRun::run() {
     return resumeStatus_;
   }
   if (readError) return readFailed("standard input", readError, out_, errors_);
+  if (outOfMemory_) return ranOutOfMemory();
   if (!writing && !stop_.requested()) return writeFailed();
   if (stop_.requested()) return stopped();
   if (!fits_) {
@@ -402,11 +414,53 @@ SentenceOutcome CorpusRun::parse(const CorpusSentence& sentence, bool due,
       return writeDirectly(outcome, held);
     };
   }
+  memory.due = due;
   try {
     return parseCorpusSentence(grammar_, options_, sentence, memory, workspace);
   } catch (const std::bad_alloc&) {
-    return outOfMemorySentence(sentence, options_);
+    return outOfMemory(sentence, due, workspace);
   }
+}
+
+// Memory ran out outside the parse, reading the words or writing the trees. While other sentences
+// are being parsed, the sentence is parsed again alone at its turn, as a parse crowded out of the
+// budget is, which needs no memory now; alone, it is given up, and its report is made in the
+// memory kept aside for it.
+SentenceOutcome CorpusRun::outOfMemory(const CorpusSentence& sentence, bool due,
+                                       ParseWorkspace* workspace) {
+  if (!due) return retryAloneNow(sentence);
+  if (workspace) workspace->release();
+  reserve_.reset();
+  SentenceOutcome outcome;
+  try {
+    outcome = outOfMemorySentence(sentence, options_);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+  }
+  try {
+    reserve_ = std::make_unique<char[]>(kReportReserve);
+  } catch (const std::bad_alloc&) {
+  }
+  return outcome;
+}
+
+bool CorpusRun::deliver(SentenceOutcome& outcome) {
+  if (outOfMemory_) return false;
+  try {
+    return write(outcome);
+  } catch (const std::bad_alloc&) {
+    outOfMemory_ = true;
+    return false;
+  }
+}
+
+// Not even the report on a sentence had room: the run ends, naming the last sentence written.
+int CorpusRun::ranOutOfMemory() {
+  out_.flush();
+  errors_ << "synthor: out of memory\n";
+  if (outBuffer_) blocks_.taken(outBuffer_->written());
+  writeStoppedAt(errors_, lastWritten());
+  return kAbandoned;
 }
 
 std::ostream* CorpusRun::writeDirectly(SentenceOutcome& outcome, const std::string& held) {
@@ -424,6 +478,7 @@ bool CorpusRun::write(SentenceOutcome& outcome) {
   if (outcome.retry != Retry::kNone) {
     const CorpusSentence source = std::move(outcome.source);
     outcome = parse(source, true);
+    if (outOfMemory_) return false;
   }
   waiting_.give(outcome.textBytes);
   if (files_) {
@@ -485,8 +540,11 @@ int runCorpus(const Options& options, MemoryPool& pool, std::ostream& out, std::
   OutputStart start;
   if (int status = prepareOutput(options, errors, start)) return status;
   Options withGold = options;
+  PoolShare goldHeld(&pool);
   if (!options.goldFile.empty()) {
-    if (int status = loadGoldStandard(options, errors, withGold.gold)) return status;
+    if (int status = loadGoldStandard(options, pool, goldHeld, out, errors, withGold.gold)) {
+      return status;
+    }
   }
   LoadedGrammar loaded = loadGrammar(withGold, pool, out, errors);
   if (!loaded.grammar) return loaded.status;

@@ -79,6 +79,16 @@ SentenceOutcome retryLater(const CorpusSentence& sentence, Retry retry) {
 
 }  // namespace
 
+SentenceOutcome retryAloneNow(const CorpusSentence& sentence) noexcept {
+  SentenceOutcome outcome;
+  outcome.number = sentence.number;
+  outcome.firstLine = sentence.firstLine;
+  outcome.lastLine = sentence.lastLine;
+  outcome.endOffset = sentence.endOffset;
+  outcome.retry = Retry::kAlone;
+  return outcome;
+}
+
 SentenceOutcome outOfMemorySentence(const CorpusSentence& sentence, const Options& options) {
   SentenceOutcome outcome = outcomeOf(sentence);
   abandon(outcome, {0, 0, "memory", "abandoned: out of memory"});
@@ -129,7 +139,10 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   sink.finish();  // the trace so far
   parseBytes = parse.context().budget.share().held();
   if (options.parse && !parsed) {
-    if (parse.abandonment()->crowded && !memory.writeDirectly) {
+    // A parse crowded out of the budget, or one that ran out of the machine's memory while
+    // others held some, is parsed again alone: its outcome is that of a run with one thread.
+    const bool outOfMemory = parse.abandonment()->reason == Abandonment::Reason::kOutOfMemory;
+    if ((parse.abandonment()->crowded && !memory.writeDirectly) || (outOfMemory && !memory.due)) {
       return retryLater(sentence, Retry::kAlone);
     }
     abandon(outcome, abandonedNote(*parse.abandonment()));

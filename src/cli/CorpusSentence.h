@@ -66,6 +66,8 @@ struct SentenceMemory {
   // straight out past `mostHeld`, through the stream this returns once it has written the
   // header, the messages so far and the output held.
   std::function<std::ostream*(SentenceOutcome&, const std::string& held)> writeDirectly;
+  // No other sentence is being parsed: memory that runs out is not another's doing.
+  bool due = false;
 };
 
 // Parses `sentence` exactly as a run on its text alone would, within `memory`, in the
@@ -78,5 +80,9 @@ SentenceOutcome parseCorpusSentence(const Grammar& grammar, const Options& optio
 // A sentence given up because memory ran out outside its parse: its outcome has only that as its
 // message, and a record without words.
 SentenceOutcome outOfMemorySentence(const CorpusSentence& sentence, const Options& options);
+
+// A sentence to be parsed again alone at its turn, made without taking memory (it holds none of
+// the sentence's strings: the pipeline gives it the sentence itself).
+SentenceOutcome retryAloneNow(const CorpusSentence& sentence) noexcept;
 
 }  // namespace synthor::cli

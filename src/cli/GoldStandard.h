@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/MemoryPool.h"
 #include "treebank/Evaluation.h"
 #include "treebank/TreebankFile.h"
 
@@ -26,11 +27,12 @@ struct GoldStandard {
   BracketLabels labels = BracketLabels::kFunctionForm;
 };
 
-// Reads the gold file that `options` names into `gold`; on failure writes why and returns the
-// status to end with: kReadError when it cannot be read, kGrammarError when it holds no trees
-// in a format the program writes.
-int loadGoldStandard(const Options& options, std::ostream& errors,
-                     std::shared_ptr<const GoldStandard>& gold);
+// Reads the gold file that `options` names into `gold`, its text and then its trees held within
+// `pool` by `held` for the whole run; on failure writes why and returns the status to end with:
+// kReadError when it cannot be read, kInputPastBudget when it does not fit, kGrammarError when
+// it holds no trees in a format the program writes.
+int loadGoldStandard(const Options& options, MemoryPool& pool, PoolShare& held, std::ostream& out,
+                     std::ostream& errors, std::shared_ptr<const GoldStandard>& gold);
 
 // The scores of one corpus sentence's trees against its gold tree, found by its sent_id (from
 // `comments`) where both have one, else by its position in the run.

@@ -1,5 +1,7 @@
 #include "cli/HeapUse.h"
 
+#include <sys/resource.h>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -27,6 +29,16 @@ std::size_t heapInUse() {
 void giveBackLargeBlocks() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+void fitThreadHeapsToAddressSpace() {
+#if defined(__GLIBC__) && !defined(SYNTHOR_ASAN) && !defined(SYNTHOR_TSAN)
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+  constexpr rlim_t kThreadHeap = rlim_t{64} << 20;
+  const rlim_t heaps = limit.rlim_cur / (8 * kThreadHeap);
+  mallopt(M_ARENA_MAX, static_cast<int>(heaps < 1 ? 1 : heaps > 1024 ? 1024 : heaps));
 #endif
 }
 

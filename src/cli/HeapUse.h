@@ -20,4 +20,10 @@ void returnFreeMemory();
 // by doubling its buffer would hold all its earlier buffers too.
 void giveBackLargeBlocks();
 
+// Under an address-space limit (RLIMIT_AS), keeps the C library's heaps for threads few enough
+// that what each reserves (64 MiB of address space on a 64-bit machine, whether used or not) takes
+// at most an eighth of the limit: otherwise a run on many threads runs out of address space while
+// most of its memory lies free. Without a limit it changes nothing.
+void fitThreadHeapsToAddressSpace();
+
 }  // namespace synthor::cli

@@ -66,6 +66,13 @@ std::string readerOptionError(const Options& options) {
   return {};
 }
 
+void settleCgOptions(Options& options) {
+  CgOptions& cg = options.treeOutput.cg;
+  cg.heads = options.treeOutput.conllu.heads;
+  const std::vector<std::string>& marks = options.reader.punctuationTags;
+  cg.punctuationTag = marks.empty() ? "PU" : marks.front();
+}
+
 bool applyDelimiters(Options& options, std::string_view value, std::string& error) {
   std::vector<std::string>& delimiters = options.reader.delimiters;
   delimiters.clear();

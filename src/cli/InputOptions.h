@@ -18,6 +18,9 @@ std::string formTagError(std::string_view value);
 // Once every option is read: why the options' --form-tag or --delimiters does not fit their
 // input format (the line format takes first or last alone) or mode, or empty.
 std::string readerOptionError(const Options& options);
+// The cohort stream output takes its heads from --heads and writes a punctuation mark with the
+// first of --punctuation-tags.
+void settleCgOptions(Options& options);
 // Word forms in "<...>" (which may hold commas) and tags, separated by commas.
 bool applyDelimiters(Options& options, std::string_view value, std::string& error);
 bool applyPunctuationTags(Options& options, std::string_view value, std::string& error);

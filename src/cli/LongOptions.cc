@@ -42,7 +42,7 @@ bool setQuiet(Options& options, std::string_view, std::string&) {
 bool applyFormat(Options& options, std::string_view value, std::string& error) {
   if (!treeFormatNamed(value, options.treeOutput.format)) {
     error = "unknown format \"" + std::string(value) +
-            "\" (default, penn, json, svg, text, conllu or export)";
+            "\" (default, penn, json, svg, text, conllu, export or cg)";
     return false;
   }
   options.treeOutput.width = terminalWidth();
@@ -87,7 +87,7 @@ const std::vector<LongOption>& longOptions() {
       {"jobs", "N", "With --corpus: parse on N threads (default: one a processor it may use).",
        setJobs},
       {"quiet", nullptr, "With --corpus: no progress line on a terminal.", setQuiet},
-      {"format", "NAME", "Write trees as default, penn, json, svg, text, conllu or export.",
+      {"format", "NAME", "Write trees as default, penn, json, svg, text, conllu, export or cg.",
        applyFormat},
       {"ascii", nullptr, "Draw --format=text trees with ASCII characters only.", applyAscii},
       {"input", "FORMAT", "Read words as line (one a line) or cohort (a cohort stream).",

@@ -173,6 +173,8 @@ const char* extensionOf(TreeFormat format) {
       return ".conllu";
     case TreeFormat::kExport:
       return ".export";
+    case TreeFormat::kCg:
+      return ".cg";
     case TreeFormat::kDefault:
     case TreeFormat::kText:
       break;

@@ -28,7 +28,10 @@ std::size_t numberAfter(std::string_view line, std::string_view prefix, std::str
 // Follows the lines of the file and keeps the start of the last record.
 class RecordFinder {
  public:
-  explicit RecordFinder(bool jsonLines) : jsonLines_(jsonLines) {}
+  // The comment lines of a record begin with `comment`, and its header with `header`, "N, line L"
+  // after it; JSON Lines have their number at the start of each.
+  RecordFinder(bool jsonLines, std::string_view comment, std::string_view header)
+      : jsonLines_(jsonLines), comment_(comment), header_(header) {}
 
   void take(std::string_view line) {
     const std::uint64_t start = offset_;
@@ -38,12 +41,12 @@ class RecordFinder {
       if (number > 0) found(number, start);
       return;
     }
-    const bool comment = !line.empty() && line[0] == '#';
+    const bool comment = line.substr(0, comment_.size()) == comment_;
     if (!comment) {
       commentsStart_ = offset_;
       return;
     }
-    const std::size_t number = numberAfter(line, "# sentence ", ", line ");
+    const std::size_t number = numberAfter(line, header_, ", line ");
     if (number > 0) {
       found(number, commentsStart_);
       commentsStart_ = offset_;
@@ -61,6 +64,8 @@ class RecordFinder {
   }
 
   const bool jsonLines_;
+  const std::string_view comment_;
+  const std::string_view header_;
   std::uint64_t offset_ = 0;
   std::uint64_t commentsStart_ = 0;  // where the run of comment lines before this line began
   ResumePoint point_;
@@ -75,7 +80,13 @@ ResumePoint findResumePoint(int descriptor, TreeFormat format) {
     point.error = "CoNLL-U output has no sentence numbers to resume from";
     return point;
   }
-  RecordFinder finder(format == TreeFormat::kJson);
+  if (format == TreeFormat::kCg) {
+    point.error = "a cohort stream has no sentence numbers to resume from";
+    return point;
+  }
+  const bool exportBlocks = format == TreeFormat::kExport;  // its records are "%%" lines
+  RecordFinder finder(format == TreeFormat::kJson, exportBlocks ? "%%" : "#",
+                      exportBlocks ? "%% sentence " : "# sentence ");
   std::vector<char> buffer(1 << 16);
   std::string partial;
   std::uint64_t size = 0;

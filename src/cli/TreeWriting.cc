@@ -8,7 +8,8 @@ namespace synthor::cli {
 
 bool writesDocuments(TreeFormat format) {
   return format == TreeFormat::kJson || format == TreeFormat::kSvg ||
-         format == TreeFormat::kConllu || format == TreeFormat::kExport;
+         format == TreeFormat::kConllu || format == TreeFormat::kExport ||
+         format == TreeFormat::kCg;
 }
 
 namespace {
@@ -50,8 +51,11 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
   output.conllu.everyTree = options.maxTrees.has_value();
   if (!options.maxTrees) {
     writeSentenceTrees(out, output, words, selection, place, notes);
-    // CoNLL-U shows one tree of a sentence unless --max-trees asks for more.
-    const bool firstOnly = output.format == TreeFormat::kConllu && !selection.trees.empty();
+    // CoNLL-U shows one tree of a sentence unless --max-trees asks for more; a cohort stream
+    // has room for one.
+    const bool firstOnly =
+        (output.format == TreeFormat::kConllu || output.format == TreeFormat::kCg) &&
+        !selection.trees.empty();
     return {firstOnly ? 1 : selection.trees.size(), 0};
   }
   std::size_t leftOut = 0;

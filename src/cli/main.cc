@@ -66,6 +66,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
   }
   if (line.options.checkGrammar) return runGrammarCheck(line.options, out, errors);
   if (int status = loadUdMap(line.options, out, errors)) return status;
+  settleCgOptions(line.options);
   line.options.engine = engineFromEnvironment();
   if (int error = checkStandardDescriptors()) {
     errors << "synthor: cannot read standard input: " << std::strerror(error) << "\n";
@@ -94,6 +95,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& errors) {
 
 int main(int argc, char** argv) {
   giveBackLargeBlocks();
+  fitThreadHeapsToAddressSpace();
   // A write past the file size limit fails with EFBIG, as a full disk does, instead of ending the
   // program: the run says so, and a corpus run cuts its torn last block off.
   ::signal(SIGXFSZ, SIG_IGN);

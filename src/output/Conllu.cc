@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "output/ChosenReading.h"
 #include "output/Dependencies.h"
 #include "output/SentenceNotes.h"
 #include "output/TreeFormat.h"
@@ -25,51 +26,6 @@ std::string column(std::string text) {
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   }
   return text;
-}
-
-// A punctuation mark without the "$" that marks it in the input.
-std::string surfaceForm(const Token& word) {
-  const std::string form = nodeWordForm(word);
-  return word.isPunctuation() && !form.empty() && form[0] == '$' ? form.substr(1) : form;
-}
-
-// The input reading that the tree took for the word: among an ambiguous word's readings the one
-// with the tree word's base form and tags, else its first reading.
-const Token& chosenReading(const Token& word, const Token* tree) {
-  std::optional<ChildRange> readings = readingsOf(word);
-  if (!readings || readings->empty()) return word;
-  if (tree && !readingsOf(*tree)) {
-    for (const Token* reading : *readings) {
-      if (reading->baseForm == tree->baseForm && reading->form == tree->form &&
-          reading->function2 == tree->function2 && reading->form2 == tree->form2) {
-        return *reading;
-      }
-    }
-  }
-  return *readings->front();
-}
-
-// The cohort reading the tree took, or the one with its base form that a synonym derived it
-// from; null for a word of the line format.
-const TaggedReading* cohortReading(const Token& word, const Token& reading) {
-  if (const auto* tagged = dynamic_cast<const TaggedReading*>(&reading)) return tagged;
-  if (std::optional<ChildRange> readings = readingsOf(word)) {
-    for (const Token* other : *readings) {
-      const auto* tagged = dynamic_cast<const TaggedReading*>(other);
-      if (tagged && other->baseForm == reading.baseForm) return tagged;
-    }
-  }
-  return nullptr;
-}
-
-std::vector<std::string_view> tagsOf(std::string_view text) {
-  std::vector<std::string_view> tags;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = std::min(text.find(' ', start), text.size());
-    if (end > start) tags.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return tags;
 }
 
 // The reading's form tag and kept tags, which the map looks up.

@@ -21,7 +21,7 @@ struct NamedFormat {
 constexpr NamedFormat kFormats[] = {
     {"default", TreeFormat::kDefault}, {"penn", TreeFormat::kPenn}, {"json", TreeFormat::kJson},
     {"svg", TreeFormat::kSvg},         {"text", TreeFormat::kText}, {"conllu", TreeFormat::kConllu},
-    {"export", TreeFormat::kExport}};
+    {"export", TreeFormat::kExport},   {"cg", TreeFormat::kCg}};
 
 }  // namespace
 
@@ -65,6 +65,9 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       return;
     case TreeFormat::kExport:
       writeExport(out, words, selection, place, notes);
+      return;
+    case TreeFormat::kCg:
+      writeCg(out, words, selection, output.cg, place, notes);
       return;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/Cg.h"
 #include "output/Conllu.h"
 #include "output/SentenceNotes.h"
 
@@ -24,10 +25,11 @@ enum class TreeFormat {
   kText,     // a drawing for the terminal
   kConllu,   // dependency rows, a block a sentence
   kExport,   // the NEGRA export format, a block a tree
+  kCg,       // the cohort stream with the parse on each cohort, for CG-3
 };
 
 // The format called `name` ("default", "penn", "json", "svg", "text", "conllu",
-// "export"), or false.
+// "export", "cg"), or false.
 bool treeFormatNamed(std::string_view name, TreeFormat& format);
 // The name --format gives `format`.
 std::string_view treeFormatName(TreeFormat format);
@@ -37,6 +39,7 @@ struct TreeOutput {
   bool ascii = false;    // text drawings in plain ASCII instead of box-drawing characters
   int width = 80;        // columns a text drawing may take before it turns vertical
   ConlluOptions conllu;  // how constituents become dependencies
+  CgOptions cg;          // the same heads, and the tag of punctuation marks
 };
 
 // Where a sentence stands in a corpus. The JSON format names it, so that each line of JSON

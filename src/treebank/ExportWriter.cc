@@ -47,8 +47,15 @@ std::string morphology(const TreebankNode& word) {
   return exportField(joined);
 }
 
+// A word line that began with "#" would read as a constituent's or a block's line.
+std::string wordColumn(const std::string& wordForm) {
+  std::string field = exportField(wordForm);
+  if (field[0] == '#') field.replace(0, 1, "\\x23");
+  return field;
+}
+
 void writeWord(std::ostream& out, const TreebankNode& word, bool inTree, std::size_t parent) {
-  out << exportField(word.wordForm) << "\t" << exportField(word.baseForm) << "\t"
+  out << wordColumn(word.wordForm) << "\t" << exportField(word.baseForm) << "\t"
       << exportField(word.form) << "\t" << morphology(word) << "\t"
       << (inTree ? exportField(word.function) : kNone) << "\t" << parent << secondPair(word)
       << "\n";
@@ -103,6 +110,7 @@ void writeExportBlock(std::ostream& out, const ExportBlock& block) {
 
 std::string exportField(std::string_view text) {
   if (text.empty()) return kNone;
+  if (text == kNone) return "\\x2D-";  // a text "--", not an empty column
   std::string field;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);

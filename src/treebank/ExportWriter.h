@@ -22,9 +22,9 @@ struct ExportBlock {
 
 void writeExportBlock(std::ostream& out, const ExportBlock& block);
 
-// A column's text: "--" for an empty one; a backslash doubled, blanks and control characters
-// as "\x" and two hex digits, and a "%" that another follows as "\x25", so that the text is
-// one column and never a comment.
+// A column's text: "--" for an empty one (and "\x2D-" for the text "--"); a backslash doubled,
+// blanks and control characters as "\x" and two hex digits, and a "%" that another follows as
+// "\x25", so that the text is one column and never a comment.
 std::string exportField(std::string_view text);
 
 // The text an escaped column stands for: the inverse of exportField's escapes (and of those of

@@ -4,13 +4,17 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "workbench/Assets.h"
+#include "workbench/Gatekeeper.h"
 #include "workbench/HostGuard.h"
+#include "workbench/PrivateSocket.h"
 
 namespace synthor::workbench {
 
@@ -18,9 +22,6 @@ namespace {
 
 // Threads that read requests; parses among them are capped separately (--max-parses).
 constexpr std::size_t kRequestThreads = 8;
-// A request's header block: a browser sends about 15 headers and 1 KiB.
-constexpr std::size_t kMostHeaders = 100;
-constexpr std::size_t kMostHeaderBytes = 32 << 10;
 
 void setCommonHeaders(httplib::Response& response) {
   response.set_header("Cache-Control", "no-store");
@@ -75,24 +76,10 @@ std::vector<std::string> headerValues(const httplib::Request& req, const char* n
   return values;
 }
 
-// Whether the header block is past what a browser ever sends. The library caps each line
-// only, so a block of many lines is refused here, and the connection is closed.
-bool headerBlockTooLarge(const httplib::Request& req) {
-  if (req.headers.size() > kMostHeaders) return true;
-  std::size_t bytes = 0;
-  for (const auto& [name, value] : req.headers) bytes += name.size() + value.size() + 4;
-  return bytes > kMostHeaderBytes;
-}
-
 void addGuards(httplib::Server& server, const HostGuard& guard) {
   server.set_pre_routing_handler([&guard](const httplib::Request& req, httplib::Response& res) {
     setCommonHeaders(res);
     sendUncompressed(req);
-    if (headerBlockTooLarge(req)) {
-      res.set_header("Connection", "close");
-      sendReply(res, errorReply(431, "the request's header block is too large"));
-      return httplib::Server::HandlerResponse::Handled;
-    }
     if (guard.allows(headerValues(req, "Host"), headerValues(req, "Origin"))) {
       return httplib::Server::HandlerResponse::Unhandled;
     }
@@ -140,13 +127,24 @@ int serve(const Settings& settings, Api& api) {
   server.set_read_timeout(10, 0);
   server.set_write_timeout(10, 0);
   server.set_keep_alive_max_count(1000);
-  server.set_tcp_nodelay(true);  // headers and body go out at once, without waiting for acks
-  int port = settings.port;
-  if (port == 0) {
-    port = server.bind_to_any_port(settings.address);
-  } else if (!server.bind_to_port(settings.address, port)) {
-    port = -1;
+  // The gate closes idle connections; the server's side of each should outlast it.
+  server.set_keep_alive_timeout(3600);
+  // The HTTP server listens on a socket in a folder of this process's own; the gate takes the
+  // connections from outside and hands it whole requests.
+  std::optional<PrivateSocket> inside = PrivateSocket::make();
+  server.set_address_family(AF_UNIX);
+  if (!inside || !server.bind_to_port(inside->path(), 80)) {
+    std::cerr << "synthor-workbench: cannot make its socket in "
+              << (inside ? inside->path() : PrivateSocket::folderTemplate()) << "\n";
+    return 1;
   }
+  GateLimits limits;
+  limits.request.bodyBytes = settings.limits.maxRequestBytes;
+  limits.requestDeadline =
+      std::chrono::milliseconds(static_cast<long long>(settings.limits.maxRequestSeconds * 1000));
+  limits.connectionsPerClient = settings.limits.maxConnections;
+  Gatekeeper gate(limits, inside->path());
+  int port = gate.listen(settings.address, settings.port);
   if (port < 0) {
     std::cerr << "synthor-workbench: cannot listen on " << settings.address << ":" << settings.port
               << "\n";
@@ -166,13 +164,18 @@ int serve(const Settings& settings, Api& api) {
   std::cout << "synthor-workbench: open http://" << host << ":" << port << "/ in a web browser"
             << std::endl;
 
-  std::thread stopper([&server, signals] {
+  // The gate first: its connections to the server end, which the server waits for.
+  std::thread stopper([&server, &gate, signals] {
     int signal = 0;
     sigwait(&signals, &signal);
     while (signal == SIGPIPE) sigwait(&signals, &signal);
+    gate.stop();
     server.stop();
   });
+  std::thread gateway([&gate] { gate.run(); });
   bool listened = server.listen_after_bind();
+  gate.stop();
+  gateway.join();
   pthread_kill(stopper.native_handle(), SIGUSR1);
   stopper.join();
   std::cout << "synthor-workbench: stopped" << std::endl;

@@ -74,6 +74,10 @@ const std::vector<Option>& options() {
        [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxParseSeconds); }},
       {"--max-compile-time",
        [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxCompileSeconds); }},
+      {"--max-request-time",
+       [](std::string_view v, Settings& s) { return readSeconds(v, s.limits.maxRequestSeconds); }},
+      {"--max-connections",
+       [](std::string_view v, Settings& s) { return readCount(v, s.limits.maxConnections, 1024); }},
       {"--max-request",
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxRequestBytes); }},
       {"--max-sentences",
@@ -141,6 +145,9 @@ std::string usageText() {
          "  --max-time=SECONDS     time budget of one parse (default 2)\n"
          "  --max-compile-time=SECONDS\n"
          "                         longest wait for a grammar to compile (default 10)\n"
+         "  --max-request-time=SECONDS\n"
+         "                         longest a request may take to arrive (default 20)\n"
+         "  --max-connections=N    connections open at once from one client (default 16)\n"
          "  --max-request=SIZE     largest request body (default 1M)\n"
          "  --max-sentences=N      most sentences in one parse request (default 200)\n"
          "  --max-parses=N         most parses running at once (default 2)\n"

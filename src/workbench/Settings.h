@@ -17,6 +17,8 @@ struct Limits {
   std::size_t maxParseBytes = 256 << 20;  // memory budget of one parse
   double maxParseSeconds = 2;             // time budget of one parse
   double maxCompileSeconds = 10;          // a compile's answer waits no longer
+  double maxRequestSeconds = 20;          // from a request's first byte to its last
+  std::size_t maxConnections = 16;        // open at once from one client address
   std::size_t maxTrees = 20;              // complete trees drawn per sentence
   std::size_t maxTraceBytes = 4 << 20;    // a trace is cut after this
 };

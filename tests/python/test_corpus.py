@@ -78,7 +78,7 @@ def test_an_endless_input_streams(grammar):
     assert later[-1].sentence == 3050
     ahead.append(next(pulled) - 1 - 3050)
     # The sentences read ahead of the results taken stay a small window, however far it goes.
-    assert max(ahead) <= 100, ahead
+    assert max(ahead) <= 64 * 2 + 50, ahead  # the window: 64 sentences a thread
     results.close()
 
 

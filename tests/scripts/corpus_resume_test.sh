@@ -60,7 +60,7 @@ kill_after_a_while() {
 
 file() {
   local format round
-  for format in default penn json; do
+  for format in default penn json export; do
     timed "$program" --corpus --jobs=2 --format="$format" --output=whole.out "$grammar" <corpus.txt
     for round in 1 2 3; do
       rm -f out

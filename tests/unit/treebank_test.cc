@@ -14,6 +14,7 @@
 #include "api/synthor.h"
 #include "treebank/Brackets.h"
 #include "treebank/Discriminants.h"
+#include "treebank/ExportWriter.h"
 #include "treebank/GoldRecord.h"
 #include "treebank/TreebankFile.h"
 
@@ -275,6 +276,22 @@ TEST(ReadingTreesBack, MistakesNameTheirLine) {
     } catch (const sy::TreeFileError& error) {
       EXPECT_EQ(error.line(), line) << text << error.what();
     }
+  }
+}
+
+TEST(ReadingTreesBack, ExportColumnsThatLookLikeMarkupComeBackAsTheyWere) {
+  const char* const words[] = {"#500", "#BOS", "%%", "a\\x20b", "--", "--x", "back\\\\slash"};
+  for (const char* word : words) {
+    const std::string line = std::string("(S:cl (x:N ") + word + ") (y:V z))";
+    TreebankSentence sentence = readPenn(line).sentences.at(0);
+    std::ostringstream out;
+    ExportBlock block;
+    block.words = sentence.words;
+    block.tree = &sentence.trees[0];
+    writeExportBlock(out, block);
+    const TreebankFile again = readExport(out.str());
+    ASSERT_EQ(again.error, "") << out.str();
+    EXPECT_EQ(again.sentences.at(0).words.at(0).wordForm, sentence.words[0].wordForm) << out.str();
   }
 }
 

@@ -33,6 +33,7 @@ def browser(tmp_path):
     options = webdriver.ChromeOptions()
     options.binary_location = chromium_binary()
     for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                 "--disable-dev-shm-usage",
                  "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--window-size=1600,1000",
                  f"--user-data-dir={tmp_path / 'chromium-profile'}"):
@@ -288,3 +289,111 @@ def test_pasted_sentences_keep_their_comments_and_are_saved_to_the_corpus(browse
     finally:
         code, _, _ = server.stop()
     assert code == 0
+
+
+def geometry(driver, selector):
+    return driver.execute_script(
+        "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+        "return {left: r.left, right: r.right, top: r.top, bottom: r.bottom};", selector)
+
+
+LONG_WORD = "x" * 400
+
+
+@pytest.mark.parametrize("width, height, stacked", [(1600, 1000, False), (800, 600, True)])
+def test_layout_keeps_every_column_in_reach(browser, tmp_path, width, height, stacked):
+    server = start_workbench(tmp_path)
+    corpus = tmp_path / "corpus.txt"
+    corpus.write_text(corpus.read_text() + f'\n{LONG_WORD} "{LONG_WORD}" N @SUBJ\n')
+    try:
+        browser.set_window_size(width, height)
+        browser.get(server.url)
+        wait_for(browser, lambda d: "complete tree" in row_text(d, 2), "the long one parsed")
+        panes = [geometry(browser, f"#{name}-pane") for name in ("grammar", "sentence", "tree")]
+        if stacked:
+            assert panes[0]["left"] == panes[1]["left"] == panes[2]["left"]
+            assert panes[0]["bottom"] <= panes[1]["top"] <= panes[2]["top"]
+        else:
+            assert panes[0]["right"] <= panes[1]["left"] and panes[1]["right"] <= panes[2]["left"]
+        # No column is pushed off the page, and the long word wraps inside its own pane.
+        assert browser.execute_script(
+            "return document.documentElement.scrollWidth <= window.innerWidth")
+        status = browser.execute_script(
+            "const r = document.querySelectorAll('#sentences tbody tr')[2].cells[2]"
+            ".getBoundingClientRect(); return r.right;")
+        assert status <= panes[1]["right"] + 1
+        # The coverage follows the list, which scrolls in its own pane.
+        assert geometry(browser, "#coverage")["top"] - geometry(browser, "#sentence-list")["top"] \
+            < height
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
+
+
+def focused(driver):
+    return driver.execute_script(
+        "const e = document.activeElement; return [e.id, e.tagName, e.selectionStart];")
+
+
+def test_rows_messages_and_tree_nodes_answer_the_keyboard(browser, tmp_path):
+    server = start_workbench(tmp_path)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        first_row = browser.find_element(By.CSS_SELECTOR, "#sentences tbody tr")
+        first_row.click()
+        ActionChains(browser).send_keys(Keys.ARROW_DOWN).perform()
+        wait_for(browser, lambda d: "of sentence 2" in d.find_element(By.ID, "tree-title").text,
+                 "the second sentence selected")
+        assert browser.execute_script("return document.activeElement.dataset.index") == "1"
+        ActionChains(browser).send_keys(Keys.HOME).perform()
+        wait_for(browser, lambda d: "of sentence 1" in d.find_element(By.ID, "tree-title").text,
+                 "back to the first")
+
+        # Enter on a tree node goes to the rule that built it.
+        node = wait_for(browser, lambda d: [n for n in d.find_elements(
+            By.CSS_SELECTOR, "#trees svg g[tabindex]") if n.text == "STA:fcl"], "the clause")[0]
+        browser.execute_script("arguments[0].focus()", node)
+        assert "Y:fcl" in browser.find_element(By.ID, "rule-info").text
+        ActionChains(browser).send_keys(Keys.ENTER).perform()
+        clause_line = GRAMMAR_LINES_OF(GRAMMAR, "Y:fcl =")
+        offset = len("\n".join(GRAMMAR.split("\n")[:clause_line - 1])) + 1
+        assert focused(browser) == ["grammar", "TEXTAREA", offset]
+
+        # Enter on a message goes to its line.
+        set_grammar(browser, GRAMMAR + "X:vp = ( ;\n")
+        item = wait_for(browser, lambda d: d.find_elements(By.CSS_SELECTOR, "#diagnostics li.error"),
+                        "the error listed")[0]
+        browser.execute_script("arguments[0].focus()", item)
+        ActionChains(browser).send_keys(Keys.ENTER).perform()
+        assert focused(browser) == ["grammar", "TEXTAREA", len(GRAMMAR)]
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0
+
+
+def free_port():
+    import socket
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def test_a_server_gone_is_said_plainly_and_its_return_is_noticed(browser, tmp_path):
+    port = free_port()
+    listen = f"--listen=127.0.0.1:{port}"
+    server = start_workbench(tmp_path, listen)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        server.stop()
+        set_grammar(browser, GRAMMAR.replace(CLAUSE_RULE, ""))
+        wait_for(browser, lambda d: d.find_element(By.ID, "offline").is_displayed(), "offline")
+        assert "not reachable" in browser.find_element(By.ID, "grammar-state").text
+        server = start_workbench(tmp_path, listen)
+        wait_for(browser, lambda d: not d.find_element(By.ID, "offline").is_displayed(),
+                 "back by itself")
+        wait_for(browser, lambda d: "partial only" in row_text(d, 0), "the edit parsed")
+    finally:
+        if server.process.poll() is None:
+            server.stop()

@@ -101,3 +101,88 @@ def test_memory_of_parses_is_given_back_between_requests(tmp_path):
         assert resident_mib(server.process.pid) < 160
     finally:
         assert server.stop()[0] == 0
+
+
+def trickle(server, seconds, every=0.5):
+    """A client that sends the start of a request a byte at a time and never its end."""
+    connection = socket.create_connection((server.host, server.port), timeout=20)
+    for byte in b"GET /api/session HTTP/1.1\r\nHost: 127.0.0.1\r\n"[:int(seconds / every)]:
+        connection.sendall(bytes([byte]))
+        time.sleep(every)
+    return connection
+
+
+def test_slow_clients_hold_no_thread_that_others_need(tmp_path):
+    # Twelve connections trickle for 3 s, more than the 8 request threads of the server.
+    server = start_workbench(tmp_path, "--max-connections=20")
+    try:
+        with concurrent.futures.ThreadPoolExecutor(12) as pool:
+            slow = [pool.submit(trickle, server, 3) for _ in range(12)]
+            time.sleep(0.5)
+            for _ in range(3):
+                started = time.monotonic()
+                assert server.request("GET", "/api/session")[0] == 200
+                assert time.monotonic() - started < 1
+            for connection in slow:
+                connection.result().close()
+    finally:
+        assert server.stop()[0] == 0
+
+
+def test_a_request_that_takes_too_long_to_arrive_is_cut(tmp_path):
+    server = start_workbench(tmp_path, "--max-request-time=0.5")
+    try:
+        started = time.monotonic()
+        connection = socket.create_connection((server.host, server.port), timeout=20)
+        answer = b""
+        try:
+            for byte in b"POST /api/parse HTTP/1.1\r\nHost: 127.0.0.1\r\n":
+                connection.sendall(bytes([byte]))
+                time.sleep(0.1)
+        except OSError:
+            pass  # closed by the server
+        while chunk := connection.recv(4096):
+            answer += chunk
+        assert answer.startswith(b"HTTP/1.1 408") and b"took too long" in answer
+        assert time.monotonic() - started < 3
+    finally:
+        assert server.stop()[0] == 0
+
+
+def test_connections_from_one_client_are_capped(tmp_path):
+    server = start_workbench(tmp_path, "--max-connections=4")
+    try:
+        held = [socket.create_connection((server.host, server.port), timeout=20)
+                for _ in range(4)]
+        time.sleep(0.2)
+        status, answer, _ = server.request("GET", "/api/session")
+        assert status == 503 and "too many connections" in answer["error"]
+        held.pop().close()
+        time.sleep(0.2)
+        assert server.request("GET", "/api/session")[0] == 200
+        for connection in held:
+            connection.close()
+    finally:
+        assert server.stop()[0] == 0
+
+
+def test_a_header_block_without_end_is_refused_early(workbench):
+    # 50 MB of header lines: refused once 32 KiB have come, without reading the rest.
+    connection = socket.create_connection((workbench.host, workbench.port), timeout=20)
+    connection.sendall(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")
+    sent, answer = 0, b""
+    line = b"X-Filler: " + b"x" * 1000 + b"\r\n"
+    try:
+        while sent < 50_000_000:
+            connection.sendall(line * 64)
+            sent += len(line) * 64
+    except OSError:
+        pass
+    try:
+        while chunk := connection.recv(4096):
+            answer += chunk
+    except ConnectionResetError:
+        pass  # the unread rest of the block made the close a reset, which may beat the answer
+    assert answer.startswith(b"HTTP/1.1 431") or not answer
+    assert sent < 10_000_000
+    assert resident_mib(workbench.process.pid) < 100

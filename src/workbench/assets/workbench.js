@@ -18,6 +18,7 @@ const state = {
   compiledText: null,  // the text compiled last, and its number of errors
   errors: 0,
   parsing: null,       // the AbortController of the parses running
+  retrying: null,      // the timer that asks for the server while it cannot be reached
   // Names this page to the server, which stops its parses of a grammar once a newer one came.
   page: Math.random().toString(36).slice(2) + Date.now().toString(36),
   compileTimer: null,
@@ -86,6 +87,7 @@ function renderDiagnostics(diagnostics) {
     const where = d.line ? `line ${d.line}${d.column ? ', column ' + d.column : ''}: ` : '';
     const item = element('li', d.severity, `${d.severity}: ${where}${d.message}`);
     item.dataset.line = d.line;
+    item.tabIndex = 0;
     item.addEventListener('click', () => goToLine(d.line));
     list.append(item);
   }
@@ -119,6 +121,7 @@ async function compileNow() {
   const ticket = ++state.compiling;
   const { status, data } = await call('/api/compile', { grammar: text });
   if (ticket !== state.compiling) return;  // the grammar has changed since
+  if (status === 0) return serverLost();
   if (status !== 200) {
     setGrammarState(`cannot compile: ${data.error}`, true);
     return;
@@ -191,6 +194,11 @@ async function parseAll() {
         page: state.page, generation: version,
       }, controller.signal);
       if (version !== state.grammarVersion) return;  // a newer grammar is being parsed
+      if (status === 0) {
+        failure = data.error;
+        serverLost();
+        return;
+      }
       if (status !== 200) {
         failure = data.error;
         return;
@@ -368,6 +376,7 @@ function renderCoverage() {
     row.append(element('td', 'count', String(rule.line)), element('td', 'rule', rule.text),
                element('td', 'count', String(rule.built)),
                element('td', 'count', String(rule.inComplete)));
+    row.tabIndex = 0;
     row.addEventListener('click', () => goToLine(rule.line));
   }
   box.append(table);
@@ -441,14 +450,25 @@ function renderTrees() {
     title.textContent = text;
     drawn.prepend(title);
     if (node.rule !== undefined) drawn.dataset.rule = node.rule;
-    drawn.addEventListener('mouseenter', () => { $('rule-info').textContent = `${label} ← ${text}`; });
+    const show = () => { $('rule-info').textContent = `${label} ← ${text}`; };
+    drawn.addEventListener('mouseenter', show);
+    const rule = state.rules[node.rule];
+    if (!rule) return;
+    // A click, or Enter on the focused node, goes to the rule in the editor.
+    drawn.setAttribute('tabindex', '0');
+    drawn.setAttribute('role', 'button');
+    drawn.addEventListener('focus', show);
+    drawn.addEventListener('click', () => goToLine(rule.line));
   });
 }
 
 function select(index) {
   state.selected = index;
   for (const row of $('sentences').tBodies[0].rows) {
-    row.classList.toggle('selected', Number(row.dataset.index) === index);
+    const selected = Number(row.dataset.index) === index;
+    row.classList.toggle('selected', selected);
+    row.tabIndex = selected ? 0 : -1;
+    row.setAttribute('aria-selected', String(selected));
   }
   $('trace-text').textContent = '';
   $('trace-count').textContent = '';
@@ -580,6 +600,55 @@ async function saveSentences() {
   }
 }
 
+// --- The server gone and back -----------------------------------------------------------------
+
+const RETRY_MS = 2000;
+
+// Says so plainly, and asks again until the server answers; then compiles and parses again.
+function serverLost() {
+  $('offline').hidden = false;
+  setGrammarState('not compiled: the server is not reachable', true);
+  if (state.retrying) return;
+  state.retrying = setInterval(async () => {
+    const { status } = await call('/api/session');
+    if (status !== 200) return;
+    clearInterval(state.retrying);
+    state.retrying = null;
+    $('offline').hidden = true;
+    state.lastGood = null;  // the grammar is parsed again
+    await compileNow();
+  }, RETRY_MS);
+}
+
+// --- Keys --------------------------------------------------------------------------------------
+
+// Up and Down (Home, End, PageUp, PageDown) move through the visible rows of the sentence list;
+// the selected row is the one Tab reaches.
+function onSentenceKey(event) {
+  const rows = [...$('sentences').tBodies[0].rows].filter((row) => !row.hidden);
+  const at = rows.indexOf(document.activeElement);
+  if (at < 0) return;
+  const steps = { ArrowDown: 1, ArrowUp: -1, PageDown: 10, PageUp: -10 };
+  let to = null;
+  if (event.key in steps) to = Math.max(0, Math.min(rows.length - 1, at + steps[event.key]));
+  else if (event.key === 'Home') to = 0;
+  else if (event.key === 'End') to = rows.length - 1;
+  else if (event.key === 'Delete') return removeSentence(Number(rows[at].dataset.index));
+  if (to === null) return;
+  event.preventDefault();
+  select(Number(rows[to].dataset.index));
+  rows[to].focus();
+}
+
+// Enter on a focused message, coverage row or tree node does what a click does.
+function onEnter(event) {
+  if (event.key !== 'Enter' || event.target.tagName === 'BUTTON') return;
+  const target = event.target.closest('#diagnostics li, #coverage tbody tr, #trees g[tabindex]');
+  if (!target) return;
+  event.preventDefault();
+  target.dispatchEvent(new MouseEvent('click', { bubbles: true }));
+}
+
 // --- Saving: only over the version of the file the page edits -----------------------------------
 
 function markUnsaved() {
@@ -607,6 +676,9 @@ async function save(base = state.version) {
   } else if (status === 409) {
     state.conflictVersion = data.version;
     $('save-state').textContent = 'not saved';
+  } else if (status === 0) {
+    $('save-state').textContent = 'not saved: the server is not reachable';
+    serverLost();
   } else {
     $('save-state').textContent = `not saved: ${data.error}`;
   }
@@ -667,6 +739,8 @@ async function start() {
   $('save').addEventListener('click', () => save());
   $('add').addEventListener('click', addSentences);
   $('save-sentences').addEventListener('click', saveSentences);
+  $('sentences').addEventListener('keydown', onSentenceKey);
+  document.addEventListener('keydown', onEnter);
   $('sentences').addEventListener('click', (event) => {
     const button = event.target.closest('button.remove');
     if (!button) return;
