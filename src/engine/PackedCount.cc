@@ -28,8 +28,9 @@ namespace {
 using States = std::vector<SRNode*>;
 using Counts = std::unordered_map<const Token*, Natural>;
 
-// What a packed state holds beyond its token: its count and its place in two maps.
-constexpr std::size_t kBytesPerState = sizeof(SRNode) + 2 * sizeof(SRNode*) + 160;
+// What a packed state holds beyond its token and its state (the arena and the state pool
+// charge those): its count and its places in the maps and the lists.
+constexpr std::size_t kBytesPerState = 2 * sizeof(SRNode*) + 160;
 
 bool bodyRelabels(const RegExpr& body) {
   // Bodies share subexpressions: each node is looked at once.
@@ -210,6 +211,9 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
     context.wordReached = wordNumber;
     const States& states =
         PackedPosition(token, wordNumber, grammar, context, done).parse(graph.current());
+    // The graph's union and copy of the states, as the parse loop charges them.
+    context.graphBytes += sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(States) +
+                          states.size() * sizeof(SRNode*);
     graph.add(States(states.begin(), states.end()));
   }
   Natural trees;
