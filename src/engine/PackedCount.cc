@@ -212,8 +212,8 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
     const States& states =
         PackedPosition(token, wordNumber, grammar, context, done).parse(graph.current());
     // The graph's union and copy of the states, as the parse loop charges them.
-    context.graphBytes += sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(States) +
-                          states.size() * sizeof(SRNode*);
+    context.graphBytes +=
+        sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(States) + states.size() * sizeof(SRNode*);
     graph.add(States(states.begin(), states.end()));
   }
   Natural trees;
