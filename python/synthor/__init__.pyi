@@ -272,36 +272,23 @@ class GoldNode:
     form2: str
     word_form: str
     base_form: str
-    @property
-    def kept_tags(self) -> str: ...
-    @property
-    def word(self) -> bool: ...
-    @property
-    def position(self) -> int: ...
-    @property
-    def children(self) -> list[int]: ...
+    kept_tags: str
+    word: bool
+    position: int
+    children: list[int]
 
 class GoldTree:
-    @property
-    def nodes(self) -> list[GoldNode]: ...
-    @property
-    def root(self) -> GoldNode: ...
-    @property
-    def partial(self) -> bool: ...
+    nodes: list[GoldNode]
+    root: GoldNode
+    partial: bool
 
 class GoldSentence:
-    @property
-    def number(self) -> int: ...
-    @property
-    def id(self) -> str: ...
-    @property
-    def words(self) -> list[Word]: ...
-    @property
-    def words_listed(self) -> bool: ...
-    @property
-    def trees(self) -> list[GoldTree]: ...
-    @property
-    def decisions(self) -> list[Decision]: ...
+    number: int
+    id: str
+    words: list[Word]
+    words_listed: bool
+    trees: list[GoldTree]
+    decisions: list[Decision]
 
 def read_trees(source: Union[str, "PathLike[str]"]) -> list[GoldSentence]: ...
 def evaluate(parses: Iterable[Parse], gold: Union[Sequence[GoldSentence], str, "PathLike[str]"], *, labels: Literal["function:form", "form"] = ...) -> EvaluationSummary: ...
