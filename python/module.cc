@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -96,6 +98,14 @@ class InterruptWatch {
   static inline struct sigaction python_ {};
   static inline unsigned long mainThread_ = 0;
 };
+
+// A parse stopped by Ctrl-C: Python's handler has noted the signal, and raises its
+// KeyboardInterrupt (or whatever a handler of the user's raises) when asked.
+[[noreturn]] void raiseInterrupt() {
+  if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  PyErr_SetNone(PyExc_KeyboardInterrupt);
+  throw py::error_already_set();
+}
 
 // Text crosses as UTF-8; bytes that are not (a Latin-1 file read with "surrogateescape") go
 // through as the lone surrogates Python makes of them, and come back the same way.
@@ -300,12 +310,7 @@ sy::Parse parseSentence(const sy::Grammar& grammar, const std::string& text,
     const InterruptWatch watch(cancel);
     parse = unlocked([&] { return grammar.parse(text, watched); });
   }
-  if (cancel.load()) {
-    // Python's handler has noted the signal: its KeyboardInterrupt (or whatever it raises).
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-    PyErr_SetNone(PyExc_KeyboardInterrupt);
-    throw py::error_already_set();
-  }
+  if (cancel.load()) raiseInterrupt();
   if (const auto& abandonment = parse->abandonment()) {
     raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
                                               abandonment->word, abandonment->words));
@@ -835,43 +840,76 @@ between threads freely.)")
 // A corpus parse driven from Python: sentences go in one by one, results come out in batches
 // (one wake-up of the interpreter's thread a batch). close() lets the workers go without the
 // interpreter's lock, as a long sentence may still be in hand.
+// With one job, each sentence is parsed as it is submitted, on the submitting thread, as the
+// program's --jobs=1 does: no hand-over to a worker and back.
+struct InlineRun {
+  sy::SentenceParser parser;
+  std::deque<sy::Parse> done;
+};
+
 struct CorpusRun {
-  std::unique_ptr<std::atomic<bool>> cancel;  // the workers' parses', set when closed
-  std::unique_ptr<sy::CorpusParser> parser;
+  std::unique_ptr<std::atomic<bool>> cancel;   // the parses', set when closed or interrupted
+  std::unique_ptr<sy::CorpusParser> parser;    // with several jobs
+  std::unique_ptr<InlineRun> alone;            // with one
   std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces
+
+  // Sentences parsed or queued without the interpreter's lock; Ctrl-C stops a parse in hand.
+  template <typename Sentences>
+  void submitAll(Sentences sentences) {
+    if (!parser && !alone) throw py::value_error("this corpus parse is closed");
+    {
+      const InterruptWatch watch(*cancel);
+      unlocked([&] {
+        sentences([&](sy::CorpusSentence sentence) {
+          if (alone) {
+            alone->done.push_back(alone->parser.parse(std::move(sentence)));
+          } else {
+            parser->submit(std::move(sentence));
+          }
+        });
+        return 0;
+      });
+    }
+    if (alone && cancel->load()) raiseInterrupt();
+  }
 
   // Corpus text, split here and each sentence submitted as it is complete: no Python object is
   // made for a sentence on its way in.
   void feed(const std::string& piece, sy::Input input) {
-    sy::CorpusParser& running = open();
     if (!splitter) splitter.emplace(input);
-    unlocked([&] {
+    submitAll([&](const auto& submit) {
       splitter->feed(piece);
-      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
-        running.submit(std::move(*sentence));
-      }
-      return 0;
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) submit(*sentence);
     });
   }
 
   // The fed text has ended: its last sentence goes in; the comments after it are returned.
   std::string finish() {
-    sy::CorpusParser& running = open();
     if (!splitter) return "";
-    splitter->finish();
-    while (std::optional<sy::CorpusSentence> sentence = splitter->next()) {
-      running.submit(std::move(*sentence));
-    }
+    submitAll([&](const auto& submit) {
+      splitter->finish();
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) submit(*sentence);
+    });
     return splitter->trailingComments();
   }
 
-  sy::CorpusParser& open() {
-    if (!parser) throw py::value_error("this corpus parse is closed");
-    return *parser;
+  void submitOne(sy::CorpusSentence sentence) {
+    submitAll([&](const auto& submit) { submit(std::move(sentence)); });
+  }
+
+  std::size_t inFlight() const {
+    if (alone) return alone->done.size();
+    return parser ? parser->inFlight() : 0;
+  }
+
+  unsigned jobs() const {
+    if (!parser && !alone) throw py::value_error("this corpus parse is closed");
+    return alone ? 1 : parser->jobs();
   }
 
   // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen.
   std::vector<sy::Parse> takeReady(std::size_t atLeast) {
+    if (alone) return takeDone();
     sy::CorpusParser& running = open();
     for (;;) {
       std::vector<sy::Parse> ready = unlocked(
@@ -883,12 +921,26 @@ struct CorpusRun {
 
   // The results ready now, in order, without waiting: they need not wait for a batch when
   // the sentences come slowly.
-  std::vector<sy::Parse> takeDone() { return open().takeReady(1, std::chrono::milliseconds(0)); }
+  std::vector<sy::Parse> takeDone() {
+    if (alone) {
+      std::vector<sy::Parse> ready(std::make_move_iterator(alone->done.begin()),
+                                   std::make_move_iterator(alone->done.end()));
+      alone->done.clear();
+      return ready;
+    }
+    return open().takeReady(1, std::chrono::milliseconds(0));
+  }
+
+  sy::CorpusParser& open() {
+    if (!parser) throw py::value_error("this corpus parse is closed");
+    return *parser;
+  }
 
   // The workers stop at their next budget check. Sentences still in flight (a loop left early, by
   // Ctrl-C or an exception) are let go on a thread of its own, where giving back what a large
   // parse made may take a while, so that the loop's exception comes at once.
   void close() {
+    alone.reset();
     std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
     if (!closing) return;
     cancel->store(true);
@@ -922,15 +974,21 @@ void bindCorpusParser(py::module_& m) {
                  parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
              auto cancel = std::make_unique<std::atomic<bool>>(false);
              options.cancel = cancel.get();
-             auto parser = std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs);
-             return CorpusRun{std::move(cancel), std::move(parser), std::nullopt};
+             CorpusRun run{std::move(cancel), nullptr, nullptr, std::nullopt};
+             if (jobs == 1) {
+               run.alone = std::unique_ptr<InlineRun>(
+                   new InlineRun{sy::SentenceParser(grammarOf(grammar), options), {}});
+             } else {
+               run.parser = std::make_unique<sy::CorpusParser>(grammarOf(grammar), options, jobs);
+             }
+             return run;
            }),
            py::arg("grammar"), py::arg("jobs"), py::arg("max_memory"), py::arg("max_time"),
            py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"))
       .def("submit",
            [](CorpusRun& run, std::size_t number, std::size_t line, const py::str& comments,
               const py::str& text) {
-             run.open().submit({number, line, bytesOf(comments), bytesOf(text)});
+             run.submitOne({number, line, bytesOf(comments), bytesOf(text)});
            })
       .def(
           "feed",
@@ -944,9 +1002,8 @@ void bindCorpusParser(py::module_& m) {
       .def("take_ready", &CorpusRun::takeReady, py::arg("at_least"))
       .def("take_done", &CorpusRun::takeDone)
       .def("close", &CorpusRun::close)
-      .def_property_readonly("in_flight",
-                             [](CorpusRun& run) { return run.parser ? run.parser->inFlight() : 0; })
-      .def_property_readonly("jobs", [](CorpusRun& run) { return run.open().jobs(); });
+      .def_property_readonly("in_flight", &CorpusRun::inFlight)
+      .def_property_readonly("jobs", &CorpusRun::jobs);
 
   py::class_<sy::CorpusSplitter>(m, "_CorpusSplitter")
       .def(py::init([](const py::object& input) {

@@ -45,6 +45,36 @@ const std::string& CorpusSplitter::trailingComments() const {
   return impl_->splitter.trailingComments();
 }
 
+// A parse context kept from sentence to sentence; after a large parse it gives back what it kept.
+struct SentenceParser::Impl {
+  std::shared_ptr<const Parse::Impl> parse(CorpusSentence sentence) {
+    std::size_t parseBytes = 0;
+    std::shared_ptr<const Parse::Impl> result =
+        runParse(grammar, std::move(sentence), options, &workspace, &parseBytes);
+    constexpr std::size_t kLargeParseShare = 64;
+    const std::size_t limit = options.maxMemory.value_or(defaultMaxMemory());
+    if (limit > 0 && parseBytes > limit / kLargeParseShare) workspace.release();
+    return result;
+  }
+
+  std::shared_ptr<const Grammar::Impl> grammar;
+  ParseOptions options;
+  ParseWorkspace workspace;
+};
+
+SentenceParser::SentenceParser(const Grammar& grammar, const ParseOptions& options)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->grammar = grammar.impl_;
+  impl_->options = options;
+  impl_->options.trace = nullptr;
+}
+
+SentenceParser::~SentenceParser() = default;
+
+Parse SentenceParser::parse(CorpusSentence sentence) {
+  return Parse(impl_->parse(std::move(sentence)));
+}
+
 // Sentences wait in `queued`; a worker takes the earliest, parses it without the lock and files
 // the result under its place in the input, from where take() hands the results out in order.
 struct CorpusParser::Impl {
@@ -53,11 +83,9 @@ struct CorpusParser::Impl {
     options.trace = nullptr;  // traces of sentences parsed side by side would interleave
   }
 
-  // Each worker keeps one parse context from sentence to sentence, as the command line's do;
-  // after a large parse it gives back what the context kept.
+  // Each worker keeps one parse context from sentence to sentence, as the command line's do.
   void work() {
-    ParseWorkspace workspace;
-    const std::size_t limit = options.maxMemory.value_or(defaultMaxMemory());
+    SentenceParser::Impl parser{grammar, options, {}};
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       workAvailable.wait(lock, [this] { return stopping || !queued.empty(); });
@@ -65,11 +93,7 @@ struct CorpusParser::Impl {
       auto [place, sentence] = std::move(queued.front());
       queued.pop_front();
       lock.unlock();
-      std::size_t parseBytes = 0;
-      std::shared_ptr<const Parse::Impl> result =
-          runParse(grammar, std::move(sentence), options, &workspace, &parseBytes);
-      constexpr std::size_t kLargeParseShare = 64;
-      if (limit > 0 && parseBytes > limit / kLargeParseShare) workspace.release();
+      std::shared_ptr<const Parse::Impl> result = parser.parse(std::move(sentence));
       lock.lock();
       done.emplace(place, std::move(result));
       while (done.count(readyUpTo) > 0) ++readyUpTo;

@@ -247,6 +247,14 @@ std::size_t TreeTable::bytes() const {
 
 void buildTreeTable(TreeTable& table, const std::vector<Token*>& words,
                     const TreeSelection& selection, ParseContext* context) {
+  // Room for what most sentences need, taken at once rather than grown by doubling: a tree has
+  // about twice as many nodes as the sentence has words, and few texts besides the words'.
+  const std::size_t trees = std::min<std::size_t>(selection.trees.size(), 4);
+  table.words.reserve(words.size());
+  table.nodes.reserve(2 * words.size() * trees + 1);
+  table.links.reserve(2 * words.size() * trees);
+  table.roots.reserve(selection.trees.size());
+  table.texts.reserve(3 * words.size() + 8);
   TableBuilder builder(table, context);
   builder.addWords(words);
   table.complete = selection.complete;

@@ -104,6 +104,7 @@ class Grammar {
   explicit Grammar(std::shared_ptr<const Impl> impl);
   std::shared_ptr<const Impl> impl_;
   friend class CorpusParser;
+  friend class SentenceParser;
   friend class Parse;
 };
 
@@ -321,6 +322,7 @@ class Parse {
   std::shared_ptr<const Impl> impl_;
   friend class Grammar;
   friend class CorpusParser;
+  friend class SentenceParser;
   friend class Tree;
 };
 
@@ -380,6 +382,23 @@ class CorpusParser {
   std::vector<Parse> takeReady(std::size_t atLeast, std::chrono::milliseconds patience);
   std::size_t inFlight() const;
   unsigned jobs() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Parses sentence after sentence on the calling thread, keeping one parse context from each to
+// the next as a corpus worker does: a corpus on one thread without the hand-over to a worker.
+class SentenceParser {
+ public:
+  SentenceParser(const Grammar& grammar, const ParseOptions& options);
+  ~SentenceParser();
+  SentenceParser(const SentenceParser&) = delete;
+  SentenceParser& operator=(const SentenceParser&) = delete;
+
+  Parse parse(CorpusSentence sentence);
 
   struct Impl;
 

@@ -53,6 +53,20 @@ class Budget {
   // when the time is up. `work` is what the caller did since its last check, in steps of about
   // the same cost (a matching node made, a branch of a match tree passed over or written out).
   void check(std::size_t inUse, std::size_t work = 1) {
+    lastInUse_ = inUse;
+    require(inUse, work);
+  }
+
+  // Throws as check() would once `bytes` more than the last check saw are held: for a store
+  // about to take new room while it holds its old, both at once for a moment.
+  void checkGrowth(std::size_t bytes) { require(lastInUse_ + bytes, 0); }
+
+  BudgetLimits limits;  // set when the budget is made (a new one replaces it)
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void require(std::size_t inUse, std::size_t work) {
     const std::size_t total = inUse + charged_;
     if (limits.maxBytes && total > limits.maxBytes) {
       throw BudgetExceeded(BudgetExceeded::Kind::kMemory);
@@ -68,10 +82,6 @@ class Budget {
     if (limits.maxSeconds > 0 && timeIsUp()) throw BudgetExceeded(BudgetExceeded::Kind::kTime);
   }
 
-  BudgetLimits limits;  // set when the budget is made (a new one replaces it)
-
- private:
-  using Clock = std::chrono::steady_clock;
   // A parse takes memory from the pool in steps of 64 KiB, so that one that grows to a gigabyte
   // touches it some 16,000 times; a small pool gives 1/256 of itself at a time.
   static std::size_t stepFor(const MemoryPool* pool) {
@@ -89,6 +99,7 @@ class Budget {
   PoolShare share_;
   Clock::time_point started_ = Clock::now();
   std::size_t charged_ = 0;
+  std::size_t lastInUse_ = 0;
   std::size_t workSinceReading_ = 0;
 };
 

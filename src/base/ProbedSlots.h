@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Assert.h"
+#include "base/Budget.h"
 
 namespace synthor {
 
@@ -43,10 +44,14 @@ class ProbedSlots {
     return const_cast<Slot&>(std::as_const(*this).find(home, inUse, holdsKey));
   }
 
+  // A parse's table asks its budget before it grows, while the old slots are still held.
+  void chargeGrowthTo(Budget& budget) { budget_ = &budget; }
+
   // Doubles the slots, or makes `first` (a power of two) of them, and places again every slot
   // in use. A new slot is `empty`, which must not count as in use.
   template <class InUse, class Home>
   void grow(std::size_t first, InUse inUse, Home home, const Slot& empty = Slot()) {
+    if (budget_) budget_->checkGrowth((slots_.empty() ? first : 2 * slots_.size()) * sizeof(Slot));
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? first : 2 * old.size(), empty);
     for (const Slot& slot : old) {
@@ -78,6 +83,7 @@ class ProbedSlots {
 
  private:
   std::vector<Slot> slots_;
+  Budget* budget_ = nullptr;
 };
 
 }  // namespace synthor

@@ -11,6 +11,7 @@ constexpr std::size_t kFirstSlots = 64;  // a power of two
 bool NumberSet::insert(std::uint32_t number) {
   const std::uint32_t round = round_;
   const auto inUse = [round](const Slot& slot) { return slot.round == round; };
+  used_ = true;
   if (slots_.fullFor(count_)) {
     slots_.grow(kFirstSlots, inUse, [](const Slot& slot) { return home(slot.number); });
   }
@@ -34,6 +35,12 @@ bool NumberSet::contains(std::uint32_t number) const {
 void NumberSet::clear() {
   count_ = 0;
   slots_.nextRound(&Slot::round, round_);
+}
+
+void NumberSet::release() {
+  clear();
+  slots_.clear(kFirstSlots);
+  used_ = false;
 }
 
 // Structure numbers come in runs: a multiplication spreads neighbours over the table.

@@ -16,6 +16,13 @@ class NumberSet {
   bool insert(std::uint32_t number);
   bool contains(std::uint32_t number) const;
   void clear();
+  // What the table holds, from its first number after release() on (the room release() kept
+  // counts once used again, as a new set's would).
+  std::size_t bytesHeld() const { return used_ ? slots_.bytesHeld() : 0; }
+  // Empties the set and gives back the room past the first size.
+  void release();
+  // The budget this table asks before it grows (see ProbedSlots::chargeGrowthTo).
+  void chargeGrowthTo(Budget& budget) { slots_.chargeGrowthTo(budget); }
 
  private:
   struct Slot {
@@ -28,6 +35,7 @@ class NumberSet {
   ProbedSlots<Slot> slots_;
   std::uint32_t round_ = 1;
   std::uint32_t count_ = 0;
+  bool used_ = false;
 };
 
 }  // namespace synthor

@@ -14,12 +14,13 @@ void ParseContext::restart(const Trace& trace_, std::ostream& errors_, const Bud
 void ParseContext::clear() {
   trees.clear();
   branchBytes = 0;
+  graphBytes = 0;
   scratch.states.clear();
   scratch.readings.clear();
   scratch.extensions.clear();
   scratch.path.clear();
   scratch.childStructures.clear();
-  scratch.paths.forget();
+  scratch.paths.release();
   scratch.reducedPaths.clear();
   scratch.built.clear();
   scratch.accepted.clear();

@@ -34,7 +34,11 @@ struct ParseContext {
   // With a pool, the parse's memory is drawn from it as well as held within `limits`.
   ParseContext(const Trace& trace_, std::ostream& errors_, const BudgetLimits& limits = {},
                MemoryPool* pool = nullptr)
-      : trace(trace_), errors(&errors_), budget(limits, pool) {}
+      : trace(trace_), errors(&errors_), budget(limits, pool) {
+    structures.chargeGrowthTo(budget);
+    acceptance.chargeGrowthTo(budget);
+    scratch.paths.chargeGrowthTo(budget);
+  }
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
 
@@ -69,6 +73,8 @@ struct ParseContext {
   PassAcceptance acceptance;
   // What the match trees' branch buffers hold, in bytes (see CountingAllocator).
   std::size_t branchBytes = 0;
+  // What the parse graph holds: its unions and their copies of each position's states.
+  std::size_t graphBytes = 0;
   // Buffers that the matching of a symbol and the reduction of a path reuse from one call to
   // the next (neither calls itself), so that once warm they allocate nothing but nodes.
   struct Scratch {
@@ -103,11 +109,13 @@ struct ParseContext {
 
   // Throws BudgetExceeded once the parse has used up its memory or its time. Called at cheap
   // points: each rule attempt, each branch added to a match, each expression matched (with the
-  // branches it will pass over as its `work`).
-  void checkBudget(std::size_t work = 1) {
-    budget.check(arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() +
-                     branchBytes + (nodesCreated - nodesFreed) * kBytesPerBranch,
-                 work);
+  // branches it will pass over as its `work`). The memory is what the parse's stores hold: the
+  // tokens, their lists and strings, the structure numbers, the nodes, the match trees'
+  // branches, the states, the graph, the numbering of paths and what the pass has accepted.
+  void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
+  std::size_t bytesHeld() const {
+    return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
+           states.bytesHeld() + graphBytes + scratch.paths.bytesHeld() + acceptance.bytesHeld();
   }
 
   Budget budget;
@@ -119,13 +127,6 @@ struct ParseContext {
   // (accepted into a pass, not rejected as too small, a duplicate or a rewrap). Both engines
   // keep the same constituents, so they count the same.
   std::vector<std::uint32_t> keptByRule;
-
- private:
-  // Besides a matching node itself and its branch slots (in the node pool and the trees'
-  // buffers, charged as they hold): its share of the numbering of paths and of the matcher's
-  // frames, which are not counted otherwise. (The figure is the one it had when it also covered
-  // the working copies' maps of multiplicities, so that budgets end where they did.)
-  static constexpr std::size_t kBytesPerBranch = 128;
 };
 
 }  // namespace synthor

@@ -38,13 +38,15 @@ void discard(SRNode* state, ParseContext& context) {
   context.states.release(state);
 }
 
-// What an accepted state keeps beyond its tokens (the arena charges those and their lists of
-// children): the state, in the state pool, and its place in the lists, and its rendering, which
-// lives in the pass's duplicate check and is kept again by the constituent and its copies once a
-// constituent over it is rendered. (Measured against the resident size, this keeps the process
-// within the budget within a few percent.)
-std::size_t bytesKept(const std::string& rendering) {
-  return sizeof(SRNode) + 2 * sizeof(SRNode*) + 3 * rendering.size();
+// The exact engine's renderings, kept by each constituent and its copies once a constituent
+// over it is rendered, lie behind the tokens' own pointers, out of the arena's sight: a
+// rendering counts twice for them. (The pass's duplicate check counts its own copy.)
+std::size_t renderingsKept(const std::string& rendering) { return 2 * rendering.size(); }
+
+// What the graph keeps of a position: its union, and the copy of its states.
+std::size_t graphBytesOf(const std::vector<SRNode*>& states) {
+  return sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(std::vector<SRNode*>) +
+         states.size() * sizeof(SRNode*);
 }
 
 unsigned countTokens(Token* last) {
@@ -109,7 +111,7 @@ class Position {
           discard(state, context);
           continue;
         }
-        context.budget.charge(bytesKept(text));
+        context.budget.charge(renderingsKept(text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
         ++context.keptByRule[number];
@@ -160,6 +162,7 @@ std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, Pars
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
     const States& states = Position(token, wordNumber, grammar, context).parse(graph->current());
+    context.graphBytes += graphBytesOf(states);
     graph->add(States(states.begin(), states.end()));
     if (tracing) context.out() << "----------------\n";
   }

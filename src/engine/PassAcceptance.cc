@@ -31,7 +31,25 @@ const char* const PassAcceptance::kRewraps = "[REWRAPS ITS OWN TAGS]";
 void PassAcceptance::startPass(bool prunes) {
   prunes_ = prunes;
   renderings_.clear();
+  renderingBytes_ = 0;
   structures_.clear();
+}
+
+void PassAcceptance::clear() {
+  startPass(false);
+  std::unordered_set<std::string>().swap(renderings_);
+  structures_.release();
+}
+
+// A rendering not seen in this pass is kept, and its node counted: the next pointer, the cached
+// hash, the string and its text when that does not fit in place.
+bool PassAcceptance::remember(const std::string& text) {
+  const auto [kept, added] = renderings_.insert(text);
+  if (!added) return false;
+  static const std::size_t inPlace = std::string().capacity();
+  renderingBytes_ += 2 * sizeof(void*) + sizeof(std::string) +
+                     (kept->capacity() > inPlace ? kept->capacity() + 1 : 0);
+  return true;
 }
 
 bool PassAcceptance::tooFewChildren(const Rule& rule, std::size_t children) {
@@ -47,8 +65,8 @@ const char* PassAcceptance::rejection(const Rule& rule, const SRNode& state,
                                       const std::string& text, StructureIds* structures) {
   if (tooFewChildren(rule, state.token->getSize())) return "[HAS TOO FEW CHILDREN]";
   if (rule.kind == '!' && state.isComplete()) return "[IS ROOT]";
-  const bool duplicate = structures ? !structures_.insert(structures->of(*state.token))
-                                    : !renderings_.insert(text).second;
+  const bool duplicate =
+      structures ? !structures_.insert(structures->of(*state.token)) : !remember(text);
   if (duplicate) return "[IS DUPLICATE]";
   if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
   if (state.wrapped && rewrapsItself(state)) return kRewraps;

@@ -21,8 +21,15 @@ class PassAcceptance {
   // A new pass. `prunes`: the fast engine without traces, which recognises the constituents the
   // pass would reject before it builds them.
   void startPass(bool prunes);
-  // Forgets what the last pass accepted, for another sentence.
-  void clear() { startPass(false); }
+  // Forgets what the last pass accepted, for another sentence, with the room of its tables.
+  void clear();
+  // The budget the structure numbers' table asks before it grows.
+  void chargeGrowthTo(Budget& budget) { structures_.chargeGrowthTo(budget); }
+  // What the pass's tables hold: the renderings (their nodes and long texts, and the buckets)
+  // or the structure numbers.
+  std::size_t bytesHeld() const {
+    return renderingBytes_ + renderings_.bucket_count() * sizeof(void*) + structures_.bytesHeld();
+  }
   bool prunes() const { return prunes_; }
 
   // Before building (when prunes()): true when the pass would reject the constituent of `rule`
@@ -42,9 +49,12 @@ class PassAcceptance {
   static const char* const kRewraps;
 
  private:
+  bool remember(const std::string& text);
+
   bool prunes_ = false;
   std::unordered_set<std::string> renderings_;  // exact engine
-  NumberSet structures_;                        // fast engine
+  std::size_t renderingBytes_ = 0;
+  NumberSet structures_;  // fast engine
 };
 
 }  // namespace synthor

@@ -17,6 +17,12 @@ void PathNumbers::forget() {
   slots_.nextRound(&Slot::round, round_);
 }
 
+void PathNumbers::release() {
+  forget();
+  slots_.clear(kInitialSlots);
+  used_ = false;
+}
+
 std::uint32_t PathNumbers::of(RENode* node) {
   unnumbered_.clear();
   for (RENode* up = node; !up->isRoot() && up->pathId == 0; up = up->getParent()) {
@@ -33,6 +39,7 @@ std::uint32_t PathNumbers::of(RENode* node) {
 std::uint32_t PathNumbers::number(const Key& key) {
   const std::uint32_t round = round_;
   const auto inUse = [round](const Slot& slot) { return slot.round == round; };
+  used_ = true;
   if (slots_.fullFor(count_)) {
     slots_.grow(kInitialSlots, inUse, [](const Slot& slot) { return home(slot.key); });
   }

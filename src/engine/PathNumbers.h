@@ -23,6 +23,13 @@ class PathNumbers {
   std::uint32_t of(RENode* node);
   // How many distinct paths have been numbered since forget().
   std::uint32_t size() const { return count_; }
+  // What the table holds, from its first number after release() on (the room release() kept
+  // counts once used again, as a new table's would).
+  std::size_t bytesHeld() const { return used_ ? slots_.bytesHeld() : 0; }
+  // For another sentence: forgets every number and gives back the room past the first size.
+  void release();
+  // The budget this table asks before it grows (see ProbedSlots::chargeGrowthTo).
+  void chargeGrowthTo(Budget& budget) { slots_.chargeGrowthTo(budget); }
 
  private:
   struct Key {
@@ -48,6 +55,7 @@ class PathNumbers {
   ProbedSlots<Slot> slots_;
   std::uint32_t round_ = 1;
   std::uint32_t count_ = 0;
+  bool used_ = false;
   std::vector<RENode*> unnumbered_;  // reused between calls
 };
 

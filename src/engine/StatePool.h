@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
-#include <vector>
+#include <new>
+#include <type_traits>
 
+#include "base/Arena.h"
 #include "engine/SRNode.h"
 
 namespace synthor {
@@ -14,23 +15,29 @@ namespace synthor {
 // once and its place reused.
 class StatePool {
  public:
+  StatePool() : memory_({16 * 1024, 1024 * 1024, 16 * 1024, alignof(SRNode)}) {}
+  StatePool(const StatePool&) = delete;
+  StatePool& operator=(const StatePool&) = delete;
+
   SRNode* make(Token* token, SRUnion* next) {
-    if (free_.empty()) return &states_.emplace_back(token, next);
-    SRNode* state = free_.back();
-    free_.pop_back();
-    *state = SRNode(token, next);
-    return state;
+    return new (freed_.allocate(memory_, kBlock)) SRNode(token, next);
   }
-  void release(SRNode* state) { free_.push_back(state); }
-  // Forgets every state, for another sentence.
+  void release(SRNode* state) { freed_.deallocate(state, kBlock); }
+  // Forgets every state, for another sentence, keeping the first chunk.
   void clear() {
-    states_.clear();
-    free_.clear();
+    freed_.reset();
+    memory_.reset();
   }
+  // What the states hold; the chunk clear() kept counts once it is used again.
+  std::size_t bytesHeld() const { return memory_.bytesHeld(); }
 
  private:
-  std::deque<SRNode> states_;  // stay put as it grows
-  std::vector<SRNode*> free_;
+  static_assert(std::is_trivially_destructible<SRNode>::value, "states are dropped unrun");
+  static constexpr std::size_t kBlock =
+      (sizeof(SRNode) + alignof(SRNode) - 1) / alignof(SRNode) * alignof(SRNode);
+
+  Arena memory_;
+  Recycler freed_;
 };
 
 }  // namespace synthor

@@ -35,7 +35,7 @@ CohortLineKind cohortLineKind(std::string_view line) {
   if (line.size() >= 2 && line[0] == '"' && line[1] == '<') return CohortLineKind::kCohort;
   if (isBlank(line[0])) {
     const std::string_view reading = line.substr(line.find_first_not_of(" \t"));
-    return readingLine(reading).error ? CohortLineKind::kText : CohortLineKind::kReading;
+    return baseFormCloses(reading) ? CohortLineKind::kReading : CohortLineKind::kText;
   }
   if (line[0] == ';') return CohortLineKind::kRemoved;
   return CohortLineKind::kOther;
@@ -76,17 +76,32 @@ bool cohortWordForm(std::string_view line, std::string& wordForm, std::string& s
   return false;
 }
 
+namespace {
+
+// Where the base form that opens `line` ends: its first double quote after the opening one that
+// a blank, a tab or the line end follows; line.size() when there is none.
+std::size_t baseFormEnd(std::string_view line) {
+  std::size_t close = 1;
+  while (close < line.size() &&
+         !(line[close] == '"' && (close + 1 == line.size() || isBlank(line[close + 1])))) {
+    ++close;
+  }
+  return close;
+}
+
+}  // namespace
+
+bool baseFormCloses(std::string_view line) {
+  return !line.empty() && line[0] == '"' && baseFormEnd(line) < line.size();
+}
+
 ReadingLine readingLine(std::string_view line) {
   ReadingLine reading;
   if (line.empty() || line[0] != '"') {
     reading.error = "baseform expected";
     return reading;
   }
-  std::size_t close = 1;
-  while (close < line.size() &&
-         !(line[close] == '"' && (close + 1 == line.size() || isBlank(line[close + 1])))) {
-    ++close;
-  }
+  const std::size_t close = baseFormEnd(line);
   if (close == line.size()) {
     reading.error = "missing \" at end of baseform";
     return reading;

@@ -41,6 +41,9 @@ struct ReadingLine {
 // base form ends at the first double quote followed by a blank, a tab or the line end, so that
 // it may hold double quotes itself ("""" is the base form of a double quote).
 ReadingLine readingLine(std::string_view line);
+// True when `line` (after its indentation) begins with a base form closed on it, as readingLine
+// reads one: the line is a reading, not text.
+bool baseFormCloses(std::string_view line);
 
 // Tags CG-3 writes itself, which never hold a word's class: rule traces (a rule keyword, a colon
 // and a line number, as SELECT:40, MAP:41:name), dependency tags (#1->0) and relation tags

@@ -107,11 +107,7 @@ void writeTextLines(std::ostream& out, const CorpusPlace* place, const SentenceN
                     bool partial) {
   if (place) out << place->comments;
   if (partial) out << "# partial = yes\n";
-  if (!notes) return;
-  for (const MalformedNote& note : notes->malformed) {
-    out << "# malformed = line " << note.line << ": " << note.message << "\n";
-  }
-  if (notes->abandoned) out << "# abandoned = " << notes->abandoned->message << "\n";
+  writeNoteComments(out, notes);
 }
 
 }  // namespace

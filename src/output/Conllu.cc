@@ -122,19 +122,6 @@ void writeComments(std::ostream& out, const std::vector<Token*>& words, const Co
   if (partial) out << "# partial = yes\n";
 }
 
-void writeNotes(std::ostream& out, const SentenceNotes* notes) {
-  if (!notes) return;
-  for (const MalformedNote& note : notes->malformed) {
-    out << "# malformed = line " << note.line << ": " << note.message << "\n";
-  }
-  if (notes->abandoned) {
-    const std::string& message = notes->abandoned->message;
-    const std::string prefix = "abandoned ";
-    out << "# abandoned = "
-        << (message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message) << "\n";
-  }
-}
-
 // After the last block's other comments: the complete trees --max-trees kept out of the record.
 void writeLeftOut(std::ostream& out, const SentenceNotes* notes) {
   if (notes && notes->leftOut) out << "# trees_not_printed = " << notes->leftOut->trees << "\n";
@@ -174,7 +161,7 @@ void writeConllu(std::ostream& out, const std::vector<Token*>& words,
                  const CorpusPlace* place, const SentenceNotes* notes) {
   if (selection.trees.empty() && notes && (notes->abandoned || notes->leftOut)) {
     writeComments(out, words, place, 0, false, false);
-    writeNotes(out, notes);
+    writeNoteComments(out, notes);
     writeLeftOut(out, notes);
     if (words.empty() || !notes->abandoned) {
       out << "\n";
@@ -186,7 +173,7 @@ void writeConllu(std::ostream& out, const std::vector<Token*>& words,
   const std::size_t count = options.everyTree ? selection.trees.size() : 1;
   for (std::size_t i = 0; i < count && i < selection.trees.size(); ++i) {
     writeComments(out, words, place, i, options.everyTree, !selection.complete);
-    writeNotes(out, notes);
+    writeNoteComments(out, notes);
     if (i + 1 == std::min(count, selection.trees.size())) writeLeftOut(out, notes);
     writeBlock(out, words, dependenciesOf(words, *selection.trees[i], options.heads),
                options.udMap.get());

@@ -42,6 +42,11 @@ struct SentenceNotes {
 // "# abandoned at word 3 of 9: ..." when the sentence was abandoned.
 void writeNoteLines(std::ostream& out, const SentenceNotes& notes);
 
+// The notes as "# key = value" comments, for the formats that name each sentence themselves
+// (CoNLL-U, the cohort stream): "# malformed = line 12: ..." for each malformed line, then
+// "# abandoned = at word 3 of 9: ..." when the sentence was abandoned. Nothing without notes.
+void writeNoteComments(std::ostream& out, const SentenceNotes* notes);
+
 // The note lines' texts, without "# " and the line end.
 std::vector<std::string> noteTexts(const SentenceNotes& notes);
 

@@ -53,7 +53,7 @@ std::uint32_t HeadNumbers::numberText(Kind kind, const TagStrings& strings) {
 }
 
 void HeadNumbers::clear() {
-  slots_ = ProbedSlots<Slot>();
+  slots_.clear(0);
   std::vector<Entry>().swap(entries_);
   texts_.clear();
 }

@@ -29,6 +29,8 @@ class HeadNumbers {
   }
   // Forgets every number, for another sentence: its strings may lie where this one's did.
   void clear();
+  // The budget this table asks before it grows (see ProbedSlots::chargeGrowthTo).
+  void chargeGrowthTo(Budget& budget) { slots_.chargeGrowthTo(budget); }
 
  private:
   enum class Kind : std::uint32_t { word, group };

@@ -35,6 +35,11 @@ class StructureIds {
   std::size_t bytesUsed() const { return heads_.bytesHeld() + tuples_.bytesHeld(); }
   // Forgets every number, for another sentence.
   void clear();
+  // The budget the tables ask before they grow.
+  void chargeGrowthTo(Budget& budget) {
+    heads_.chargeGrowthTo(budget);
+    tuples_.chargeGrowthTo(budget);
+  }
 
  private:
   // The first number of a tuple: a word's or a head's text, or none for an ambiguous word.

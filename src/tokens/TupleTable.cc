@@ -72,7 +72,7 @@ const std::uint32_t* TupleTable::addressOf(std::uint32_t number) const {
 }
 
 void TupleTable::clear() {
-  slots_ = ProbedSlots<Slot>();
+  slots_.clear(0);
   count_ = 0;
   tuples_.reset();
   pages_.clear();

@@ -27,6 +27,8 @@ class TupleTable {
   // Forgets every tuple, as if new (but for the first chunk of tuples, which counts once used
   // again): the numbers begin again at 1.
   void clear();
+  // The budget this table asks before it grows (see ProbedSlots::chargeGrowthTo).
+  void chargeGrowthTo(Budget& budget) { slots_.chargeGrowthTo(budget); }
 
  private:
   struct Slot {

@@ -1,9 +1,14 @@
 // What the fuzz targets share: a stream that takes everything and keeps nothing, so that traces
-// and trees are made and formatted in full without filling memory.
+// and trees are made and formatted in full without filling memory, and a fixed grammar read
+// once.
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <streambuf>
+
+#include "api/SentenceParse.h"
 
 namespace synthor::fuzz {
 
@@ -21,5 +26,13 @@ class DiscardStream : public std::ostream {
  private:
   DiscardBuffer buffer_;
 };
+
+// `text`, a grammar that must read without errors; the fuzz run stops when it does not.
+inline std::unique_ptr<Grammar> readFixedGrammar(const char* text) {
+  DiscardStream out, errors;
+  std::unique_ptr<Grammar> read = readGrammar(text, {}, out, errors);
+  if (!read) std::abort();
+  return read;
+}
 
 }  // namespace synthor::fuzz

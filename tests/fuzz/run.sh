@@ -27,8 +27,8 @@ build=$(cd "$1" && pwd) || exit 2
 seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
-((${#targets[@]})) || targets=(grammar_reader_fuzz sentence_reader_fuzz parse_fuzz engines_agree_fuzz
-  tree_reader_fuzz)
+((${#targets[@]})) || targets=(grammar_reader_fuzz sentence_reader_fuzz cohort_stream_fuzz parse_fuzz
+  engines_agree_fuzz tree_reader_fuzz)
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 
 "$here/seed_corpus.sh" "$build/fuzz/corpus" || exit 2

@@ -5,6 +5,7 @@
 #
 #   OUTDIR/grammar_reader_fuzz   every case's grammar file (the last of its arguments)
 #   OUTDIR/sentence_reader_fuzz  every case's standard input
+#   OUTDIR/cohort_stream_fuzz    the standard input of every case with --input=cohort
 #   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
 #                                both; once more with `%%15`, every trace on
 #   OUTDIR/engines_agree_fuzz    grammar, a `%%` line and standard input, as for parse_fuzz
@@ -22,13 +23,16 @@ fi
 out=$1
 cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
 
-mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,parse_fuzz,engines_agree_fuzz,tree_reader_fuzz}
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,cohort_stream_fuzz,parse_fuzz,engines_agree_fuzz,tree_reader_fuzz}
 for dir in "$cases"/*/; do
   name=$(basename -- "$dir")
   grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
   words=$dir/stdin
   [[ -f $grammar ]] && cp -- "$grammar" "$out/grammar_reader_fuzz/$name"
   [[ -f $words ]] && cp -- "$words" "$out/sentence_reader_fuzz/$name"
+  if [[ -f $words ]] && grep -qx -- '--input=cohort' "$dir/args"; then
+    cp -- "$words" "$out/cohort_stream_fuzz/$name"
+  fi
   if [[ -f $grammar && -f $words ]]; then
     { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
     { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"

@@ -23,12 +23,7 @@ const char* const kGrammar =
 
 // Read once and shared by every run, as a grammar is shared by the sentences of a corpus.
 const synthor::Grammar& grammar() {
-  static const std::unique_ptr<synthor::Grammar> kRead = [] {
-    synthor::fuzz::DiscardStream out, errors;
-    std::unique_ptr<synthor::Grammar> read = synthor::readGrammar(kGrammar, {}, out, errors);
-    if (!read) std::abort();
-    return read;
-  }();
+  static const std::unique_ptr<synthor::Grammar> kRead = synthor::fuzz::readFixedGrammar(kGrammar);
   return *kRead;
 }
 

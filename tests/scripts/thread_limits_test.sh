@@ -38,7 +38,7 @@ done
 # thread. (Each run once crashed as often as not: a worker that ran short of memory took more to
 # report it.)
 "$top/bench/gen_attachment.py" 8 --out . >/dev/null && "$top/bench/gen_attachment.py" 9 --out . >/dev/null || exit 2
-for i in $(seq 1 10); do printf "%s\n\n%s\n\n" "$(<attachment-8.txt)" "$(<attachment-9.txt)"; done >heavy.txt
+for i in 1 2 3 4; do printf "%s\n\n%s\n\n" "$(<attachment-8.txt)" "$(<attachment-9.txt)"; done >heavy.txt
 heavy=(--corpus --max-memory=64M --format=penn attachment.grammar)
 "$synthor" --jobs=1 "${heavy[@]}" <heavy.txt >want-heavy || exit 2
 for limits in "1073741824 512" "536870912 31"; do

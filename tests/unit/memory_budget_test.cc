@@ -16,6 +16,7 @@
 #include "api/SentenceParse.h"
 #include "base/Budget.h"
 #include "base/MemoryPool.h"
+#include "base/ProbedSlots.h"
 #include "cli/SentenceSink.h"
 
 namespace synthor {
@@ -85,6 +86,29 @@ TEST(Budget, APoolThatRunsDryAbandonsTheParseAsCrowdedOut) {
   } catch (const BudgetExceeded& exceeded) {
     EXPECT_FALSE(exceeded.crowded);
   }
+}
+
+// A table about to double holds its old slots and its new ones at once: the budget is asked for
+// the new ones before they are taken, and a refusal leaves the table as it was.
+TEST(Budget, ATableAsksBeforeItGrowsAndStaysWholeWhenRefused) {
+  struct Slot {
+    std::uint64_t key = 0;
+  };
+  const auto inUse = [](const Slot& slot) { return slot.key != 0; };
+  const auto home = [](const Slot& slot) { return std::size_t(slot.key); };
+  Budget budget({10000, 0});
+  budget.check(4000);
+  ProbedSlots<Slot> slots;
+  slots.chargeGrowthTo(budget);
+  slots.grow(256, inUse, home);  // 2 KiB besides the 4000 bytes the last check saw: granted
+  for (std::uint64_t key = 1; key < 128; ++key) {
+    slots.find(key, inUse, [](const Slot&) { return false; }).key = key;
+  }
+  budget.check(4000 + slots.bytesHeld());
+  EXPECT_THROW(slots.grow(256, inUse, home), BudgetExceeded) << "6 KiB held, 4 KiB more asked";
+  EXPECT_EQ(slots.size(), 256u);
+  EXPECT_EQ(slots.find(127, inUse, [](const Slot& slot) { return slot.key == 127; }).key, 127u);
+  EXPECT_NO_THROW(budget.checkGrowth(0)) << "a refused growth leaves nothing charged";
 }
 
 // The memory limits of a group and of those above it.

@@ -365,6 +365,26 @@ TEST(PublicApiThreads, CorpusParserKeepsInputOrder) {
   EXPECT_FALSE(parser.take());
 }
 
+// One context kept from sentence to sentence parses each as a parse of its own would.
+TEST(PublicApi, SentenceParserParsesEachSentenceAsAlone) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  sy::SentenceParser parser(grammar, {});
+  std::string longer;
+  for (int i = 0; i < 30; ++i) longer += kSentence;
+  const std::vector<std::string> texts = {kSentence, "", longer, kSentence, longer, kSentence};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    sy::CorpusSentence sentence;
+    sentence.number = i + 1;
+    sentence.text = texts[i];
+    const sy::Parse kept = parser.parse(std::move(sentence));
+    const sy::Parse alone = grammar.parse(texts[i]);
+    EXPECT_EQ(kept.sentenceNumber(), i + 1);
+    EXPECT_TRUE(kept.text(sy::Format::penn) == alone.text(sy::Format::penn));
+    EXPECT_EQ(kept.statistics()[4].value, alone.statistics()[4].value);  // tokens_created
+  }
+}
+
 // Batches come in input order, each as long as asked for or longer, until nothing is in flight.
 TEST(PublicApiThreads, CorpusParserHandsOutBatches) {
   const sy::Grammar grammar = sy::Grammar::compile(kGrammar);

@@ -397,3 +397,39 @@ def test_a_server_gone_is_said_plainly_and_its_return_is_noticed(browser, tmp_pa
     finally:
         if server.process.poll() is None:
             server.stop()
+
+
+@pytest.mark.parametrize("text, caret, marked", [
+    ("X:np = ( >N:ART X:N ) ;\n", 8, [("hl-match", "("), ("hl-match", ")")]),   # after "("
+    ("X:np = ( >N:ART X:N ) ;\n", 20, [("hl-match", "("), ("hl-match", ")")]),  # before ")"
+    ("X:np = ( { [ ] } ;\n", 10, [("hl-match", "{"), ("hl-match", "}")]),
+    ("X:np = ( >N:ART ;\n", 8, [("hl-unmatched", "(")]),
+    ("# a ( in a comment\nX:np = :N ) ;\n", 30, [("hl-unmatched", ")")]),
+    ("X:np = :N ;\n", 3, []),
+])
+def test_the_editor_colours_the_grammar_and_matches_brackets(browser, tmp_path, text, caret,
+                                                            marked):
+    server = start_workbench(tmp_path)
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "1 complete tree" in row_text(d, 0), "first sentence parsed")
+        set_grammar(browser, text)
+        browser.execute_script("const area = document.getElementById('grammar'); area.focus();"
+                               "area.setSelectionRange(arguments[0], arguments[0]);"
+                               "area.dispatchEvent(new Event('select'));", caret)
+        found = browser.execute_script(
+            "return [...document.querySelectorAll('#highlight .hl-match, #highlight .hl-unmatched')]"
+            ".map(e => [e.classList.contains('hl-match') ? 'hl-match' : 'hl-unmatched',"
+            " e.textContent])")
+        assert [tuple(f) for f in found] == marked
+        kinds = browser.execute_script(
+            "return [...document.querySelectorAll('#highlight span')].map(e => e.className.split(' ')[0]"
+            " + ' ' + e.textContent)")
+        assert "hl-label X:np" in kinds and "hl-op ;" in kinds
+        assert ("hl-comment # a ( in a comment" in kinds) is text.startswith("#")
+        # The picture holds the very text of the editor, so the colours stand under its letters.
+        assert browser.execute_script("return document.getElementById('highlight').textContent") \
+            == text + "\n"
+    finally:
+        code, _, _ = server.stop()
+    assert code == 0

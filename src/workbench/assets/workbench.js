@@ -94,6 +94,18 @@ function renderDiagnostics(diagnostics) {
   renderGutter(diagnostics);
 }
 
+// Draws the editor's text in colour, with the bracket at the caret and its partner marked.
+function renderHighlight() {
+  const area = $('grammar'), picture = $('highlight');
+  const text = area.value;
+  const tokens = grammarTokens(text);
+  const caret = area.selectionStart === area.selectionEnd ? area.selectionStart : -1;
+  picture.innerHTML = highlightHtml(text, tokens, caret < 0 ? null
+                                                             : matchingBracket(tokens, text, caret));
+  picture.scrollTop = area.scrollTop;
+  picture.scrollLeft = area.scrollLeft;
+}
+
 function goToLine(line) {
   const area = $('grammar');
   const lines = area.value.split('\n');
@@ -694,6 +706,7 @@ async function reloadGrammar() {
   }
   $('conflict').hidden = true;
   $('grammar').value = data.grammar;
+  renderHighlight();
   state.version = data.version;
   state.savedText = data.grammar;
   $('save-state').textContent = 'reloaded from the file';
@@ -735,7 +748,18 @@ async function start() {
       save();
     }
   });
-  area.addEventListener('scroll', () => { $('gutter').scrollTop = area.scrollTop; });
+  area.addEventListener('scroll', () => {
+    $('gutter').scrollTop = area.scrollTop;
+    $('highlight').scrollTop = area.scrollTop;
+    $('highlight').scrollLeft = area.scrollLeft;
+  });
+  for (const event of ['input', 'keyup', 'click', 'select']) {
+    area.addEventListener(event, renderHighlight);
+  }
+  document.addEventListener('selectionchange', () => {
+    if (document.activeElement === area) renderHighlight();
+  });
+  renderHighlight();
   $('save').addEventListener('click', () => save());
   $('add').addEventListener('click', addSentences);
   $('save-sentences').addEventListener('click', saveSentences);
