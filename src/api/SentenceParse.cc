@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/FailedAttempt.h"
+#include "engine/PackedCount.h"
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
@@ -62,8 +63,9 @@ SentenceParse::SentenceParse(const Grammar& grammar, const ParseOptions& options
       context_(workspace ? workspace->lend(Trace(options.debugLevel, out), errors, options)
                          : *ownContext_),
       readerOptions_(options.reader) {
-  context_.fast = options.engine == Engine::fast ||
+  context_.fast = options.engine == Engine::fast || options.engine == Engine::enumerating ||
                   (options.engine == Engine::automatic && options.debugLevel == 0);
+  packs_ = context_.fast && options.engine != Engine::enumerating && options.debugLevel == 0;
 }
 
 // The graph holds states that point at tokens: it goes before the arena does.
@@ -101,13 +103,14 @@ void SentenceParse::readWith(Reader& reader) {
 }
 
 // A parse that runs out of budget or memory unwinds to here, freeing what it made on the way.
-bool SentenceParse::parse() {
+template <class Work>
+bool SentenceParse::abandonable(Work work) {
   using Reason = Abandonment::Reason;
   Reason reason;
   bool crowded = false;
   context_.budget.start();
   try {
-    graph_ = parseChain(last_, grammar_, context_);
+    work();
     return true;
   } catch (const BudgetExceeded& exceeded) {
     reason = exceeded.kind == BudgetExceeded::Kind::kMemory ? Reason::kMemoryBudget
@@ -119,6 +122,17 @@ bool SentenceParse::parse() {
   abandonment_ =
       Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits, crowded};
   return false;
+}
+
+bool SentenceParse::parse() {
+  return abandonable([this] { graph_ = parseChain(last_, grammar_, context_); });
+}
+
+bool SentenceParse::parseForCount() {
+  if (!packs_ || !grammarCountsPacked(grammar_) || !sentenceCountsPacked(last_)) {
+    return parse();
+  }
+  return abandonable([this] { packedCount_ = countTreesPacked(last_, grammar_, context_); });
 }
 
 TreeSelection SentenceParse::selectTrees() {

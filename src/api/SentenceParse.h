@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/Budget.h"
+#include "base/Natural.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
 #include "engine/ParseContext.h"
@@ -65,6 +66,9 @@ enum class Engine {
   automatic,  // exact when the debug level has any bit set, fast otherwise
   exact,
   fast,
+  // The fast engine building every tree even where only their number is asked for, which the
+  // tests hold the packed count against.
+  enumerating,
 };
 
 struct ParseOptions {
@@ -135,6 +139,13 @@ class SentenceParse {
   // Builds every constituent the rules allow. False when the parse was abandoned: its budget ran
   // out or memory was exhausted. Everything it made is released, and the sentence has no trees.
   bool parse();
+  // The same for a caller that wants only the number of complete trees: where the grammar and
+  // the words allow, the fast engine counts them over packed states (engine/PackedCount.h)
+  // without building each tree, and packedCount() has the number; elsewhere, or with the exact
+  // engine, it is parse(). Either way false when abandoned.
+  bool parseForCount();
+  // The number of complete trees parseForCount() counted packed, if it did.
+  const std::optional<Natural>& packedCount() const { return packedCount_; }
   // Set once parse() has been abandoned.
   const std::optional<Abandonment>& abandonment() const { return abandonment_; }
   // The trees to print: every complete tree, or the two partial trees (made on each call).
@@ -162,7 +173,12 @@ class SentenceParse {
   void readWith(Reader& reader);
 
   ReaderOptions readerOptions_;
+  template <class Work>
+  bool abandonable(Work work);
+
+  bool packs_ = false;  // parseForCount() may count over packed states
   std::unique_ptr<ParseGraph> graph_;
+  std::optional<Natural> packedCount_;
   std::optional<Abandonment> abandonment_;
 };
 

@@ -41,7 +41,8 @@ struct Options {
   BracketLabels evalLabels = BracketLabels::kFunctionForm;  // --eval-labels
   std::shared_ptr<const GoldStandard> gold;                 // read from goldFile by the run
   // The engine for runs without a debug level: SYNTHOR_ENGINE=exact or fast in the environment,
-  // which the tests use to run every case under both. Not an option: both print the same bytes.
+  // which the tests use to run every case under both (or enumerating: the fast engine without
+  // the packed count). Not an option: all print the same bytes.
   Engine engine = Engine::automatic;
 };
 

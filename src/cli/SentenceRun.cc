@@ -41,12 +41,16 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   });
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
   std::size_t printed = 0;
-  if (options.parse && !sentence.parse()) {
+  // A count alone needs no tree built: the statistics count the enumerating engine's work.
+  const bool countOnly = options.countTrees && !options.statistics;
+  if (options.parse && !(countOnly ? sentence.parseForCount() : sentence.parse())) {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
     status = worseStatus(status, kAbandoned);
     notes.abandoned = abandonedNote(*sentence.abandonment());
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
+  } else if (options.parse && sentence.packedCount()) {
+    writePackedCount(out, *sentence.packedCount(), notes);
   } else if (options.parse && (options.printTrees || options.countTrees)) {
     printed =
         writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes)

@@ -78,4 +78,8 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
   return {shown.trees.size(), leftOut};
 }
 
+void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes) {
+  out << (notes.empty() ? trees.decimal() : "0") << "\n";
+}
+
 }  // namespace synthor::cli

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "base/Natural.h"
 #include "cli/Options.h"
 
 namespace synthor::cli {
@@ -24,6 +25,10 @@ struct TreesWritten {
 TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
+
+// A single sentence's --count, where the parse counted its trees without building them: the
+// number, as writeTrees writes it, which may pass 2^64.
+void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes);
 
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
 // formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's

@@ -27,6 +27,7 @@ synthor::Engine engineFromEnvironment() {
   const char* name = std::getenv("SYNTHOR_ENGINE");
   if (name && std::strcmp(name, "exact") == 0) return synthor::Engine::exact;
   if (name && std::strcmp(name, "fast") == 0) return synthor::Engine::fast;
+  if (name && std::strcmp(name, "enumerating") == 0) return synthor::Engine::enumerating;
   return synthor::Engine::automatic;
 }
 

@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 
+#include "engine/Discard.h"
 #include "engine/ParseContext.h"
+#include "engine/PositionPasses.h"
 #include "engine/RuleMatch.h"
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
@@ -17,26 +19,10 @@ namespace synthor {
 
 namespace {
 
-// Passes at one position end once no rule builds anything new. Rules that wrap their own results
-// are caught as they do it; this bound only guards against any other way of never ending.
-constexpr unsigned kMaxPasses = 1000;
 // Bytes of a rendering that count as one step of work for the budget's clock.
 constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
-
-// A rejected state, its constituent and the children made for it: the rule attempt made them
-// for this state alone.
-void discard(SRNode* state, ParseContext& context) {
-  auto* constituent = static_cast<TokenGroup*>(state->token);
-  for (Token* child : constituent->children()) {
-    if (child->madeForParent) context.arena.destroy(child);
-  }
-  const ChildRange children = constituent->children();
-  context.arena.destroy(constituent);
-  context.arena.releaseChildren(children);
-  context.states.release(state);
-}
 
 // The exact engine's renderings, kept by each constituent and its copies once a constituent
 // over it is rendered, lie behind the tokens' own pointers, out of the arena's sight: a
@@ -70,14 +56,7 @@ class Position {
     States& frontier = context.scratch.frontier;
     accepted.assign(1, context.states.make(token, right));
     frontier = accepted;
-    for (unsigned passes = 1; !frontier.empty(); ++passes) {
-      if (passes > kMaxPasses) {
-        warn("the rules still build new constituents after " + std::to_string(kMaxPasses) +
-             " passes; stopped there");
-        break;
-      }
-      runPass(frontier, accepted);
-    }
+    passes.run(frontier, [&] { runPass(frontier, accepted); });
     if (tracing()) context.out() << "there are " << accepted.size() << " states at this point.\n";
     return accepted;
   }
@@ -121,33 +100,17 @@ class Position {
     frontier.swap(nextFrontier);
   }
 
-  // Why the pass rejects a new constituent, or null; the first constituent that wraps its own
-  // tags is reported.
   const char* rejection(const Rule& rule, const SRNode& state, const std::string& text) {
-    const char* reason = context.acceptance.rejection(rule, state, text,
-                                                      context.fast ? &context.structures : nullptr);
-    if (reason == PassAcceptance::kRewraps && !rewrapReported) {
-      warn(rule.toString() +
-           " wraps its own result again and again; the rewrapped "
-           "constituents are left out");
-      rewrapReported = true;
-    }
-    return reason;
+    return passes.rejection(rule, state, text, context.fast ? &context.structures : nullptr);
   }
 
   bool tracing() const { return context.debugging(kDebugRun); }
-
-  void warn(const std::string& message) const {
-    context.out().flush();
-    *context.errors << "synthor: word " << wordNumber << " (" << token->toString()
-                    << "): " << message << "\n";
-  }
 
   Token* const token;
   const unsigned wordNumber;
   const Grammar& grammar;
   ParseContext& context;
-  bool rewrapReported = false;
+  PositionPasses passes{*token, wordNumber, context};
 };
 
 }  // namespace

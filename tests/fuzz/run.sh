@@ -28,7 +28,7 @@ seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
 ((${#targets[@]})) || targets=(grammar_reader_fuzz sentence_reader_fuzz cohort_stream_fuzz parse_fuzz
-  engines_agree_fuzz tree_reader_fuzz)
+  engines_agree_fuzz packed_count_fuzz tree_reader_fuzz)
 here=$(cd "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 
 "$here/seed_corpus.sh" "$build/fuzz/corpus" || exit 2
@@ -67,7 +67,7 @@ for target in "${targets[@]}"; do
   [[ -d $here/regressions/$target ]] && corpora+=("$here/regressions/$target")
   log=$build/fuzz/$target.log
   printf '=== %s for %s s\n' "$target" "$seconds"
-  if [[ $target == parse_fuzz || $target == engines_agree_fuzz ]]; then
+  if [[ $target == parse_fuzz || $target == engines_agree_fuzz || $target == packed_count_fuzz ]]; then
     fuzz_forked
   else
     fuzz_plain
@@ -80,7 +80,7 @@ for target in "${targets[@]}"; do
     cat -- "$log"
     failed+=("$target")
   fi
-  if [[ $target == parse_fuzz || $target == engines_agree_fuzz ]]; then
+  if [[ $target == parse_fuzz || $target == engines_agree_fuzz || $target == packed_count_fuzz ]]; then
     for slow in "$findings"/timeout-* "$findings"/oom-*; do
       [[ -e $slow ]] && printf 'not counted (work outside the budget): %s\n' "$slow"
     done

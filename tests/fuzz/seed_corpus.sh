@@ -9,6 +9,7 @@
 #   OUTDIR/parse_fuzz            grammar, a `%%` line and standard input, of every case that has
 #                                both; once more with `%%15`, every trace on
 #   OUTDIR/engines_agree_fuzz    grammar, a `%%` line and standard input, as for parse_fuzz
+#   OUTDIR/packed_count_fuzz     the same
 #   OUTDIR/tree_reader_fuzz      the gold files of the cases (gold.*), and the standard output
 #                                of every case that writes export, penn or json trees
 #
@@ -23,7 +24,7 @@ fi
 out=$1
 cases=$(cd "$(dirname -- "${BASH_SOURCE[0]}")/../cases" && pwd)
 
-mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,cohort_stream_fuzz,parse_fuzz,engines_agree_fuzz,tree_reader_fuzz}
+mkdir -p "$out"/{grammar_reader_fuzz,sentence_reader_fuzz,cohort_stream_fuzz,parse_fuzz,engines_agree_fuzz,packed_count_fuzz,tree_reader_fuzz}
 for dir in "$cases"/*/; do
   name=$(basename -- "$dir")
   grammar=$dir/$(grep -v '^$' -- "$dir/args" | tail -n 1 || true)
@@ -37,6 +38,7 @@ for dir in "$cases"/*/; do
     { cat -- "$grammar" && printf '\n%%%%\n' && cat -- "$words"; } >"$out/parse_fuzz/$name"
     { cat -- "$grammar" && printf '\n%%%%15\n' && cat -- "$words"; } >"$out/parse_fuzz/$name.traced"
     cp -- "$out/parse_fuzz/$name" "$out/engines_agree_fuzz/$name"
+    cp -- "$out/parse_fuzz/$name" "$out/packed_count_fuzz/$name"
   fi
   for gold in "$dir"gold.*; do
     [[ -f $gold ]] && cp -- "$gold" "$out/tree_reader_fuzz/$name.${gold##*.}"

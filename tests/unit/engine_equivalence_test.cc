@@ -116,6 +116,64 @@ TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
   EXPECT_LT(tooCostly, compared / 10) << "the generator writes too many costly cases";
 }
 
+// The number of complete trees as --count gives it: counted over packed states where that
+// applies (`packed` tells whether it did), else from the trees the engine built. The warnings
+// the parse wrote go to `errors`.
+std::string countWith(Engine engine, const Grammar& grammar, const std::string& words, bool& packed,
+                      std::string& errorText) {
+  std::ostringstream out, errors;
+  ParseOptions options;
+  options.engine = engine;
+  options.budget = BudgetLimits{kFastEngineMemory, 0};
+  SentenceParse sentence(grammar, options, out, errors);
+  sentence.read(words);
+  std::string count;
+  if (!sentence.parseForCount()) {
+    count = "abandoned";
+  } else if (sentence.packedCount()) {
+    count = sentence.packedCount()->decimal();
+  } else {
+    const TreeSelection selection = sentence.selectTrees();
+    count = std::to_string(selection.complete ? selection.trees.size() : 0);
+  }
+  packed = sentence.packedCount().has_value();
+  errorText = errors.str() + out.str();
+  return count;
+}
+
+TEST(EngineEquivalence, PackedCountIsTheNumberOfTreesBuilt) {
+  const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
+  const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
+  unsigned long packedCounts = 0, compared = 0;
+  // Every other grammar is one the packed count applies to.
+  for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
+    Generator generate(static_cast<unsigned>(seed), seed % 2 == 0);
+    const std::string grammarText = generate.grammar();
+    std::ostringstream grammarOut, grammarErrors;
+    std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
+    ASSERT_TRUE(grammar) << grammarText;
+    for (int sentences = 0; sentences < 3; ++sentences) {
+      const std::string words = generate.sentence();
+      bool packed = false, enumerated = false;
+      std::string packedErrors, enumeratedErrors;
+      const std::string built =
+          countWith(Engine::enumerating, *grammar, words, enumerated, enumeratedErrors);
+      if (built == "abandoned") continue;
+      const std::string counted = countWith(Engine::fast, *grammar, words, packed, packedErrors);
+      ASSERT_FALSE(enumerated);
+      ASSERT_EQ(counted, built) << "seed " << seed << (packed ? " (packed)" : "") << "\ngrammar:\n"
+                                << grammarText << "input:\n"
+                                << words;
+      ASSERT_EQ(packedErrors, enumeratedErrors) << "seed " << seed;
+      packedCounts += packed;
+      ++compared;
+    }
+  }
+  std::cout << "compared " << compared << " counts, " << packedCounts << " of them packed\n";
+  // Packing must apply to a good share of the random cases, or the comparison proves little.
+  EXPECT_GT(packedCounts, compared / 3);
+}
+
 // The fast engine does not run an attempt whose first symbols match nothing on the frontier: it
 // adds the counts of that attempt's fixed course. Bodies where the empty match is doubled by
 // options and repetitions, and kept or dropped by alternations, before and after the first

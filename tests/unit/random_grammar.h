@@ -11,7 +11,9 @@ namespace synthor::testing {
 // Writes random grammars and sentences over a small vocabulary, so that rules often match.
 class Generator {
  public:
-  explicit Generator(unsigned seed) : random_(seed) {}
+  // `plain`: no body symbol relabels what it matches, and punctuation only ends a sentence, as the
+  // packed count needs.
+  explicit Generator(unsigned seed, bool plain = false) : random_(seed), plain_(plain) {}
 
   std::string grammar() {
     std::string text;
@@ -22,7 +24,10 @@ class Generator {
 
   std::string sentence() {
     std::string text;
-    for (int i = below(7); i > 0; --i) text += wordLine();
+    for (int i = below(7); i > 0; --i) {
+      const std::string line = wordLine();
+      if (!plain_ || line[0] != '$') text += line;
+    }
     if (chance(2)) text += "$.\n";
     return text;
   }
@@ -80,7 +85,9 @@ class Generator {
     static constexpr const char* kForms[] = {"",   "N",      "V",      "V-",     "np", "x",
                                              "vp", "{N,np}", "x[->Y]", "N[->y]", "ADJ"};
     std::string text = pick(kFunctions);
-    const std::string form = pick(kForms);
+    std::string form = pick(kForms);
+    while (plain_ && text.find('[') != std::string::npos) text = pick(kFunctions);
+    while (plain_ && form.find('[') != std::string::npos) form = pick(kForms);
     if (!form.empty() || text.empty()) text += ":" + (form.empty() ? "N" : form);
     if (chance(5)) text += chance(2) ? "_Y" : "_:y";
     if (chance(8)) text += chance(2) ? ".\"dog\"" : ".'saw'";
@@ -110,6 +117,7 @@ class Generator {
   }
 
   std::mt19937 random_;
+  const bool plain_;
 };
 
 }  // namespace synthor::testing

@@ -1,0 +1,43 @@
+// Fuzz target: the packed count is the number of complete trees the enumerating engine builds.
+//
+// The input is that of parse_fuzz (a grammar, a line `%%`, the words); a debug level after `%%`
+// is read and ignored. Each input is counted twice without a debug level: by the fast engine
+// over packed states where the grammar and the words allow it (elsewhere it falls back, and
+// must agree all the same), and by the fast engine building every tree. The counts and the
+// messages must be the same. A parse that either abandons for its budget is not compared: the
+// enumerating engine may run out where the packed one does not.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "TwoRuns.h"
+#include "api/SentenceParse.h"
+
+namespace {
+
+// The count --count prints and the messages; false when the parse was abandoned.
+bool countWith(synthor::Engine engine, const synthor::Grammar& grammar, std::string_view words,
+               std::string& shown) {
+  synthor::fuzz::FuzzSentence parse(engine, grammar, words);
+  synthor::SentenceParse& sentence = parse.sentence;
+  std::ostringstream& out = parse.out;
+  if (!sentence.parseForCount()) return false;
+  if (sentence.packedCount()) {
+    out << sentence.packedCount()->decimal();
+  } else {
+    const synthor::TreeSelection selection = sentence.selectTrees();
+    out << (selection.complete ? selection.trees.size() : 0);
+  }
+  out << "\nerrors:\n" << parse.errors.str();
+  shown = out.str();
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return synthor::fuzz::runTwice(data, size, synthor::Engine::enumerating, synthor::Engine::fast,
+                                 countWith, "the counts differ");
+}
