@@ -26,6 +26,8 @@
 namespace py = pybind11;
 namespace sy = synthor::api;
 
+void bindTreebank(py::module_& m);  // treebank.cc
+
 namespace {
 
 // Runs `work` without the interpreter's lock. The lock is taken back outside any destructor: a
@@ -1039,6 +1041,7 @@ PYBIND11_MODULE(_synthor, m) {
   bindParse(m);
   bindGrammar(m);
   bindCorpusParser(m);
+  bindTreebank(m);
   m.def(
       "corpus_end",
       [](const py::str& trailingComments, const std::string& format) {

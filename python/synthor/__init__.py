@@ -60,6 +60,18 @@ def _diagnostic_text(found):
     return "%s%s: %s" % (place, found.severity, found.message)
 
 
+class TreeFileError(Error):
+    """A file of trees that cannot be read; ``line`` is where (from 1; 0 for the file)."""
+
+    def __init__(self, message, line):
+        super().__init__(message, line)
+        self.message = message
+        self.line = line
+
+    def __str__(self):
+        return self.message
+
+
 class SentenceAbandoned(Error):
     """A parse given up because its memory or time budget ran out.
 
@@ -83,6 +95,10 @@ from ._synthor import (  # noqa: E402
 from ._synthor import _check  # noqa: E402
 from . import _trees  # noqa: E402,F401  (adds sequences, to_nltk, pickling and pictures)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
+from ._treebank import (  # noqa: E402
+    BracketCounts, Decision, Discriminant, EvaluationSummary, Figures, SentenceScores,
+    evaluate, read_trees)
+from ._synthor import GoldNode, GoldSentence, GoldTree  # noqa: E402
 
 # A word of the sentence: its six strings.
 Word = _collections.namedtuple("Word", "function form function2 form2 word_form base_form")
@@ -250,4 +266,6 @@ __all__ = [
     "corpus_end",
     "default_max_memory",
     "read_corpus",
+    "BracketCounts", "Decision", "Discriminant", "EvaluationSummary", "Figures", "GoldNode",
+    "GoldSentence", "GoldTree", "SentenceScores", "TreeFileError", "evaluate", "read_trees",
 ]

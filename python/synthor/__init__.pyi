@@ -158,12 +158,17 @@ class Parse:
         max_trees: Optional[int] = None, heads: Optional[Sequence[str]] = None
     ) -> str: ...
     def corpus_text(self, format: str = "default", *, heads: Optional[Sequence[str]] = None) -> str: ...
+    # Treebanks (synthor/_treebank.py)
+    def evaluate(self, gold: "GoldSentence", *, labels: Literal["function:form", "form"] = ...) -> "SentenceScores": ...
+    def discriminants(self, decisions: Iterable[tuple] = ()) -> list["Discriminant"]: ...
+    def trees_after(self, decisions: Iterable[tuple]) -> list[int]: ...
+    def record_gold(self, path: Union[str, "PathLike[str]"], tree: int, decisions: Iterable[tuple] = (), *, id: Optional[str] = None) -> None: ...
 
 class Grammar:
     def __init__(self, text: str) -> None: ...
     @classmethod
     def from_file(
-        cls, path: Union[str, "os.PathLike[str]"], *, max_memory: Optional[int] = None  # type: ignore[name-defined]
+        cls, path: Union[str, "PathLike[str]"], *, max_memory: Optional[int] = None  # type: ignore[name-defined]
     ) -> "Grammar": ...
     @property
     def text(self) -> str: ...
@@ -209,3 +214,81 @@ def parse_corpus(
 ) -> Iterator[Parse]: ...
 def corpus_end(trailing_comments: str, format: str = "default") -> str: ...
 def default_max_memory() -> int: ...
+
+# ---- Treebanks
+from os import PathLike
+
+class TreeFileError(Error):
+    message: str
+    line: int
+    def __init__(self, message: str, line: int) -> None: ...
+
+class Decision(NamedTuple):
+    label: str
+    positions: tuple[int, ...]
+    right: bool = True
+
+class Discriminant(NamedTuple):
+    label: str
+    positions: tuple[int, ...]
+    trees: int
+    def right(self) -> Decision: ...
+    def wrong(self) -> Decision: ...
+
+class BracketCounts(NamedTuple):
+    matched: int
+    gold: int
+    test: int
+    crossing: int
+
+class SentenceScores(NamedTuple):
+    trees: int
+    problem: Optional[str]
+    gold_at: Optional[int]
+    first: BracketCounts
+    best: BracketCounts
+    best_tree: int
+
+class Figures(NamedTuple):
+    recall: float
+    precision: float
+    f_measure: float
+    complete_match: float
+    average_crossing: float
+
+class EvaluationSummary(NamedTuple):
+    sentences: int
+    errors: int
+    valid: int
+    first: Figures
+    best: Figures
+    gold_found: float
+    average_trees: float
+
+class GoldNode:
+    function: str
+    form: str
+    function2: str
+    form2: str
+    word_form: str
+    base_form: str
+    kept_tags: str
+    word: bool
+    position: int
+    children: list[int]
+
+class GoldTree:
+    nodes: list[GoldNode]
+    root: GoldNode
+    partial: bool
+
+class GoldSentence:
+    number: int
+    id: str
+    words: list[Word]
+    words_listed: bool
+    trees: list[GoldTree]
+    decisions: list[Decision]
+
+def read_trees(source: Union[str, "PathLike[str]"]) -> list[GoldSentence]: ...
+def evaluate(parses: Iterable[Parse], gold: Union[Sequence[GoldSentence], str, "PathLike[str]"], *, labels: Literal["function:form", "form"] = ...) -> EvaluationSummary: ...

@@ -1,5 +1,7 @@
 // Reading JSON Lines as --format=json writes them: a document a sentence, with its words and
 // its trees as nested objects.
+#include <limits>
+
 #include "treebank/JsonValue.h"
 #include "treebank/SentenceId.h"
 #include "treebank/TreebankFile.h"
@@ -47,7 +49,11 @@ std::size_t numberMember(const JsonDocument& doc, std::size_t at, std::string_vi
   const std::optional<std::size_t> found = doc.member(at, key);
   if (!found || doc.values[*found].kind != JsonValue::Kind::kNumber) return 0;
   const double number = doc.values[*found].number;
-  return number > 0 ? static_cast<std::size_t>(number) : 0;
+  if (!(number > 0)) return 0;  // NaN too
+  // A number past the largest position has no conversion: it stands at the far end.
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+  if (number >= static_cast<double>(kLargest)) return kLargest;
+  return static_cast<std::size_t>(number);
 }
 
 TreebankTree treeOf(const JsonDocument& doc, std::size_t root) {
