@@ -7,6 +7,7 @@
 
 #include "input/CohortLine.h"
 #include "input/WordReadings.h"
+#include "tokens/CohortMark.h"
 #include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
@@ -172,10 +173,16 @@ class CohortReader::Cohort {
   }
 
   // As the line format's "$" line: function and form "punc", "$" and the mark as word form and
-  // base form.
+  // base form; the cohort's readings as read go with it for the stream formats.
   Token* punctuation() {
     const std::string text = markedAsPunctuation() ? wordForm_ : "$" + wordForm_;
-    Token* token = reader_.arena_.make<Token>("punc", "punc", "", "", text, text);
+    std::vector<std::string> readings;
+    for (const RawReading& reading : raw_) {
+      std::string written = "\"" + reading.line.baseForm + "\"";
+      for (const std::string_view tag : reading.line.tags) written.append(" ").append(tag);
+      readings.push_back(std::move(written));
+    }
+    Token* token = reader_.arena_.make<CohortMark>(text, staticTags_, std::move(readings));
     token->setPrevious(previous_);
     return token;
   }

@@ -9,6 +9,7 @@
 #include "output/TreeFormat.h"
 #include "output/TreeShape.h"
 #include "output/WordPositions.h"
+#include "tokens/CohortMark.h"
 #include "tokens/SelectedTrees.h"
 #include "tokens/TaggedReading.h"
 #include "tokens/Token.h"
@@ -71,6 +72,33 @@ struct ParseOfWord {
   const TreePath* path = nullptr;
 };
 
+void writeParse(std::ostream& out, const ParseOfWord* parse) {
+  if (parse) {
+    out << " #" << parse->position << "->" << parse->head;
+    for (const std::string& label : parse->path->labels) out << " " << label;
+  }
+  out << "\n";
+}
+
+// A mark read from a cohort stream is written as read, the parse on each of its readings (the
+// parser chose none of them); a mark of the line format gets a reading with the mark's tag.
+void writeMark(std::ostream& out, const Token& word, const ParseOfWord* parse,
+               const CgOptions& options) {
+  const auto* cohort = dynamic_cast<const CohortMark*>(&word);
+  out << "\"<" << surfaceForm(word) << ">\"";
+  if (cohort && !cohort->cohortTags.empty()) out << " " << cohort->cohortTags;
+  out << "\n";
+  if (!cohort || cohort->readings.empty()) {
+    out << "\t\"" << surfaceForm(word) << "\" " << options.punctuationTag;
+    writeParse(out, parse);
+    return;
+  }
+  for (const std::string& reading : cohort->readings) {
+    out << "\t" << reading;
+    writeParse(out, parse);
+  }
+}
+
 const Token& readingOf(const Token& word, const ParseOfWord* parse) {
   if (!parse) return chosenReading(word, nullptr);
   return chosenReading(word, parse->tree, parse->path->functions);
@@ -79,22 +107,16 @@ const Token& readingOf(const Token& word, const ParseOfWord* parse) {
 void writeCohort(std::ostream& out, const Token& word, const ParseOfWord* parse,
                  const CgOptions& options) {
   if (word.isPunctuation()) {
-    writeCohortLine(out, word, nullptr);
-    out << "\t\"" << surfaceForm(word) << "\" " << options.punctuationTag;
-  } else {
-    const Token& reading = readingOf(word, parse);
-    const TaggedReading* tagged = cohortReading(word, reading);
-    writeCohortLine(out, word, tagged);
-    writeReading(out, reading, tagged);
+    writeMark(out, word, parse, options);
+    return;
   }
-  if (parse) {
-    out << " #" << parse->position << "->" << parse->head;
-    for (const std::string& label : parse->path->labels) out << " " << label;
-  }
-  out << "\n";
-  std::optional<ChildRange> readings = readingsOf(word);
-  if (!readings || word.isPunctuation()) return;
   const Token& chosen = readingOf(word, parse);
+  const TaggedReading* tagged = cohortReading(word, chosen);
+  writeCohortLine(out, word, tagged);
+  writeReading(out, chosen, tagged);
+  writeParse(out, parse);
+  std::optional<ChildRange> readings = readingsOf(word);
+  if (!readings) return;
   for (const Token* other : *readings) {
     if (other == &chosen) continue;
     out << ";";

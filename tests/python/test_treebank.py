@@ -43,6 +43,38 @@ def test_scores_by_hand(ambiguous, tmp_path, labels, first):
         best=synthor.BracketCounts(4, 4, 4, 0), best_tree=1)
 
 
+SPLIT_VERB = """She "she" PERS @SUBJ
+looked "look" V- @P
+the "the" ART @>N
+word "word" N @OBJ
+up "up" V @-P
+$.
+"""
+# A gold tree that puts "word up" together: STA:fcl 0-4 and OBJ:np 3-4.
+WORD_UP = "".join("\t".join(row.split()) + "\n" for row in """#BOS 1
+She she PERS -- SUBJ 501
+looked look V -- P 501
+the the ART -- >N 501
+word word N -- H 500
+up up V -- H 500
+$. $. punc -- -- 0
+#500 -- np -- OBJ 501
+#501 -- fcl -- STA 0
+#EOS 1""".splitlines())
+
+
+# The parse: STA:fcl 0-4, the split verb P:V as words {1, 4}, OBJ:np 2-3. Only the root
+# matches; both P:V {1, 4} and OBJ:np 2-3 share a word with OBJ:np 3-4 without holding it, so
+# two brackets cross (a span 1-4 would hold 3-4 and cross nothing).
+def test_a_split_constituent_scores_as_its_word_positions(tmp_path):
+    split = (EXAMPLES.parent / "tests" / "cases" / "export_format_joins_split_constituents"
+             / "grammar")
+    parse = synthor.Grammar.from_file(split).parse(SPLIT_VERB)
+    assert parse.count == 1
+    [gold] = gold_of(WORD_UP, tmp_path)
+    assert parse.evaluate(gold).first == synthor.BracketCounts(1, 2, 3, 2)
+
+
 def test_a_sentence_without_a_complete_tree_scores_only_gold_brackets(grammar, tmp_path):
     [gold] = gold_of(ATTACHED_TO_VERB, tmp_path)
     # "man" as a subject: no rule builds a clause over it.

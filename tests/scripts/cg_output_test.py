@@ -113,3 +113,32 @@ def test_synthor_reads_its_stream_back_to_the_same_tree(name, options, text):
     first = conllu_rows(synthor(options + ["--format=conllu"], text))
     assert [[row[:9] for row in rows] for rows in again] == \
         [[row[:9] for row in rows] for rows in first]
+
+
+# Cut from apertium-tagger's English, converted by cg-conv -a, and from the Bokmål pair's
+# disambiguation: its marks carry their own tags, which the stream must keep.
+APERTIUM = ('"<It>"\n\t"Prpers" prn subj p3 nt sg\n"<costs>"\n\t"cost" vblex pri p3 sg\n'
+            '"<$>"\n\t"$" mon\n"<5>"\n\t"5" num\n"<,>"\n\t"," cm\n"<(>"\n\t"(" lpar\n'
+            '"<roughly>"\n\t"roughly" adv\n"<)>"\n\t")" rpar\n"<.>" <eos>\n\t"." sent clb\n'
+            '\t"." sent SELECT:12\n')
+APERTIUM_MARKS = ["--input=cohort", "--punctuation-tags=sent,cm,lpar,rpar"]
+
+
+def readings_as_read(stream):
+    """(cohort line, its readings without the parse's tags) for each cohort of a CG stream."""
+    cohorts = []
+    for line in stream.splitlines():
+        if line.startswith('"<'):
+            cohorts.append((line, []))
+        elif line.startswith("\t") and cohorts:
+            tags = [t for t in line.split() if not t.startswith("#") and
+                    not (t.startswith("<") and ":" in t)]
+            cohorts[-1][1].append(tags)
+    return cohorts
+
+
+def test_marks_keep_their_cohort_as_read():
+    stream = synthor(APERTIUM_MARKS + ["--format=cg"], APERTIUM)
+    assert readings_as_read(stream) == readings_as_read(APERTIUM)
+    again = synthor(APERTIUM_MARKS + ["--format=cg"], stream)
+    assert readings_as_read(again) == readings_as_read(APERTIUM)

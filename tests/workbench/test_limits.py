@@ -30,6 +30,7 @@ def raw_request(server, lines, body=b""):
     ([f"X-Small-{i}: {i}" for i in range(20)], 200),
     ([f"X-Many-{i}: {i}" for i in range(120)], 431),
     ([f"X-Long-{i}: {'v' * 1000}" for i in range(40)], 431),  # 40 KB in lines under 8 KB
+    (["Transfer-Encoding: chunked"], 411),  # a body the gate could not measure
 ])
 def test_the_header_block_is_capped_in_lines_and_bytes(workbench, extra, status):
     host = f"Host: 127.0.0.1:{workbench.port}"
