@@ -493,7 +493,8 @@ def compare(new, baseline, run, timeout):
     parts = []
     if a.status != b.status:
         parts.append("status: new %s, baseline %s" % (a.status, b.status))
-    if a.status == "timeout" or b.status == "timeout":
+    stopped = ("timeout", -signal.SIGKILL)  # by the timeout, or by the kernel short of memory
+    if a.status in stopped or b.status in stopped:
         return parts, a.seconds, b.seconds  # what a stopped run wrote depends on when it stopped
     for stream in ("stdout", "stderr"):
         x, y = getattr(a, stream), getattr(b, stream)

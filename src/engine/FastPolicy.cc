@@ -24,7 +24,7 @@ void FastPolicy::matchState(const SRNode& state, MatchTree* tree, const Branch& 
   std::vector<const Token*>& readings = context.scratch.readings;
   readings.clear();
   Ledger::Scale scale(context.ledger, branch.multiplicity);
-  appendMatchingReadings(*state.token, *symbol, readings, context.ledger);
+  appendMatchingReadings(*state.token, *symbol, readings, context.ledger, &context.arena.strings());
   context.ledger.tokensNotMade(readings.size());
   for (const Token* reading : readings) {
     out.push_back(new (context)

@@ -12,14 +12,19 @@
 namespace synthor {
 
 MatchTree::MatchTree(ParseContext& context)
-    : branches(CountingAllocator<Branch>(context.branchBytes)),
-      waiting(CountingAllocator<Branch>(context.branchBytes)),
+    : branches(CountingAllocator<Branch>(context.branchBytes, &context.budget)),
+      waiting(CountingAllocator<Branch>(context.branchBytes, &context.budget)),
       context_(&context) {}
 
 MatchTree::MatchTree(RENode* root, ParseContext& context) : MatchTree(context) { plant(root); }
 
 void MatchTree::plant(RENode* root) {
-  branches.push_back({root, 1});
+  try {
+    branches.push_back({root, 1});
+  } catch (...) {
+    drop({root, 1});  // the root was made for this tree alone
+    throw;
+  }
   if (context_->debugging(kDebugDetail)) context_->out() << "Tree::Tree: " << toString() << "\n";
 }
 
@@ -42,7 +47,21 @@ void MatchTree::beginPass() {
   nextWaiting = 0;
 }
 
-void MatchTree::keep() { branches.push_back(waiting[nextWaiting++]); }
+// Every step of a pass moves its branch only once the room for it is taken: an allocation or a
+// budget that fails leaves the branch waiting, and the tree whole.
+void MatchTree::keep() {
+  branches.push_back(current());
+  ++nextWaiting;
+}
+
+// Grows `buffer` as pushing `more` branches one by one would, but before the first of them.
+void MatchTree::makeRoom(Branches& buffer, std::size_t more) {
+  const std::size_t needed = buffer.size() + more;
+  if (needed <= buffer.capacity()) return;
+  std::size_t capacity = std::max<std::size_t>(buffer.capacity(), 1);
+  while (capacity < needed) capacity *= 2;
+  buffer.reserve(capacity);
+}
 
 void MatchTree::replace(const Symbol* symbol, const std::vector<RENode*>& children) {
   const Branch extended = current();
@@ -50,6 +69,7 @@ void MatchTree::replace(const Symbol* symbol, const std::vector<RENode*>& childr
     context_->out() << toString() << "->addBranch(" << extended.node->toString() << ", "
                     << symbol->toString() << ")\n";
   }
+  makeRoom(branches, children.size());
   for (RENode* child : children) {
     extended.node->addChild();
     branches.push_back({child, extended.multiplicity});
@@ -61,10 +81,11 @@ void MatchTree::replace(const Symbol* symbol, const std::vector<RENode*>& childr
 }
 
 void MatchTree::remove() {
-  const Branch removed = waiting[nextWaiting++];
+  const Branch removed = current();
   if (context_->debugging(kDebugMatch)) {
     context_->out() << "*remove* " << removed.node->toString() << "\n";
   }
+  ++nextWaiting;
   drop(removed);
 }
 
@@ -151,13 +172,21 @@ void MatchTree::mergeInto(MatchTree& parent) {
     auto found = std::lower_bound(index.begin(), index.end(), std::make_pair(node, std::size_t{0}));
     return found == index.end() || found->first != node ? nullptr : &target[found->second];
   };
-  for (const Branch& branch : branches) {
-    if (Branch* slot = slotOf(branch.node)) {
-      slot->multiplicity = saturatingAdd(slot->multiplicity, branch.multiplicity);
-      branch.node->removeCopy();
-    } else {
-      target.push_back(branch);
+  std::size_t moved = 0;
+  try {
+    for (; moved < branches.size(); ++moved) {
+      const Branch& branch = branches[moved];
+      if (Branch* slot = slotOf(branch.node)) {
+        slot->multiplicity = saturatingAdd(slot->multiplicity, branch.multiplicity);
+        branch.node->removeCopy();
+      } else {
+        target.push_back(branch);
+      }
     }
+  } catch (...) {
+    // The parent holds the slots moved so far: this copy keeps only the rest.
+    branches.erase(branches.begin(), branches.begin() + static_cast<std::ptrdiff_t>(moved));
+    throw;
   }
 }
 

@@ -83,6 +83,7 @@ class MatchTree {
   // Gives up `branch`'s slot and frees every node its death leaves unheld.
   void drop(const Branch& branch);
   void mergeInto(MatchTree& parent);
+  static void makeRoom(Branches& buffer, std::size_t more);
 
   Branches branches;
   // During a pass: the branches as they were, from `nextWaiting` on not yet visited.
