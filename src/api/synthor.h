@@ -488,7 +488,7 @@ struct SentenceScores {
   // Why it has no gold tree to score against ("the gold tree's word ... is not where ..."); empty
   // when it has one.
   std::string problem;
-  bool goldPartial = false;  // the gold record is a partial tree: no gold tree, not scored
+  bool goldPartial = false;           // the gold record is a partial tree: no gold tree, not scored
   std::optional<std::size_t> goldAt;  // the first complete tree with the gold's brackets, from 0
   BracketCounts first;                // the first complete tree's
   BracketCounts best;                 // the best complete tree's (highest F-measure)

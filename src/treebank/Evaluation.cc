@@ -279,7 +279,8 @@ void writeEvaluationJson(std::ostream& out, const SentenceEvaluation& e) {
 
 void writeEvaluationSummaryJson(std::ostream& out, const EvaluationSummary& summary) {
   out << "{\"summary\":{\"sentences\":" << summary.sentences << ",\"errors\":" << summary.errors
-      << ",\"skipped\":" << summary.skipped << ",\"valid\":" << summary.first.sentences << ",\"first\":";
+      << ",\"skipped\":" << summary.skipped << ",\"valid\":" << summary.first.sentences
+      << ",\"first\":";
   writeSumsJson(out, summary.first);
   out << ",\"best\":";
   writeSumsJson(out, summary.best);
