@@ -269,5 +269,50 @@ TEST(MatchTreePool, GivenBackTreesKeepTheirBuffersForTheNextCopies) {
   EXPECT_EQ(w.context.nodesFreed, w.context.nodesCreated);
 }
 
+// A pass over every branch, keeping each.
+void keepAll(MatchTree& tree) {
+  tree.beginPass();
+  while (tree.passing()) tree.keep();
+  tree.endPass();
+}
+
+// A budget that refuses a branch buffer's growth in the middle of a step leaves the trees whole:
+// a pass reads as its branches in order, a merge leaves each slot in one tree only, and
+// releasing them frees every node once.
+TEST(MatchTree, ARefusedGrowthLeavesTheTreesWholeAndEveryNodeFreedOnce) {
+  {
+    ThreeBranches t;  // the first pass left room for one branch in the buffer written next
+    t.w.context.budget.limits.maxBytes = 1;
+    t.tree.beginPass();
+    t.tree.keep();
+    EXPECT_THROW(t.tree.keep(), BudgetExceeded);
+    EXPECT_EQ(t.tree.size(), 3u);
+    EXPECT_EQ(t.tree.current().node, t.p);
+    t.tree.release();
+    EXPECT_EQ(t.w.context.nodesFreed, t.w.context.nodesCreated);
+  }
+  {
+    ThreeBranches t;
+    keepAll(t.tree);  // both buffers now have room for four branches
+    MatchTree copy(t.w.context);
+    copy.copy(t.tree);
+    std::vector<RENode*> extensions{t.w.node(t.b), t.w.node(t.b), t.w.node(t.b)};
+    copy.beginPass();
+    copy.keep();
+    copy.keep();
+    copy.replace(t.symbol, extensions);
+    copy.endPass();
+    // The merge adds A's and P's slots, appends two extensions and is refused the third.
+    t.w.context.budget.limits.maxBytes = 1;
+    EXPECT_THROW(copy.commitInto(t.tree, true), BudgetExceeded);
+    EXPECT_EQ(nodes(t.tree), (std::vector<RENode*>{t.a, t.p, extensions[0], extensions[1]}));
+    EXPECT_EQ(multiplicities(t.tree), (std::vector<std::uint64_t>{2, 2, 1, 1}));
+    EXPECT_EQ(nodes(copy), (std::vector<RENode*>{extensions[2]}));
+    copy.release();
+    t.tree.release();
+    EXPECT_EQ(t.w.context.nodesFreed, t.w.context.nodesCreated);
+  }
+}
+
 }  // namespace
 }  // namespace synthor::testing
