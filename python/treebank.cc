@@ -94,13 +94,13 @@ py::tuple scoresTuple(const sy::SentenceScores& scores) {
   py::object goldAt = scores.goldAt ? py::cast(*scores.goldAt) : py::none();
   py::object problem = scores.problem.empty() ? py::object(py::none()) : text(scores.problem);
   return py::make_tuple(scores.trees, problem, goldAt, countsTuple(scores.first),
-                        countsTuple(scores.best), scores.bestTree);
+                        countsTuple(scores.best), scores.bestTree, scores.goldPartial);
 }
 
 py::tuple summaryTuple(const sy::EvaluationSummary& summary) {
   return py::make_tuple(summary.sentences, summary.errors, summary.valid,
                         figuresTuple(summary.first), figuresTuple(summary.best), summary.goldFound,
-                        summary.averageTrees);
+                        summary.averageTrees, summary.skipped);
 }
 
 void bindGoldClasses(py::module_& m) {

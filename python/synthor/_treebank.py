@@ -19,17 +19,20 @@ BracketCounts = collections.namedtuple("BracketCounts", "matched gold test cross
 # A sentence's complete trees against its gold tree. ``problem`` says why it has none that fits
 # (None when it has one); ``gold_at`` is the first complete tree equal to the gold tree (an
 # index into parse.trees, or None); ``first`` and ``best`` are the BracketCounts of the first
-# complete tree and of the one with the highest F-measure, ``best_tree``.
+# complete tree and of the one with the highest F-measure, ``best_tree``. ``gold_partial`` says
+# that the gold record is a partial tree, which is no gold tree: the parse is not scored.
 SentenceScores = collections.namedtuple("SentenceScores",
-                                        "trees problem gold_at first best best_tree")
+                                        "trees problem gold_at first best best_tree gold_partial")
+SentenceScores.__new__.__defaults__ = (False,)
 # evalb's figures for one choice of tree: percentages, and crossing brackets per sentence.
 Figures = collections.namedtuple("Figures",
                                  "recall precision f_measure complete_match average_crossing")
 # A corpus against its gold file, as synthor --corpus --gold sums it up: ``errors`` sentences
 # without a gold tree that fits are left out of the figures of the ``valid`` ones;
-# ``gold_found`` is a percentage, ``average_trees`` complete trees per sentence.
+# ``gold_found`` is a percentage, ``average_trees`` complete trees per sentence; the ``skipped``
+# sentences, whose gold record is a partial tree, are left out too, as no misfit.
 EvaluationSummary = collections.namedtuple(
-    "EvaluationSummary", "sentences errors valid first best gold_found average_trees")
+    "EvaluationSummary", "sentences errors valid first best gold_found average_trees skipped")
 
 
 class Discriminant(_DiscriminantBase):
@@ -62,9 +65,10 @@ def evaluate_one(self, gold, *, labels="function:form"):
     """This parse's complete trees scored against ``gold`` (a GoldSentence), as
     --gold scores a sentence: a SentenceScores. ``labels="form"`` compares the forms alone
     (--eval-labels=form)."""
-    trees, problem, gold_at, first, best, best_tree = _synthor._evaluate(self, gold, labels)
+    trees, problem, gold_at, first, best, best_tree, partial = _synthor._evaluate(
+        self, gold, labels)
     return SentenceScores(trees, problem, gold_at, BracketCounts(*first), BracketCounts(*best),
-                          best_tree)
+                          best_tree, partial)
 
 
 def discriminants(self, decisions=()):
@@ -104,10 +108,10 @@ def evaluate(parses, gold, *, labels="function:form"):
     EvaluationSummary."""
     if not isinstance(gold, (list, tuple)):
         gold = read_trees(gold)
-    sentences, errors, valid, first, best, found, trees = _synthor._evaluate_corpus(
+    sentences, errors, valid, first, best, found, trees, skipped = _synthor._evaluate_corpus(
         list(parses), list(gold), labels)
     return EvaluationSummary(sentences, errors, valid, Figures(*first), Figures(*best), found,
-                             trees)
+                             trees, skipped)
 
 
 def _gold_node_attribute(index):

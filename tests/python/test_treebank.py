@@ -150,6 +150,10 @@ def test_first_trees_written_by_the_program_read_back(run, grammar_path, corpus_
             scores = parse.evaluate(sentence)
             assert scores.gold_at == 0
             assert scores.first.matched == scores.first.gold == scores.first.test > 0
+        else:
+            # A partial tree read back is no gold tree: nothing is scored, and it is no misfit.
+            scores = parse.evaluate(sentence)
+            assert (scores.gold_partial, scores.problem, scores.first.gold) == (True, None, 0)
 
 
 def test_discriminants_of_the_ambiguous_sentence(ambiguous):
@@ -237,8 +241,8 @@ def test_corpus_summary_is_the_programs(run, grammar_path, grammar, corpus_parse
         return [found[key] for key in
                 ("recall", "precision", "fmeasure", "completeMatch", "averageCrossing")]
 
-    assert (summary.sentences, summary.errors, summary.valid) == (
-        expected["sentences"], expected["errors"], expected["valid"])
+    assert (summary.sentences, summary.errors, summary.skipped, summary.valid) == (
+        expected["sentences"], expected["errors"], expected["skipped"], expected["valid"])
     assert [round(x, 2) for x in summary.first] == figures(expected["first"])
     assert [round(x, 2) for x in summary.best] == figures(expected["best"])
     assert round(summary.gold_found, 2) == expected["goldFound"]
