@@ -163,6 +163,7 @@ SentenceScores publicScores(const SentenceEvaluation& e) {
   SentenceScores scores;
   scores.trees = e.trees;
   scores.problem = e.problem;
+  scores.goldPartial = e.goldPartial;
   scores.goldAt = e.goldAt;
   scores.first = {e.first.matched, e.first.gold, e.first.test, e.first.crossing};
   scores.best = {e.best.matched, e.best.gold, e.best.test, e.best.crossing};
@@ -249,6 +250,7 @@ EvaluationSummary evaluate(const std::vector<Parse>& parses, const std::vector<G
   EvaluationSummary result;
   result.sentences = summary.sentences;
   result.errors = summary.errors;
+  result.skipped = summary.skipped;
   result.valid = summary.first.sentences;
   result.first = figuresOf(summary.first);
   result.best = figuresOf(summary.best);

@@ -488,6 +488,7 @@ struct SentenceScores {
   // Why it has no gold tree to score against ("the gold tree's word ... is not where ..."); empty
   // when it has one.
   std::string problem;
+  bool goldPartial = false;           // the gold record is a partial tree: no gold tree, not scored
   std::optional<std::size_t> goldAt;  // the first complete tree with the gold's brackets, from 0
   BracketCounts first;                // the first complete tree's
   BracketCounts best;                 // the best complete tree's (highest F-measure)
@@ -505,7 +506,8 @@ struct Figures {
 
 struct EvaluationSummary {
   std::size_t sentences = 0;
-  std::size_t errors = 0;  // without a gold tree that fits; left out of the figures
+  std::size_t errors = 0;   // without a gold tree that fits; left out of the figures
+  std::size_t skipped = 0;  // whose gold record is a partial tree; left out of the figures
   std::size_t valid = 0;
   Figures first;
   Figures best;

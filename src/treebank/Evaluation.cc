@@ -91,6 +91,10 @@ void evaluateAgainst(SentenceEvaluation& evaluation, const TreebankSentence& fro
     evaluation.problem = "the gold sentence has no tree";
     return;
   }
+  if (from.trees.front().partial) {
+    evaluation.goldPartial = true;
+    return;
+  }
   TreebankTree gold = from.trees.front();
   evaluation.problem = placeGoldWords(gold, from, words);
   if (evaluation.problem.empty()) scoreTrees(evaluation, gold, tests, labels);
@@ -135,6 +139,10 @@ void EvaluationSummary::add(const SentenceEvaluation& evaluation) {
     ++errors;
     return;
   }
+  if (evaluation.goldPartial) {
+    ++skipped;
+    return;
+  }
   first.add(evaluation.first);
   best.add(evaluation.best);
   if (evaluation.goldAt) ++goldFound;
@@ -176,6 +184,7 @@ void writeSums(std::ostream& out, const ScoreSums& sums) {
 
 std::string goldAtText(const SentenceEvaluation& evaluation) {
   if (!evaluation.problem.empty()) return "none";
+  if (evaluation.goldPartial) return "partial";
   return evaluation.goldAt ? "A" + std::to_string(*evaluation.goldAt + 1) : "-";
 }
 
@@ -201,6 +210,7 @@ void writeEvaluationSummary(std::ostream& out, const EvaluationSummary& summary)
       << "\n-- First complete tree --\n";
   writeFigure(out, "Number of sentence", std::to_string(summary.sentences));
   writeFigure(out, "Number of Error sentence", std::to_string(summary.errors));
+  writeFigure(out, "Number of Skip sentence", std::to_string(summary.skipped));
   writeFigure(out, "Number of Valid sentence", std::to_string(summary.first.sentences));
   writeSums(out, summary.first);
   out << "\n-- Best tree of each sentence (oracle) --\n";
@@ -247,7 +257,8 @@ void writeSumsJson(std::ostream& out, const ScoreSums& sums) {
 void writeEvaluationJson(std::ostream& out, const SentenceEvaluation& e) {
   out << "{\"sentence\":" << e.sentence << ",\"id\":" << jsonText(e.id) << ",\"words\":" << e.words
       << ",\"trees\":" << e.trees
-      << ",\"problem\":" << (e.problem.empty() ? "null" : jsonText(e.problem)) << ",\"goldAt\":";
+      << ",\"problem\":" << (e.problem.empty() ? "null" : jsonText(e.problem))
+      << ",\"goldPartial\":" << (e.goldPartial ? "true" : "false") << ",\"goldAt\":";
   if (e.goldAt) {
     out << *e.goldAt + 1;
   } else {
@@ -258,7 +269,7 @@ void writeEvaluationJson(std::ostream& out, const SentenceEvaluation& e) {
   out << "},\"best\":";
   writeCountsJson(out, e.best);
   out << ",\"tree\":";
-  if (e.trees > 0 && e.problem.empty()) {
+  if (e.trees > 0 && e.problem.empty() && !e.goldPartial) {
     out << e.bestTree + 1;
   } else {
     out << "null";
@@ -268,7 +279,8 @@ void writeEvaluationJson(std::ostream& out, const SentenceEvaluation& e) {
 
 void writeEvaluationSummaryJson(std::ostream& out, const EvaluationSummary& summary) {
   out << "{\"summary\":{\"sentences\":" << summary.sentences << ",\"errors\":" << summary.errors
-      << ",\"valid\":" << summary.first.sentences << ",\"first\":";
+      << ",\"skipped\":" << summary.skipped << ",\"valid\":" << summary.first.sentences
+      << ",\"first\":";
   writeSumsJson(out, summary.first);
   out << ",\"best\":";
   writeSumsJson(out, summary.best);

@@ -23,6 +23,9 @@ struct SentenceEvaluation {
   // Why the sentence has no gold tree to be scored against ("no gold tree with sent_id a12");
   // empty when it has one. Such a sentence is left out of the sums.
   std::string problem;
+  // The gold record is a partial tree, as this parser writes for a sentence it cannot parse
+  // whole: the sentence has no gold tree, yet its gold file fits. Left out of the sums.
+  bool goldPartial = false;
   std::optional<std::size_t> goldAt;  // the first complete tree equal to the gold's, from 0
   BracketCounts first;                // the first complete tree's, or the gold's alone
   BracketCounts best;                 // the complete tree with the highest F-measure
@@ -46,7 +49,8 @@ const TreebankSentence* goldSentenceFor(const TreebankFile& file,
                                         std::string& problem);
 
 // Scores `tests`, a sentence's complete trees, against the gold tree of `from`, once its words
-// are placed among `words`; sets the problem when they do not fit.
+// are placed among `words`; sets the problem when they do not fit. A partial gold tree is no gold
+// tree: the sentence is marked goldPartial and not scored.
 void evaluateAgainst(SentenceEvaluation& evaluation, const TreebankSentence& from,
                      const std::vector<TreebankNode>& words, const std::vector<TreebankTree>& tests,
                      BracketLabels labels);
@@ -71,7 +75,8 @@ struct ScoreSums {
 
 struct EvaluationSummary {
   std::size_t sentences = 0;
-  std::size_t errors = 0;  // sentences without a gold tree that fits
+  std::size_t errors = 0;   // sentences without a gold tree that fits
+  std::size_t skipped = 0;  // sentences whose gold record is a partial tree
   ScoreSums first;
   ScoreSums best;
   std::size_t goldFound = 0;

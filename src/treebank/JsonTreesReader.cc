@@ -120,8 +120,13 @@ TreebankFile readJsonTrees(std::string_view text) {
         sentence.words.back().position = sentence.words.size() - 1;
       }
     }
+    // A record that says it is not complete holds partial trees, whatever its roots are called.
+    const std::optional<std::size_t> complete = doc.member(0, "complete");
+    const bool partial = complete && doc.values[*complete].kind == JsonValue::Kind::kBool &&
+                         !doc.values[*complete].boolean;
     for (std::size_t tree : doc.values[*trees].items) {
       sentence.trees.push_back(joinSplitConstituents(treeOf(doc, tree)));
+      if (partial) sentence.trees.back().partial = true;
     }
     file.sentences.push_back(std::move(sentence));
     return true;

@@ -214,13 +214,13 @@ def test_recording_a_partial_parse_or_without_an_id_raises(grammar, corpus_parse
         unnamed.record_gold(tmp_path / "gold.export", 0)
 
 
-# A grammar without its prepositional-phrase rules builds other trees, so the scores are not
-# all 100; the library's summary must be the program's, figure for figure.
+# A grammar without the noun phrase's trailing prepositional phrase builds other trees, so the
+# scores are not all 100; the library's summary must be the program's, figure for figure.
 @pytest.mark.parametrize("labels", ["function:form", "form"])
 def test_corpus_summary_is_the_programs(run, grammar_path, grammar, corpus_parses, tmp_path,
                                         labels):
     text = grammar_path.read_text()
-    reduced = "\n".join(line for line in text.splitlines() if not line.startswith("X:pp"))
+    reduced = text.replace(" N<:pp* ;", " ;")
     assert reduced != text
     reduced_path = tmp_path / "reduced.grammar"
     reduced_path.write_text(reduced + "\n")

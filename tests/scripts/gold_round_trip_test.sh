@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first trees of a corpus, written as export, penn or JSON and read back with --gold, score
-# 100.00 on every line of the summary; with a rule taken out of the grammar, the first tree's
+# 100.00 on every line of the summary, a sentence with partial trees only left out as one without
+# a gold tree; with a rule taken out of the grammar, the first tree's
 # figures are what an independent count of labelled brackets (gold_brackets.py, with NLTK)
 # gives.
 #
@@ -29,19 +30,42 @@ printf '\nSTA:fcl = SUBJ:{np,PERS} P:V- OBJ:{np,N} -P:V ;\n' >>"$grammar"
   printf 'slept "sleep" V @FMV @#FS-STA\n$.\n'
 } >"$work/corpus.txt"
 
+# Scores 100.00 everywhere when the first trees of CORPUS under GRAMMAR are read back as gold.
+round_trip() {
+  local name=$1 grammar=$2 corpus=$3 format status figures crossing
+  for format in export penn json; do
+    "$program" --corpus --format="$format" "$grammar" <"$corpus" >"$work/gold.$format"
+    "$program" --corpus --gold="$work/gold.$format" "$grammar" <"$corpus" >"$work/report"
+    status=$?
+    figures=$(grep -E '^(Bracketing|Complete match|Gold tree found)' "$work/report")
+    crossing=$(grep -E '^Average crossing' "$work/report")
+    if [[ $status -ne 0 || $(grep -c . <<<"$figures") -ne 9 ]] ||
+      grep -qv '= 100.00$' <<<"$figures" || grep -qv '=   0.00$' <<<"$crossing"; then
+      echo "FAIL: $name: $format gold read back does not score 100.00 everywhere (status $status):"
+      cat "$work/report"
+      failed=1
+    fi
+  done
+}
+
+# The example corpus has a sentence with partial trees only: its partial gold record is no gold
+# tree, said so on its line and left out, and the run still ends with status 0.
+round_trip examples "$source_dir/examples/english.grammar" "$source_dir/examples/corpus.txt"
 for format in export penn json; do
-  "$program" --corpus --format="$format" "$grammar" <"$work/corpus.txt" >"$work/gold.$format"
-  "$program" --corpus --gold="$work/gold.$format" "$grammar" <"$work/corpus.txt" >"$work/report"
-  status=$?
-  figures=$(grep -E '^(Bracketing|Complete match|Gold tree found)' "$work/report")
-  crossing=$(grep -E '^Average crossing' "$work/report")
-  if [[ $status -ne 0 || $(grep -c . <<<"$figures") -ne 9 ]] ||
-    grep -qv '= 100.00$' <<<"$figures" || grep -qv '=   0.00$' <<<"$crossing"; then
-    echo "FAIL: $format gold read back does not score 100.00 everywhere (status $status):"
-    cat "$work/report"
+  "$program" --corpus --format="$format" "$source_dir/examples/english.grammar" \
+    <"$source_dir/examples/corpus.txt" >"$work/partial.$format"
+  "$program" --corpus --gold="$work/partial.$format" "$source_dir/examples/english.grammar" \
+    <"$source_dir/examples/corpus.txt" >"$work/partial.report"
+  if ! grep -qE '^ +4 +9 +0 +partial +0 +0 +0 ' "$work/partial.report" ||
+    ! grep -qE '^Number of Skip sentence += +1$' "$work/partial.report" ||
+    ! grep -qE '^Number of Valid sentence += +3$' "$work/partial.report"; then
+    echo "FAIL: $format: the partial gold record is not reported and left out:"
+    cat "$work/partial.report"
     failed=1
   fi
 done
+# Last, so that gold.penn is this corpus's for the independent count below.
+round_trip split "$grammar" "$work/corpus.txt"
 
 python=
 for candidate in /usr/bin/python3 python3; do
