@@ -43,7 +43,14 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   std::size_t printed = 0;
   // A count alone needs no tree built: the statistics count the enumerating engine's work.
   const bool countOnly = options.countTrees && !options.statistics;
-  if (options.parse && !(countOnly ? sentence.parseForCount() : sentence.parse())) {
+  // The first few trees need not all be built either.
+  const bool firstOnly =
+      options.maxTrees && options.printTrees && !options.countTrees && !options.statistics;
+  const auto parse = [&] {
+    if (countOnly) return sentence.parseForCount();
+    return firstOnly ? sentence.parseForTrees(*options.maxTrees) : sentence.parse();
+  };
+  if (options.parse && !parse()) {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
     status = worseStatus(status, kAbandoned);
@@ -51,6 +58,10 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
   } else if (options.parse && sentence.packedCount()) {
     writePackedCount(out, *sentence.packedCount(), notes);
+  } else if (options.parse && sentence.packedTrees()) {
+    const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
+    printed =
+        writeUnpackedTrees(out, errors, options, sentence.words(), trees.first, trees.total, notes);
   } else if (options.parse && (options.printTrees || options.countTrees)) {
     printed =
         writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes)

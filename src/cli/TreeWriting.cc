@@ -1,5 +1,7 @@
 #include "cli/TreeWriting.h"
 
+#include <string>
+
 #include "output/Json.h"
 #include "output/TreeOutput.h"
 #include "tokens/SelectedTrees.h"
@@ -17,6 +19,18 @@ namespace {
 // A corpus's JSON Lines stay records with --count: the number is named, with the sentence.
 bool countsAsRecord(const Options& options, const CorpusPlace* place) {
   return place && options.treeOutput.format == TreeFormat::kJson;
+}
+
+// The line that counts the complete trees beyond --max-trees, after a single sentence's trees:
+// on the error stream where a comment would spoil the document.
+void writeLeftOut(std::ostream& out, std::ostream& errors, const Options& options,
+                  const std::string& leftOut) {
+  if (writesDocuments(options.treeOutput.format)) {
+    out.flush();
+    errors << "synthor: " << leftOutNote(leftOut, *options.maxTrees) << "\n";
+  } else {
+    out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
+  }
 }
 
 }  // namespace
@@ -69,13 +83,20 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
     return {shown.trees.size(), leftOut};
   }
   writeSentenceTrees(out, output, words, shown, place, notes);
-  if (leftOut > 0 && document) {
-    out.flush();
-    errors << "synthor: " << leftOutNote(leftOut, *options.maxTrees) << "\n";
-  } else if (leftOut > 0) {
-    out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
-  }
+  if (leftOut > 0) writeLeftOut(out, errors, options, std::to_string(leftOut));
   return {shown.trees.size(), leftOut};
+}
+
+std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                               const std::vector<Token*>& words, const TreeSelection& first,
+                               const Natural& total, const SentenceNotes& notes) {
+  TreeOutput output = options.treeOutput;
+  output.conllu.everyTree = true;
+  writeSentenceTrees(out, output, words, first, nullptr, &notes);
+  Natural leftOut = total;
+  leftOut -= Natural(first.trees.size());
+  if (!leftOut.isZero()) writeLeftOut(out, errors, options, leftOut.decimal());
+  return first.trees.size();
 }
 
 void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes) {

@@ -30,6 +30,12 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
 // number, as writeTrees writes it, which may pass 2^64.
 void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes);
 
+// A single sentence's first trees, where the parse unpacked them from packed states: written as
+// writeTrees writes the first --max-trees of `total` complete trees, which may pass 2^64.
+std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                               const std::vector<Token*>& words, const TreeSelection& first,
+                               const Natural& total, const SentenceNotes& notes);
+
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
 // formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's
 // JSON Lines; nothing in the others.

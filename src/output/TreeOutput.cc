@@ -14,7 +14,11 @@ TreeSelection firstTrees(const TreeSelection& selection, std::size_t maxTrees,
 }
 
 std::string leftOutNote(std::size_t leftOut, std::size_t maxTrees) {
-  return std::to_string(leftOut) + " more complete " + (leftOut == 1 ? "tree" : "trees") +
+  return leftOutNote(std::to_string(leftOut), maxTrees);
+}
+
+std::string leftOutNote(const std::string& leftOut, std::size_t maxTrees) {
+  return leftOut + " more complete " + (leftOut == "1" ? "tree" : "trees") +
          " not printed (--max-trees=" + std::to_string(maxTrees) + ")";
 }
 

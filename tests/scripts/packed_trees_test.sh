@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The first trees unpacked from packed states against the trees the enumerating engine builds.
+#  1. Every end-to-end case's grammar and words with --max-trees=N for N = 1, 2, 3 and 10 in the
+#     tree line format, and N = 2 in every other format: the same standard output, standard
+#     error and status as SYNTHOR_ENGINE=enumerating. Cases that unpacking does not apply to fall
+#     back and must agree as well.
+#  2. Prepositional-phrase attachment with K = 0 ... 9 phrases (up to 16,796 trees), the same way
+#     for more N, where the order of the trees of one packed state matters most.
+#  3. Where the enumerating engine cannot go: K = 16 and K = 40 print their first trees and the
+#     exact number of the others, past 2^64 for K = 40.
+#  4. Unpacking counts in the budget: K = 16 in 600 KiB is abandoned with the usual message.
+#
+#   packed_trees_test.sh SYNTHOR CASES_DIR BENCH_DIR
+set -uo pipefail
+
+program=$(realpath -- "$1") || exit 2
+cases=$(cd -- "$2" && pwd) || exit 2
+bench=$(cd -- "$3" && pwd) || exit 2
+work=$(mktemp -d "${TMPDIR:-/tmp}/synthor-unpacked.XXXXXX") || exit 2
+trap 'rm -rf -- "$work"' EXIT
+failed=0
+
+run() {  # ENGINE DIR GRAMMAR INPUT OUT ARGS...: everything the run printed, in OUT.*
+  local engine=$1 dir=$2 grammar=$3 input=$4 out=$5
+  shift 5
+  (cd "$dir" && SYNTHOR_ENGINE=$engine timeout 60 "$program" "$@" --max-memory=1G "$grammar" \
+    <"$input" >"$out.stdout" 2>"$out.stderr"; echo "status $?" >"$out.status")
+}
+
+compare() {  # NAME DIR GRAMMAR INPUT ARGS...: packed and enumerating runs print the same bytes
+  local name=$1 dir=$2 grammar=$3 input=$4
+  shift 4
+  run automatic "$dir" "$grammar" "$input" "$work/packed" "$@"
+  run enumerating "$dir" "$grammar" "$input" "$work/enumerated" "$@"
+  for stream in stdout stderr status; do
+    if ! cmp -s "$work/packed.$stream" "$work/enumerated.$stream"; then
+      echo "$name $*: the unpacked trees' $stream differs from the enumerating engine's:"
+      diff -u "$work/enumerated.$stream" "$work/packed.$stream" | head -20
+      failed=1
+    fi
+  done
+}
+
+compared=0
+for dir in "$cases"/*/; do
+  [[ -f $dir/grammar ]] || continue
+  name=$(basename -- "$dir")
+  input=/dev/null
+  [[ -f $dir/stdin ]] && input=$dir/stdin
+  for n in 1 2 3 10; do compare "$name" "$dir" grammar "$input" --max-trees=$n; done
+  for format in penn json svg text conllu export cg; do
+    compare "$name" "$dir" grammar "$input" --max-trees=2 --format=$format
+  done
+  compared=$((compared + 1))
+done
+if ((compared == 0)); then
+  echo "no case with a grammar under $cases"
+  failed=1
+fi
+
+for k in $(seq 0 9); do
+  python3 "$bench/gen_attachment.py" "$k" --out "$work" >/dev/null || exit 2
+  for n in 1 2 3 4 5 10 41 100; do
+    compare "attachment K=$k" "$work" attachment.grammar "$work/attachment-$k.txt" --max-trees=$n
+  done
+  compare "attachment K=$k" "$work" attachment.grammar "$work/attachment-$k.txt" \
+    --max-trees=7 --format=json
+done
+
+catalan() { python3 -c "import math; n = $1 + 1; print(math.comb(2 * n, n) // (n + 1))"; }
+for k in 16 40; do
+  python3 "$bench/gen_attachment.py" "$k" --out "$work" >/dev/null || exit 2
+  "$program" --max-trees=3 "$work/attachment.grammar" <"$work/attachment-$k.txt" \
+    >"$work/big.stdout" 2>"$work/big.stderr"
+  status=$?
+  expected="# $(($(catalan "$k") - 3)) more complete trees not printed (--max-trees=3)"
+  ((k == 40)) && expected="# 10113918591637898134017 more complete trees not printed (--max-trees=3)"
+  trees=$(grep -c '^A' "$work/big.stdout")
+  if ((status != 0 || trees != 3)) || [[ $(tail -n 1 "$work/big.stdout") != "$expected" ]] ||
+    [[ -s $work/big.stderr ]]; then
+    echo "attachment K=$k --max-trees=3: status $status, $trees trees, expected 3 and: $expected"
+    tail -n 3 "$work/big.stdout" "$work/big.stderr"
+    failed=1
+  fi
+done
+
+"$program" --max-trees=1 --max-memory=600K "$work/attachment.grammar" \
+  <"$work/attachment-16.txt" >"$work/small.stdout" 2>"$work/small.stderr"
+status=$?
+if ((status != 4)) || [[ -s $work/small.stdout ]] ||
+  ! grep -q '^synthor: sentence abandoned at word [0-9]* of 54: the memory budget of 600 KiB ran out' \
+    "$work/small.stderr"; then
+  echo "attachment K=16 in 600 KiB: status $status, expected 4 and the message; it printed:"
+  cat -- "$work/small.stdout" "$work/small.stderr"
+  failed=1
+fi
+exit $failed
