@@ -1056,5 +1056,9 @@ PYBIND11_MODULE(_synthor, m) {
   m.def("_check", &checkText, py::arg("text"), py::arg("sample"));
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "Half the memory the process may use: the budget of a parse without max_memory.");
+  m.def("default_jobs", &sy::defaultJobs,
+        "The threads parse_corpus uses without jobs: one for each processor the process may\n"
+        "use, as its affinity mask and its control group's CPU quota allow (synthor --corpus's\n"
+        "default for --jobs).");
   m.attr("__name__") = "synthor._synthor";
 }
