@@ -122,6 +122,10 @@ enum class Policy {
 // limit and the resource limits; 0 (no limit) when none is known.
 std::size_t defaultMaxMemory();
 
+// The threads a corpus parse uses unless told: one for each processor the process may use (its
+// affinity mask, and fewer when a control group's CPU quota says so), as --jobs does.
+unsigned defaultJobs();
+
 // How the analysed words are written (--input).
 enum class Input {
   line,    // one word a line: the word form, then readings of a quoted base form and tags
@@ -364,7 +368,7 @@ class CorpusSplitter {
 // One thread submits and takes; the workers never call back into the caller.
 class CorpusParser {
  public:
-  // `jobs` threads (0: one for each processor the process may use).
+  // `jobs` threads (0: defaultJobs()).
   CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs = 0);
   ~CorpusParser();  // waits for the workers
   CorpusParser(const CorpusParser&) = delete;
@@ -522,6 +526,12 @@ SentenceScores evaluate(const Parse& parse, const GoldSentence& gold,
 // (the n-th parse, the n-th sentence), as --gold finds it.
 EvaluationSummary evaluate(const std::vector<Parse>& parses, const std::vector<GoldSentence>& gold,
                            EvalLabels labels = EvalLabels::functionForm);
+
+// The brackets of a gold tree, and of complete tree `tree` of `parse` (from 0), as evaluate
+// compares them (words left out), sorted. The second throws std::out_of_range past the trees.
+std::vector<Bracket> brackets(const GoldTree& tree, EvalLabels labels = EvalLabels::functionForm);
+std::vector<Bracket> brackets(const Parse& parse, std::size_t tree,
+                              EvalLabels labels = EvalLabels::functionForm);
 
 struct Discriminant {
   Bracket bracket;        // any node, a word's too

@@ -50,22 +50,33 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
     if (countOnly) return sentence.parseForCount();
     return firstOnly ? sentence.parseForTrees(*options.maxTrees) : sentence.parse();
   };
-  if (options.parse && !parse()) {
+  const auto abandoned = [&] {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
     status = worseStatus(status, kAbandoned);
     notes.abandoned = abandonedNote(*sentence.abandonment());
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
+  };
+  if (options.parse && !parse()) {
+    abandoned();
   } else if (options.parse && sentence.packedCount()) {
     writePackedCount(out, *sentence.packedCount(), notes);
   } else if (options.parse && sentence.packedTrees()) {
     const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
-    printed =
-        writeUnpackedTrees(out, errors, options, sentence.words(), trees.first, trees.total, notes);
+    const bool written = sentence.withinBudget([&] {
+      printed = writeUnpackedTrees(out, errors, options, sentence.words(), trees.first, trees.total,
+                                   notes, &sentence.context().budget);
+    });
+    if (!written) abandoned();
   } else if (options.parse && (options.printTrees || options.countTrees)) {
-    printed =
-        writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes)
-            .printed;
+    // Selecting and drawing the trees is charged to the sentence's budget, as its parse was.
+    const TreeSelection selection = sentence.selectTrees();
+    const bool written = !sentence.abandonment() && sentence.withinBudget([&] {
+      printed = writeTrees(out, errors, options, sentence.words(), selection, nullptr, &notes,
+                           &sentence.context().budget)
+                    .printed;
+    });
+    if (!written) abandoned();
   }
 
   if (options.statistics) {

@@ -49,7 +49,7 @@ void writeAbandonedRecord(std::ostream& out, const Options& options,
 
 TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place, const SentenceNotes* notes) {
+                        const CorpusPlace* place, const SentenceNotes* notes, Budget* budget) {
   if (options.countTrees) {
     TreeSelection counted = selection;
     counted.complete = selection.complete && (!notes || notes->empty());
@@ -62,6 +62,7 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
     return {};
   }
   TreeOutput output = options.treeOutput;
+  output.budget = budget;
   output.conllu.everyTree = options.maxTrees.has_value();
   if (!options.maxTrees) {
     writeSentenceTrees(out, output, words, selection, place, notes);
@@ -89,8 +90,9 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
 
 std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
                                const std::vector<Token*>& words, const TreeSelection& first,
-                               const Natural& total, const SentenceNotes& notes) {
+                               const Natural& total, const SentenceNotes& notes, Budget* budget) {
   TreeOutput output = options.treeOutput;
+  output.budget = budget;
   output.conllu.everyTree = true;
   writeSentenceTrees(out, output, words, first, nullptr, &notes);
   Natural leftOut = total;

@@ -24,7 +24,8 @@ struct TreesWritten {
 // no tree covers all its words; in a corpus's JSON Lines each count is a record.
 TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
+                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr,
+                        Budget* budget = nullptr);
 
 // A single sentence's --count, where the parse counted its trees without building them: the
 // number, as writeTrees writes it, which may pass 2^64.
@@ -34,7 +35,8 @@ void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNot
 // writeTrees writes the first --max-trees of `total` complete trees, which may pass 2^64.
 std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
                                const std::vector<Token*>& words, const TreeSelection& first,
-                               const Natural& total, const SentenceNotes& notes);
+                               const Natural& total, const SentenceNotes& notes,
+                               Budget* budget = nullptr);
 
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
 // formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's
