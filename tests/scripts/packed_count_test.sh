@@ -7,7 +7,7 @@
 #  2. Prepositional-phrase attachment with K phrases, for K = 1 ... 40: Catalan(K + 1) trees,
 #     exactly (past 2^64 from K = 35 on), where the enumerating engine could never get.
 #  3. The packed states count in the budget: K = 16 in 600 KiB is abandoned with the message
-#     and status of any abandoned sentence.
+#     and status of any abandoned sentence, counted (-t --count) and unpacked (--max-trees=1).
 #
 #   packed_count_test.sh SYNTHOR CASES_DIR BENCH_DIR
 set -uo pipefail
@@ -56,14 +56,17 @@ for k in $(seq 1 40); do
     failed=1
   fi
 done
-"$program" -t --count --max-memory=600K "$work/attachment.grammar" <"$work/attachment-16.txt" \
-  >"$work/small.stdout" 2>"$work/small.stderr"
-status=$?
-if ((status != 4)) || [[ -s $work/small.stdout ]] ||
-  ! grep -q '^synthor: sentence abandoned at word [0-9]* of 54: the memory budget of 600 KiB ran out' \
-    "$work/small.stderr"; then
-  echo "attachment K=16 in 600 KiB: status $status, expected 4 and the message; it printed:"
-  cat -- "$work/small.stdout" "$work/small.stderr"
-  failed=1
-fi
+for asked in "-t --count" --max-trees=1; do
+  # shellcheck disable=SC2086  # the options are words
+  "$program" $asked --max-memory=600K "$work/attachment.grammar" <"$work/attachment-16.txt" \
+    >"$work/small.stdout" 2>"$work/small.stderr"
+  status=$?
+  if ((status != 4)) || [[ -s $work/small.stdout ]] ||
+    ! grep -q '^synthor: sentence abandoned at word [0-9]* of 54: the memory budget of 600 KiB ran out' \
+      "$work/small.stderr"; then
+    echo "attachment K=16 $asked in 600 KiB: status $status, expected 4 and the message; it printed:"
+    cat -- "$work/small.stdout" "$work/small.stderr"
+    failed=1
+  fi
+done
 exit $failed

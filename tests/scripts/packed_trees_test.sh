@@ -8,7 +8,7 @@
 #     for more N, where the order of the trees of one packed state matters most.
 #  3. Where the enumerating engine cannot go: K = 16 and K = 40 print their first trees and the
 #     exact number of the others, past 2^64 for K = 40.
-#  4. Unpacking counts in the budget: K = 16 in 600 KiB is abandoned with the usual message.
+# (That unpacking counts in the budget, packed_count_test.sh checks with the packed count.)
 #
 #   packed_trees_test.sh SYNTHOR CASES_DIR BENCH_DIR
 set -uo pipefail
@@ -84,14 +84,4 @@ for k in 16 40; do
   fi
 done
 
-"$program" --max-trees=1 --max-memory=600K "$work/attachment.grammar" \
-  <"$work/attachment-16.txt" >"$work/small.stdout" 2>"$work/small.stderr"
-status=$?
-if ((status != 4)) || [[ -s $work/small.stdout ]] ||
-  ! grep -q '^synthor: sentence abandoned at word [0-9]* of 54: the memory budget of 600 KiB ran out' \
-    "$work/small.stderr"; then
-  echo "attachment K=16 in 600 KiB: status $status, expected 4 and the message; it printed:"
-  cat -- "$work/small.stdout" "$work/small.stderr"
-  failed=1
-fi
 exit $failed

@@ -117,16 +117,21 @@ TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
   EXPECT_LT(tooCostly, compared / 10) << "the generator writes too many costly cases";
 }
 
+// Either fast engine, within the memory that bounds the fast engine above.
+ParseOptions boundedOptions(Engine engine) {
+  ParseOptions options;
+  options.engine = engine;
+  options.budget = BudgetLimits{kFastEngineMemory, 0};
+  return options;
+}
+
 // The number of complete trees as --count gives it: counted over packed states where that
 // applies (`packed` tells whether it did), else from the trees the engine built. The warnings
 // the parse wrote go to `errors`.
 std::string countWith(Engine engine, const Grammar& grammar, const std::string& words, bool& packed,
                       std::string& errorText) {
   std::ostringstream out, errors;
-  ParseOptions options;
-  options.engine = engine;
-  options.budget = BudgetLimits{kFastEngineMemory, 0};
-  SentenceParse sentence(grammar, options, out, errors);
+  SentenceParse sentence(grammar, boundedOptions(engine), out, errors);
   sentence.read(words);
   std::string count;
   if (!sentence.parseForCount()) {
@@ -181,10 +186,7 @@ TEST(EngineEquivalence, PackedCountIsTheNumberOfTreesBuilt) {
 std::string firstTreesWith(Engine engine, const Grammar& grammar, const std::string& words,
                            std::size_t wanted, bool& packed, std::size_t& shownTrees) {
   std::ostringstream out, errors;
-  ParseOptions options;
-  options.engine = engine;
-  options.budget = BudgetLimits{kFastEngineMemory, 0};
-  SentenceParse sentence(grammar, options, out, errors);
+  SentenceParse sentence(grammar, boundedOptions(engine), out, errors);
   sentence.read(words);
   if (!sentence.parseForTrees(wanted)) return "abandoned";
   packed = sentence.packedTrees().has_value();
@@ -208,11 +210,38 @@ std::string firstTreesWith(Engine engine, const Grammar& grammar, const std::str
   return out.str();
 }
 
+// How many first trees were compared, how many of them unpacked, and how many of those several.
+struct FirstTreesTally {
+  unsigned long compared = 0, unpacked = 0, ordered = 0;
+};
+
+// The first 1, 2, 3 or 10 trees (by the seed and the sentence) of the fast engine against the
+// enumerating one's; a sentence the enumerating engine abandons is not compared.
+void compareFirstTrees(const Grammar& grammar, const std::string& grammarText,
+                       const std::string& words, unsigned long seed, int sentence,
+                       FirstTreesTally& tally) {
+  static constexpr std::size_t kWanted[] = {1, 2, 3, 10};
+  const std::size_t wanted = kWanted[(seed + sentence) % 4];
+  bool packed = false, enumerated = false;
+  std::size_t shown = 0;
+  const std::string built =
+      firstTreesWith(Engine::enumerating, grammar, words, wanted, enumerated, shown);
+  if (built == "abandoned") return;
+  const std::string first = firstTreesWith(Engine::fast, grammar, words, wanted, packed, shown);
+  ASSERT_FALSE(enumerated);
+  ASSERT_EQ(first, built) << "seed " << seed << (packed ? " (unpacked)" : "") << ", first "
+                          << wanted << "\ngrammar:\n"
+                          << grammarText << "input:\n"
+                          << words;
+  tally.unpacked += packed;
+  tally.ordered += packed && shown > 1;
+  ++tally.compared;
+}
+
 TEST(EngineEquivalence, UnpackedFirstTreesAreTheFirstTreesBuilt) {
   const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
   const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
-  static constexpr std::size_t kWanted[] = {1, 2, 3, 10};
-  unsigned long unpacked = 0, ordered = 0, compared = 0;
+  FirstTreesTally tally;
   // Two grammars in three have bodies of plain sequences, which unpacking applies to; the others
   // must fall back.
   for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
@@ -221,32 +250,17 @@ TEST(EngineEquivalence, UnpackedFirstTreesAreTheFirstTreesBuilt) {
     std::ostringstream grammarOut, grammarErrors;
     std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
     ASSERT_TRUE(grammar) << grammarText;
-    for (int sentences = 0; sentences < 3; ++sentences) {
-      const std::string words = generate.sentence();
-      const std::size_t wanted = kWanted[(seed + sentences) % 4];
-      bool packed = false, enumerated = false;
-      std::size_t shown = 0;
-      const std::string built =
-          firstTreesWith(Engine::enumerating, *grammar, words, wanted, enumerated, shown);
-      if (built == "abandoned") continue;
-      const std::string first =
-          firstTreesWith(Engine::fast, *grammar, words, wanted, packed, shown);
-      ASSERT_FALSE(enumerated);
-      ASSERT_EQ(first, built) << "seed " << seed << (packed ? " (unpacked)" : "") << ", first "
-                              << wanted << "\ngrammar:\n"
-                              << grammarText << "input:\n"
-                              << words;
-      unpacked += packed;
-      ordered += packed && shown > 1;
-      ++compared;
+    for (int sentence = 0; sentence < 3; ++sentence) {
+      compareFirstTrees(*grammar, grammarText, generate.sentence(), seed, sentence, tally);
+      if (HasFatalFailure()) return;
     }
   }
-  std::cout << "compared " << compared << " first trees, " << unpacked << " of them unpacked, "
-            << ordered << " of several trees\n";
+  std::cout << "compared " << tally.compared << " first trees, " << tally.unpacked
+            << " of them unpacked, " << tally.ordered << " of several trees\n";
   // Unpacking must apply to a good share of the random cases, and put several trees in order
   // in some, or the comparison proves little. (Most random sentences have no complete tree.)
-  EXPECT_GT(unpacked, compared / 10);
-  EXPECT_GT(ordered, 0u);
+  EXPECT_GT(tally.unpacked, tally.compared / 10);
+  EXPECT_GT(tally.ordered, 0u);
 }
 
 // Grammars of a few rules whose bodies are short sequences over two word classes and three
@@ -286,35 +300,21 @@ std::string ambiguousSentence(std::mt19937& random) {
 TEST(EngineEquivalence, UnpackedTreesOfAmbiguousSequencesComeInTheEnginesOrder) {
   const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
   const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
-  static constexpr std::size_t kWanted[] = {1, 2, 3, 10};
-  unsigned long ordered = 0, compared = 0;
+  FirstTreesTally tally;
   for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
     std::mt19937 random(static_cast<unsigned>(seed));
     const std::string grammarText = ambiguousGrammar(random);
     std::ostringstream grammarOut, grammarErrors;
     std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
     ASSERT_TRUE(grammar) << grammarText << grammarOut.str();
-    for (int sentences = 0; sentences < 3; ++sentences) {
-      const std::string words = ambiguousSentence(random);
-      const std::size_t wanted = kWanted[(seed + sentences) % 4];
-      bool packed = false, enumerated = false;
-      std::size_t shown = 0;
-      const std::string built =
-          firstTreesWith(Engine::enumerating, *grammar, words, wanted, enumerated, shown);
-      if (built == "abandoned") continue;
-      const std::string first =
-          firstTreesWith(Engine::fast, *grammar, words, wanted, packed, shown);
-      ASSERT_EQ(first, built) << "seed " << seed << (packed ? " (unpacked)" : "") << ", first "
-                              << wanted << "\ngrammar:\n"
-                              << grammarText << "input:\n"
-                              << words;
-      ordered += packed && shown > 1;
-      ++compared;
+    for (int sentence = 0; sentence < 3; ++sentence) {
+      compareFirstTrees(*grammar, grammarText, ambiguousSentence(random), seed, sentence, tally);
+      if (HasFatalFailure()) return;
     }
   }
-  std::cout << "compared " << compared << " first trees, " << ordered
+  std::cout << "compared " << tally.compared << " first trees, " << tally.ordered
             << " of them several trees unpacked\n";
-  EXPECT_GT(ordered, compared / 20);
+  EXPECT_GT(tally.ordered, tally.compared / 20);
 }
 
 // The fast engine does not run an attempt whose first symbols match nothing on the frontier: it
