@@ -60,7 +60,7 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   if (options.parse && !parse()) {
     abandoned();
   } else if (options.parse && sentence.packedCount()) {
-    writePackedCount(out, *sentence.packedCount(), notes);
+    writeCount(out, options, *sentence.packedCount(), nullptr, notes);
   } else if (options.parse && sentence.packedTrees()) {
     const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
     const bool written = sentence.withinBudget([&] {

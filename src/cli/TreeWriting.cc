@@ -39,7 +39,7 @@ void writeAbandonedRecord(std::ostream& out, const Options& options,
                           const std::vector<Token*>& words, const CorpusPlace* place,
                           const SentenceNotes& notes) {
   if (options.countTrees && countsAsRecord(options, place)) {
-    writeJsonCount(out, 0, false, *place, notes);
+    writeJsonCount(out, Natural(), false, *place, notes);
     return;
   }
   if (!options.printTrees || options.countTrees) return;
@@ -51,14 +51,8 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place, const SentenceNotes* notes, Budget* budget) {
   if (options.countTrees) {
-    TreeSelection counted = selection;
-    counted.complete = selection.complete && (!notes || notes->empty());
-    if (countsAsRecord(options, place)) {
-      const std::size_t count = counted.complete ? counted.trees.size() : 0;
-      writeJsonCount(out, count, counted.complete, *place, notes ? *notes : SentenceNotes());
-    } else {
-      writeTreeCount(out, counted);
-    }
+    const Natural count = selection.complete ? Natural(selection.trees.size()) : Natural();
+    writeCount(out, options, count, place, notes ? *notes : SentenceNotes());
     return {};
   }
   TreeOutput output = options.treeOutput;
@@ -101,8 +95,14 @@ std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Op
   return first.trees.size();
 }
 
-void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes) {
-  out << (notes.empty() ? trees.decimal() : "0") << "\n";
+void writeCount(std::ostream& out, const Options& options, const Natural& trees,
+                const CorpusPlace* place, const SentenceNotes& notes) {
+  const bool complete = !trees.isZero() && notes.empty();
+  if (countsAsRecord(options, place)) {
+    writeJsonCount(out, complete ? trees : Natural(), complete, *place, notes);
+  } else {
+    out << (complete ? trees.decimal() : "0") << "\n";
+  }
 }
 
 }  // namespace synthor::cli

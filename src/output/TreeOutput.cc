@@ -22,8 +22,4 @@ std::string leftOutNote(const std::string& leftOut, std::size_t maxTrees) {
          " not printed (--max-trees=" + std::to_string(maxTrees) + ")";
 }
 
-void writeTreeCount(std::ostream& out, const TreeSelection& selection) {
-  out << (selection.complete ? selection.trees.size() : 0) << "\n";
-}
-
 }  // namespace synthor

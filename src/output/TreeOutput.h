@@ -19,7 +19,4 @@ std::string leftOutNote(std::size_t leftOut, std::size_t maxTrees);
 // The same for a number of trees in decimal, which may pass 2^64.
 std::string leftOutNote(const std::string& leftOut, std::size_t maxTrees);
 
-// The number of complete trees, on a line of its own (0 when there are only partial trees).
-void writeTreeCount(std::ostream& out, const TreeSelection& selection);
-
 }  // namespace synthor
