@@ -209,8 +209,8 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
   out << "}\n";
 }
 
-void writeJsonCount(std::ostream& out, const Natural& count, bool complete, const CorpusPlace& place,
-                    const SentenceNotes& notes) {
+void writeJsonCount(std::ostream& out, const Natural& count, bool complete,
+                    const CorpusPlace& place, const SentenceNotes& notes) {
   out << "{";
   writePlace(out, place);
   // A number of as many digits as it takes, past 2^64 too.
