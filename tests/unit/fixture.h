@@ -99,7 +99,7 @@ struct Sentence {
     end = new SRUnion(nullptr);
     SRUnion* right = end;
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
-      SRNode** state = new SRNode*[1]{new SRNode(*it, right)};
+      SRNode** state = new SRNode* [1] { new SRNode(*it, right) };
       right = new SRUnion(new StateList(state, 1));
       unions.push_back(right);
     }
