@@ -15,8 +15,8 @@ namespace {
 using States = std::vector<SRNode*>;
 
 Token* partialTree(const std::vector<Token*>& chosen, TokenArena& arena) {
-  return arena.make<TokenGroup>(arena.children(chosen), "PARTIAL TREE",
-                                "The rules could not construct a complete tree", "", "", "", "");
+  return arena.group(arena.children(chosen), "PARTIAL TREE",
+                     "The rules could not construct a complete tree", "", "", "", "");
 }
 
 // The path from the end of the sentence back to the first word that takes, at each step, the
