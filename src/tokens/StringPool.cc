@@ -31,11 +31,6 @@ std::uint32_t hashOf(const TagStrings& pooled) {
       fnv1a(std::string_view(reinterpret_cast<const char*>(addresses), sizeof(addresses))));
 }
 
-bool sameAddresses(const TagStrings& a, const TagStrings& b) {
-  return &a.function == &b.function && &a.form == &b.form && &a.function2 == &b.function2 &&
-         &a.form2 == &b.form2 && &a.wordForm == &b.wordForm && &a.baseForm == &b.baseForm;
-}
-
 }  // namespace
 
 StringPool::StringPool()

@@ -23,6 +23,12 @@ struct TagStrings {
   const std::string& baseForm;
 };
 
+// Whether `a` and `b` refer to the very same six strings, not merely to equal ones.
+inline bool sameAddresses(const TagStrings& a, const TagStrings& b) {
+  return &a.function == &b.function && &a.form == &b.form && &a.function2 == &b.function2 &&
+         &a.form2 == &b.form2 && &a.wordForm == &b.wordForm && &a.baseForm == &b.baseForm;
+}
+
 // What a token is. A word of the line format and every copy made by rewriting is a `word`; a
 // constituent is a `group` over its children; an ambiguous word is a `readingSet` over its
 // readings; the cohort reader's readings and punctuation marks carry what it read besides their

@@ -98,8 +98,11 @@ Token* TokenArena::clone(const Token& token) {
   return copy;
 }
 
+// A symbol without a rewriter in a field hands back the token's own strings: most rewritten
+// copies keep the token's tuple.
 Token* TokenArena::rewrite(const Token& token, const TagStrings& rewritten) {
-  const TagStrings& tags = strings_.tuple(rewritten);
+  const TagStrings& tags =
+      sameAddresses(rewritten, token.strings()) ? token.strings() : strings_.tuple(rewritten);
   if (token.kind() != TokenKind::group) return make(tags, TokenKind::word);
   Token* copy = make(tags, TokenKind::group, token.children().begin(),
                      static_cast<std::uint32_t>(token.children().size()));
