@@ -30,9 +30,24 @@ void bindTreebank(py::module_& m);  // treebank.cc
 
 namespace {
 
-// Runs `work` without the interpreter's lock. The lock is taken back outside any destructor: a
-// daemon thread that takes it while the interpreter exits is ended by a forced unwind, which a
-// noexcept destructor (pybind11's gil_scoped_release) would turn into std::terminate.
+// Takes the interpreter's lock back. A daemon thread that asks for it while the interpreter exits
+// is ended by the interpreter with pthread_exit, a forced unwind. Let through, that unwind would
+// reach pybind11's dispatcher, whose catch of abi::__forced_unwind binds a reference to the null
+// object libstdc++ gives every catch of a foreign unwind (undefined behaviour, which UBSan
+// reports), and any noexcept frame on the way would call std::terminate. So the unwind ends here,
+// and the thread waits, without the lock, for the process to end: what newer interpreters do
+// with such a thread themselves. Returning from this catch would abort ("exception not
+// rethrown"), which is why it never returns.
+void relock(PyThreadState* state) {
+  try {
+    PyEval_RestoreThread(state);
+  } catch (...) {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+  }
+}
+
+// Runs `work` without the interpreter's lock, which is taken back outside any destructor (see
+// relock): pybind11's gil_scoped_release would take it back in a noexcept one.
 template <typename Work>
 auto unlocked(Work work) -> decltype(work()) {
   PyThreadState* state = PyEval_SaveThread();
@@ -43,7 +58,7 @@ auto unlocked(Work work) -> decltype(work()) {
   } catch (...) {
     failed = std::current_exception();
   }
-  PyEval_RestoreThread(state);
+  relock(state);
   if (failed) std::rethrow_exception(failed);
   return std::move(*result);
 }
@@ -1056,5 +1071,9 @@ PYBIND11_MODULE(_synthor, m) {
   m.def("_check", &checkText, py::arg("text"), py::arg("sample"));
   m.def("default_max_memory", &sy::defaultMaxMemory,
         "Half the memory the process may use: the budget of a parse without max_memory.");
+  m.def("default_jobs", &sy::defaultJobs,
+        "The threads parse_corpus uses without jobs: one for each processor the process may\n"
+        "use, as its affinity mask and its control group's CPU quota allow (synthor --corpus's\n"
+        "default for --jobs).");
   m.attr("__name__") = "synthor._synthor";
 }

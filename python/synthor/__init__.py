@@ -91,7 +91,7 @@ class SentenceAbandoned(Error):
 
 
 from ._synthor import (  # noqa: E402
-    Grammar, MalformedLine, Parse, Rule, Tree, corpus_end, default_max_memory)
+    Grammar, MalformedLine, Parse, Rule, Tree, corpus_end, default_jobs, default_max_memory)
 from ._synthor import _check  # noqa: E402
 from . import _trees  # noqa: E402,F401  (adds sequences, to_nltk, pickling and pictures)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
@@ -264,6 +264,7 @@ __all__ = [
     "Word",
     "check",
     "corpus_end",
+    "default_jobs",
     "default_max_memory",
     "read_corpus",
     "BracketCounts", "Decision", "Discriminant", "EvaluationSummary", "Figures", "GoldNode",

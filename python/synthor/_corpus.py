@@ -1,10 +1,9 @@
 """Corpora: sentences separated by empty lines, parsed on C++ threads in input order."""
 
 import collections
-import os
 import time
 
-from ._synthor import _CorpusParser, _CorpusSplitter
+from ._synthor import _CorpusParser, _CorpusSplitter, default_jobs
 
 # One sentence of a corpus: its number from 1, the line of its first word, the comment lines
 # before it ("# sent_id = 1\n") and its word lines. Plain data, so it pickles (for Dask).
@@ -101,7 +100,8 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     Sentences. Reading and parsing stream: at most 64 sentences per
     thread are in flight, however long the input; results come in batches, and when the
     sentences come slowly, each once it is done and the next sentence has been read.
-    ``jobs`` threads parse (default: one a core), with the interpreter's lock released.
+    ``jobs`` threads parse (default: default_jobs(), the processors the process may use),
+    with the interpreter's lock released.
 
     ``input``, ``form_tag`` and ``punctuation_tags`` say how the words are written, as
     for Grammar.parse; with ``input="cohort"`` the corpus is split as --input=cohort does.
@@ -117,7 +117,7 @@ def parse_corpus(self, sentences, *, jobs=None, max_memory=None, max_time=None, 
     if isinstance(sentences, (str, bytes)):
         raise TypeError("parse_corpus takes a file object or an iterable of sentences, not a single "
                         + type(sentences).__name__)
-    parser = _CorpusParser(self, jobs or os.cpu_count() or 1, max_memory, max_time, input,
+    parser = _CorpusParser(self, jobs or default_jobs(), max_memory, max_time, input,
                            form_tag, punctuation_tags)
     if hasattr(sentences, "read"):
         return _parse_text(parser, _pieces_of(sentences), input)

@@ -136,9 +136,11 @@ struct CorpusParser::Impl {
   std::vector<std::thread> workers;
 };
 
+unsigned defaultJobs() { return usableCpus(); }
+
 CorpusParser::CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs)
     : impl_(std::make_unique<Impl>(grammar.impl_, options)) {
-  if (jobs == 0) jobs = usableCpus();
+  if (jobs == 0) jobs = defaultJobs();
   impl_->workers.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) impl_->workers.emplace_back([this] { impl_->work(); });
 }

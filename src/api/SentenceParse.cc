@@ -107,22 +107,16 @@ void SentenceParse::readWith(Reader& reader) {
 // A parse that runs out of budget or memory unwinds to here, freeing what it made on the way.
 template <class Work>
 bool SentenceParse::abandonable(Work work) {
-  using Reason = Abandonment::Reason;
-  Reason reason;
-  bool crowded = false;
   context_.budget.start();
   try {
     work();
     return true;
   } catch (const BudgetExceeded& exceeded) {
-    reason = exceeded.kind == BudgetExceeded::Kind::kMemory ? Reason::kMemoryBudget
-                                                            : Reason::kTimeBudget;
-    crowded = exceeded.crowded;
+    abandon(exceeded);
   } catch (const std::bad_alloc&) {
-    reason = Reason::kOutOfMemory;
+    abandonment_ = Abandonment{Abandonment::Reason::kOutOfMemory, context_.wordReached,
+                               context_.words, context_.budget.limits, false};
   }
-  abandonment_ =
-      Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits, crowded};
   return false;
 }
 
@@ -138,8 +132,28 @@ bool SentenceParse::parseForCount() {
 }
 
 TreeSelection SentenceParse::selectTrees() {
-  if (!graph_) return {};
-  return synthor::selectTrees(*graph_, context_.arena);
+  TreeSelection selection;
+  if (!graph_) return selection;
+  withinBudget([this, &selection] { selection = synthor::selectTrees(*graph_, context_); });
+  return selection;
+}
+
+bool SentenceParse::withinBudget(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const BudgetExceeded& exceeded) {
+    abandon(exceeded);
+    return false;
+  }
+}
+
+void SentenceParse::abandon(const BudgetExceeded& exceeded) {
+  const auto reason = exceeded.kind == BudgetExceeded::Kind::kMemory
+                          ? Abandonment::Reason::kMemoryBudget
+                          : Abandonment::Reason::kTimeBudget;
+  abandonment_ = Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits,
+                             exceeded.crowded};
 }
 
 }  // namespace synthor

@@ -122,6 +122,10 @@ enum class Policy {
 // limit and the resource limits; 0 (no limit) when none is known.
 std::size_t defaultMaxMemory();
 
+// The threads a corpus parse uses unless told: one for each processor the process may use (its
+// affinity mask, and fewer when a control group's CPU quota says so), as --jobs does.
+unsigned defaultJobs();
+
 // How the analysed words are written (--input).
 enum class Input {
   line,    // one word a line: the word form, then readings of a quoted base form and tags
@@ -364,7 +368,7 @@ class CorpusSplitter {
 // One thread submits and takes; the workers never call back into the caller.
 class CorpusParser {
  public:
-  // `jobs` threads (0: one for each processor the process may use).
+  // `jobs` threads (0: defaultJobs()).
   CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs = 0);
   ~CorpusParser();  // waits for the workers
   CorpusParser(const CorpusParser&) = delete;

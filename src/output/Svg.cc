@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Budget.h"
 #include "output/SentenceNotes.h"
 #include "output/TreeLayout.h"
 #include "output/TreeOutput.h"
@@ -173,7 +174,8 @@ std::string xmlText(std::string_view text) {
 
 // The document's size comes first, so the trees are laid out twice, once to measure and once to
 // draw, and only one tree's drawing is held at a time.
-void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceNotes* notes) {
+void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceNotes* notes,
+              Budget* budget) {
   const std::vector<std::string> noteLines = notes ? noteTexts(*notes) : std::vector<std::string>();
   std::int64_t width = 0, height = kMargin + kNoteHeight * std::int64_t(noteLines.size());
   for (const std::string& line : noteLines) {
@@ -181,6 +183,10 @@ void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceN
   }
   for (const Token* tree : selection.trees) {
     const Drawing drawing = drawingOf(*tree);
+    if (budget) {
+      budget->checkGrowth(
+          drawingBytes(drawing.shape, drawing.labels, drawing.wordForms, drawing.layout));
+    }
     width = std::max(width, drawing.layout.width);
     height += drawing.height;
   }

@@ -160,3 +160,36 @@ def test_the_lines_of_a_corpus_are_read_as_a_corpus(grammar, generated_corpus, r
         assert [p.corpus_text() for p in g.parse_corpus(iter(file))] == whole
     with pytest.raises(TypeError, match="either the lines of a corpus or whole sentences"):
         list(g.parse_corpus([lines[0], "".join(lines[:3])]))
+
+
+THREADS_UNDER_AFFINITY = """
+import os, sys, synthor
+cpus = sorted(os.sched_getaffinity(0))[:int(sys.argv[2])]
+os.sched_setaffinity(0, cpus)
+grammar = synthor.Grammar.from_file(sys.argv[1])
+before = len(os.listdir("/proc/self/task"))
+for parse in grammar.parse_corpus([sys.argv[3]] * 3):
+    during = len(os.listdir("/proc/self/task"))
+print(synthor.default_jobs(), during - before)
+"""
+
+
+@pytest.mark.skipif(not hasattr(__import__("os"), "sched_setaffinity"), reason="needs affinity")
+@pytest.mark.parametrize("cpus", [1, 2])
+def test_the_default_jobs_follow_the_affinity_mask(grammar_path, cpus):
+    # As `taskset -c` would run it: one processor allowed means one job, parsed on the caller's
+    # thread; two mean two worker threads (unless a CPU quota allows fewer).
+    import os
+    import subprocess
+    import sys
+
+    if len(os.sched_getaffinity(0)) < cpus:
+        pytest.skip("fewer processors than %d" % cpus)
+    done = subprocess.run([sys.executable, "-c", THREADS_UNDER_AFFINITY, str(grammar_path),
+                           str(cpus), SENTENCES[0]], capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0, done.stderr
+    jobs, workers = map(int, done.stdout.split())
+    if cpus == 1:
+        assert (jobs, workers) == (1, 0)
+    else:
+        assert jobs <= 2 and workers == (0 if jobs == 1 else jobs)

@@ -102,13 +102,5 @@ def test_exit_with_a_daemon_thread_parsing_is_quiet(long_sentence, python):
     for _ in range(3):
         done = subprocess.run([python, "-c", DAEMON, str(grammar), str(sentence)],
                               capture_output=True, text=True, timeout=60, env=environment)
-        assert (done.returncode, quiet(done.stderr)) == (0, "")
+        assert (done.returncode, done.stderr) == (0, "")
 
-
-def quiet(stderr):
-    """Standard error less what UBSan says of pybind11 itself as a daemon thread is ended: its
-    dispatcher rethrows the forced unwind by a reference the sanitizer takes for null."""
-    if "SYNTHOR_SANITIZED" not in os.environ:
-        return stderr
-    return "".join(line for line in stderr.splitlines(keepends=True)
-                   if not ("pybind11.h" in line and "__forced_unwind" in line))

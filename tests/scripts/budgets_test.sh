@@ -54,6 +54,18 @@ expect "attachment under a time budget" \
 expect "right recursion over 100,000 words under a memory budget" \
   "$at 100000: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
   --max-memory=128M recursive.grammar <recursive.txt
+# A tree 3,000 levels deep, its words hanging down to the bottom line, drawn across a terminal
+# of 99,999 columns: the drawing would hold some 600 MB. It is measured against the budget
+# before anything is written, and the sentence is abandoned as a parse would be.
+printf ':r = :N :r ; :r = :E ;\n' >deep.grammar
+{
+  yes 'n "n" N @X' | head -n 2999
+  printf 'e "e" E @X\n'
+} >deep.txt
+COLUMNS=99999 expect "a text drawing past the memory budget" \
+  "$at 3000: the memory budget of 100 MiB ran out; raise it with --max-memory=SIZE" \
+  --format=text --max-memory=100M deep.grammar <deep.txt
+
 # A parse with the match trace (debug level 2) whose trace writes its whole match tree at every
 # step, found by the fuzzer: the budget's clock must be read often enough there too. Once it ran
 # 20 times past its budget under the sanitizers; the bound below is far above what it takes now.
