@@ -156,7 +156,7 @@ def test_parse_without_pictures_gives_the_same_statuses_and_coverage(workbench):
     full = parse(workbench, sentences)
     bare = parse(workbench, sentences, pictures=False)
     assert bare["coverage"] == full["coverage"]
-    kept = ("status", "completeTrees", "malformed", "abandoned")
+    kept = ("status", "completeTrees", "malformed", "abandoned", "rules", "completeRules")
     for with_pictures, without in zip(full["results"], bare["results"]):
         assert without == {k: with_pictures[k] for k in kept if k in with_pictures}
 

@@ -183,7 +183,7 @@ def test_pointing_at_a_constituent_names_the_rule_that_built_it(browser, tmp_pat
         rows = browser.execute_script(
             "return [...document.querySelectorAll('#coverage tbody tr')]"
             ".map(r => [...r.cells].map(c => c.textContent))")
-        by_line = {int(row[0]): row[2:] for row in rows}
+        by_line = {int(row[0]): row[2:4] for row in rows}
         assert by_line[adjective_rule] == ["1", "1"] and by_line[article_rule] == ["3", "1"]
     finally:
         code, _, _ = server.stop()
