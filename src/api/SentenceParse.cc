@@ -9,6 +9,7 @@
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -99,7 +100,8 @@ template <class Reader>
 void SentenceParse::readWith(Reader& reader) {
   while (Token* token = reader.next(last_)) {
     ++inputTokens_;
-    if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";
+    if (context_.debugging(kDebugRun))
+      context_.out() << renderingOf(*token, context_.arena.renderings()) << "\n";
     last_ = token;
     words_.push_back(token);
   }

@@ -12,6 +12,7 @@
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
 #include "grammar/Rule.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 
@@ -23,11 +24,6 @@ namespace {
 constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
-
-// The exact engine's renderings, kept by each constituent and its copies once a constituent
-// over it is rendered, lie behind the tokens' own pointers, out of the arena's sight: a
-// rendering counts twice for them. (The pass's duplicate check counts its own copy.)
-std::size_t renderingsKept(const std::string& rendering) { return 2 * rendering.size(); }
 
 unsigned countTokens(Token* last) {
   unsigned count = 0;
@@ -45,7 +41,8 @@ class Position {
   // The states, in the parse's scratch vectors that keep their room from word to word; the
   // caller copies them before the next position.
   const States& parse(SRUnion* right) {
-    if (tracing()) context.out() << "Token: " << token->toString() << "\n";
+    if (tracing())
+      context.out() << "Token: " << renderingOf(*token, context.arena.renderings()) << "\n";
     States& accepted = context.scratch.accepted;
     States& frontier = context.scratch.frontier;
     accepted.assign(1, context.states.make(token, right));
@@ -72,8 +69,9 @@ class Position {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }
       for (SRNode* state : built) {
-        const std::string text =
-            context.fast && !tracing() ? std::string() : state->token->toString();
+        const std::string text = context.fast && !tracing()
+                                     ? std::string()
+                                     : renderingOf(*state->token, context.arena.renderings());
         // Rendering, hashing and comparing a constituent grows with its size: a rule that wraps
         // its own results makes renderings as long as the passes are many.
         context.checkBudget(1 + text.size() / kBytesPerCheck);
@@ -84,7 +82,6 @@ class Position {
           discard(state, context);
           continue;
         }
-        context.budget.charge(renderingsKept(text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
         ++context.keptByRule[number];

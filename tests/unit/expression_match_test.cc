@@ -63,7 +63,7 @@ TEST(LiteralMatch, BranchAtEndOfSentenceIsRemovedWithoutAskingAnyState) {
 TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
   World w;
   Bodies b(w);
-  Token* comma = w.context.arena.make<Token>("punc", "punc", "", "", "$,", "$,");
+  Token* comma = w.context.arena.word("punc", "punc", "", "", "$,", "$,");
   Sentence sentence{w.word("a"), comma, w.word("b")};
   SequenceExpr overComma(b.lit("a"), b.lit("b"));
   EXPECT_EQ(matchFromStart(w, overComma, sentence), Paths{"a b"});
@@ -74,7 +74,7 @@ TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
 TEST(LiteralMatch, TrailingPunctuationOffersNothing) {
   World w;
   Bodies b(w);
-  Sentence sentence{w.word("a"), w.context.arena.make<Token>("punc", "punc", "", "", "$.", "$.")};
+  Sentence sentence{w.word("a"), w.context.arena.word("punc", "punc", "", "", "$.", "$.")};
   SequenceExpr twoWords(b.lit("a"), b.lit(""));
   EXPECT_EQ(matchFromStart(w, twoWords, sentence), Paths{});
 }
