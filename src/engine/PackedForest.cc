@@ -264,9 +264,9 @@ Token* PackedForest::build(const Ref& root, TokenArena& arena) {
     }
     if (!ready) continue;
     const Token& state = *node.token;
-    auto* constituent =
-        arena.make<TokenGroup>(arena.children(children), state.function, state.form,
-                               state.function2, state.form2, state.wordForm, state.baseForm);
+    Token* constituent =
+        arena.group(arena.children(children), state.function(), state.form(), state.function2(),
+                    state.form2(), state.wordForm(), state.baseForm());
     constituent->setPrevious(state.getPrevious());
     constituent->builtBy = way.rule;
     builtAt_.emplace(ref, constituent);

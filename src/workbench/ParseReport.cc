@@ -104,9 +104,18 @@ JsonValue CoverageReport::add(SentenceOutcome outcome) {
     answer.set("words", std::move(outcome.words));
     answer.set("shownTrees", JsonValue::number(trees.items().size()));
   }
+  // The rules the sentence takes part in, so that the page can list a rule's sentences.
+  JsonValue& built = answer.set("rules", JsonValue::array());
+  JsonValue& inComplete = answer.set("completeRules", JsonValue::array());
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     if (i < outcome.built.size()) rules_[i].built += outcome.built[i];
     if (i < outcome.inComplete.size()) rules_[i].inComplete += outcome.inComplete[i];
+    if (i < outcome.built.size() && outcome.built[i] > 0) {
+      built.push(JsonValue::number(static_cast<double>(i)));
+    }
+    if (i < outcome.inComplete.size() && outcome.inComplete[i] > 0) {
+      inComplete.push(JsonValue::number(static_cast<double>(i)));
+    }
   }
   return answer;
 }

@@ -183,7 +183,7 @@ def test_pointing_at_a_constituent_names_the_rule_that_built_it(browser, tmp_pat
         rows = browser.execute_script(
             "return [...document.querySelectorAll('#coverage tbody tr')]"
             ".map(r => [...r.cells].map(c => c.textContent))")
-        by_line = {int(row[0]): row[2:] for row in rows}
+        by_line = {int(row[0]): row[2:4] for row in rows}
         assert by_line[adjective_rule] == ["1", "1"] and by_line[article_rule] == ["3", "1"]
     finally:
         code, _, _ = server.stop()
@@ -478,5 +478,28 @@ def test_the_gold_loop_decide_accept_edit_and_see_found_and_lost(browser, tmp_pa
         set_grammar(browser, GRAMMAR + "Y:fcl2 = SUBJ:{np,N,PERS} FMV[->P]:V_Y OBJ:np ADVL:pp ;\n")
         wait_for(browser, lambda d: "gold changed" in row_text(d, 0), "the gold tree changed")
         assert "1 changed" in browser.find_element(By.ID, "gold-summary").text
+    finally:
+        server.stop()
+
+
+def test_a_rule_lists_the_sentences_it_builds_in(browser, tmp_path):
+    ambiguous, dog = example("ambiguous.txt"), example("dog.txt")
+    server = start_workbench(tmp_path, corpus_text=f"{dog}\n{ambiguous}\n{dog}")
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: d.find_elements(By.CSS_SELECTOR, "button.rule-sentences"),
+                 "the coverage")
+        # Rules in order: X:ap, X:np, X:pp, Y:fcl; only the second sentence has a "with" phrase.
+        buttons = browser.find_elements(By.CSS_SELECTOR, "button.rule-sentences")
+        assert [b.text for b in buttons] == ["0", "3", "1", "3"]
+        assert not buttons[0].is_enabled()
+        buttons[2].click()
+        rows = browser.find_elements(By.CSS_SELECTOR, "#sentences tbody tr")
+        assert [row.is_displayed() for row in rows] == [False, True, False]
+        line = GRAMMAR_LINES_OF(GRAMMAR, "X:pp")
+        assert browser.find_element(By.ID, "rule-filter").text.startswith(
+            f"built by the rule on line {line}")
+        browser.find_element(By.ID, "rule-filter-clear").click()
+        assert all(row.is_displayed() for row in rows)
     finally:
         server.stop()

@@ -23,6 +23,7 @@ const state = {
   page: Math.random().toString(36).slice(2) + Date.now().toString(36),
   compileTimer: null,
   compiling: 0,        // a number for each compile request, so that late answers are dropped
+  ruleFilter: null,    // the rule whose sentences alone the list shows, by number
   gold: false,         // whether the server has a gold file (--gold)
   goldVersion: null,   // of the gold file, as the last answer saw it
   goldError: null,     // why the gold file cannot be read
@@ -155,7 +156,10 @@ async function compileNow() {
                            : 'compiled', false);
   if (text === state.lastGood) return;
   state.lastGood = text;
+  const renumbered = data.rules.length !== state.rules.length;
   state.rules = data.rules;
+  // An edit within a rule keeps its number, and the list keeps showing its sentences.
+  if (state.ruleFilter !== null) showRuleSentences(renumbered ? null : state.ruleFilter);
   ++state.grammarVersion;
   await parseAll();
 }
@@ -372,6 +376,7 @@ function renderFilter() {
                     (wanted === 'malformed' && row.dataset.malformed === 'yes') ||
                     (wanted === 'changed' && row.dataset.change !== '')) &&
                    (gold === 'all' || goldPasses(gold, row.dataset.gold)) &&
+                   takesPartIn(sentence, state.ruleFilter) &&
                    (!text || row.cells[1].textContent.toLowerCase().includes(text) ||
                     sentence.label.toLowerCase().includes(text));
     row.hidden = !passes;
@@ -379,6 +384,26 @@ function renderFilter() {
   });
   $('filter-count').textContent = shown === state.sentences.length ? ''
     : `${shown} of ${state.sentences.length} shown`;
+}
+
+// Whether the sentence's parse with the grammar in use built a constituent by rule `rule`
+// (null: any sentence passes).
+function takesPartIn(sentence, rule) {
+  if (rule === null) return true;
+  return Boolean(sentence.result && sentence.result.rules && sentence.result.rules.includes(rule));
+}
+
+// Keeps only the sentences a rule built in, and says so above the list, with a way back.
+function showRuleSentences(rule) {
+  state.ruleFilter = rule;
+  const chip = $('rule-filter');
+  chip.hidden = rule === null;
+  if (rule !== null) {
+    const entry = state.rules[rule];
+    $('rule-filter-text').textContent = `built by the rule on line ${entry ? entry.line : '?'}`;
+  }
+  renderFilter();
+  if (rule !== null) $('sentence-list').scrollIntoView({ block: 'nearest' });
 }
 
 function renderCoverage() {
@@ -391,16 +416,27 @@ function renderCoverage() {
                      `${c.malformed} with malformed lines, ${c.abandoned} abandoned`));
   const table = element('table', 'rules');
   const head = table.createTHead().insertRow();
-  for (const title of ['line', 'rule', 'built', 'in complete trees']) {
+  for (const title of ['line', 'rule', 'built', 'in complete trees', 'sentences']) {
     head.append(element('th', '', title));
   }
   const body = table.createTBody();
   for (const rule of c.rules) {
     const row = body.insertRow();
     if (rule.built === 0) row.className = 'never';
+    const count = state.sentences.filter((sentence) => takesPartIn(sentence, rule.rule)).length;
+    const list = element('button', 'rule-sentences', String(count));
+    list.type = 'button';
+    list.title = 'show the sentences this rule built in';
+    list.disabled = count === 0;
+    list.addEventListener('click', (event) => {
+      event.stopPropagation();
+      showRuleSentences(rule.rule);
+    });
+    const sentences = element('td', 'count');
+    sentences.append(list);
     row.append(element('td', 'count', String(rule.line)), element('td', 'rule', rule.text),
                element('td', 'count', String(rule.built)),
-               element('td', 'count', String(rule.inComplete)));
+               element('td', 'count', String(rule.inComplete)), sentences);
     row.tabIndex = 0;
     row.addEventListener('click', () => goToLine(rule.line));
   }
@@ -799,6 +835,7 @@ async function start() {
   $('trace-search').addEventListener('input', showTrace);
   $('status-filter').addEventListener('change', renderFilter);
   $('gold-filter').addEventListener('change', renderFilter);
+  $('rule-filter-clear').addEventListener('click', () => showRuleSentences(null));
   $('text-filter').addEventListener('input', renderFilter);
   await compileNow();
 }
