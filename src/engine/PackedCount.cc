@@ -181,9 +181,7 @@ class PackedPosition {
     frontierCounts.swap(nextCounts);
   }
 
-  static ChildRange children(const SRNode& state) {
-    return state.token->children();
-  }
+  static ChildRange children(const SRNode& state) { return state.token->children(); }
 
   bool rejected(const Rule& rule, const SRNode& state) {
     return passes.rejection(rule, state, std::string(), &context.structures) != nullptr;

@@ -14,49 +14,17 @@
 #   packed_count_test.sh SYNTHOR CASES_DIR BENCH_DIR
 set -uo pipefail
 
-program=$(realpath -- "$1") || exit 2
-cases=$(cd -- "$2" && pwd) || exit 2
-bench=$(cd -- "$3" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/synthor-packed.XXXXXX") || exit 2
-trap 'rm -rf -- "$work"' EXIT
-failed=0
+# shellcheck source=tests/scripts/packed_runs.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/packed_runs.sh" "$@" || exit 2
 
-run() {  # ENGINE DIR OUT ARGS...: --count over DIR's grammar and words, all it printed in OUT
-  local engine=$1 dir=$2 out=$3 input=/dev/null
-  shift 3
-  [[ -f $dir/stdin ]] && input=$dir/stdin
-  (cd "$dir" && SYNTHOR_ENGINE=$engine timeout 60 "$program" --count "$@" --max-memory=1G \
-    grammar <"$input" >"$out.stdout" 2>"$out.stderr"; echo "status $?" >"$out.status")
-}
-
-compare() {  # NAME DIR ARGS...: the packed and the enumerating count print the same bytes
-  local name=$1 dir=$2
-  shift 2
-  run automatic "$dir" "$work/packed" "$@"
-  run enumerating "$dir" "$work/enumerated" "$@"
-  for stream in stdout stderr status; do
-    if ! cmp -s "$work/packed.$stream" "$work/enumerated.$stream"; then
-      echo "$name $*: the packed count's $stream differs from the enumerating engine's:"
-      diff -u "$work/enumerated.$stream" "$work/packed.$stream" | head -20
-      failed=1
-    fi
-  done
-}
-
-compared=0
-for dir in "$cases"/*/; do
-  [[ -f $dir/grammar ]] || continue
-  name=$(basename -- "$dir")
-  compare "$name" "$dir"
+# shellcheck disable=SC2317  # called by each_case
+count_case() {  # NAME DIR INPUT
+  compare "$1" "$2" "$3" --count --max-memory=1G grammar
   # The words as a corpus: each sentence counted, in the plain and the JSON Lines records.
-  compare "$name" "$dir" --corpus
-  compare "$name" "$dir" --corpus --format=json
-  compared=$((compared + 1))
-done
-if ((compared == 0)); then
-  echo "no case with a grammar under $cases"
-  failed=1
-fi
+  compare "$1" "$2" "$3" --count --corpus --max-memory=1G grammar
+  compare "$1" "$2" "$3" --count --corpus --format=json --max-memory=1G grammar
+}
+each_case count_case
 
 python3 "$bench/gen_attachment.py" 1 --out "$work" >/dev/null || exit 2
 for k in $(seq 1 40); do
@@ -76,7 +44,7 @@ for k in $(seq 0 11); do
   python3 "$bench/gen_attachment.py" "$k" --out "$work" >/dev/null || exit 2
   cat -- "$work/attachment-$k.txt" && echo
 done >"$work/corpus/stdin"
-compare attachments "$work/corpus" --corpus --jobs=2
+compare attachments "$work/corpus" "$work/corpus/stdin" --count --corpus --jobs=2 grammar
 python3 "$bench/gen_attachment.py" 40 --out "$work" >/dev/null || exit 2
 cat -- "$work/corpus/stdin" "$work/attachment-40.txt" |
   "$program" --count --corpus --format=json "$work/corpus/grammar" >"$work/corpus.json" 2>&1

@@ -13,58 +13,26 @@
 #   packed_trees_test.sh SYNTHOR CASES_DIR BENCH_DIR
 set -uo pipefail
 
-program=$(realpath -- "$1") || exit 2
-cases=$(cd -- "$2" && pwd) || exit 2
-bench=$(cd -- "$3" && pwd) || exit 2
-work=$(mktemp -d "${TMPDIR:-/tmp}/synthor-unpacked.XXXXXX") || exit 2
-trap 'rm -rf -- "$work"' EXIT
-failed=0
+# shellcheck source=tests/scripts/packed_runs.sh
+source "$(dirname -- "${BASH_SOURCE[0]}")/packed_runs.sh" "$@" || exit 2
 
-run() {  # ENGINE DIR GRAMMAR INPUT OUT ARGS...: everything the run printed, in OUT.*
-  local engine=$1 dir=$2 grammar=$3 input=$4 out=$5
-  shift 5
-  (cd "$dir" && SYNTHOR_ENGINE=$engine timeout 60 "$program" "$@" --max-memory=1G "$grammar" \
-    <"$input" >"$out.stdout" 2>"$out.stderr"; echo "status $?" >"$out.status")
-}
-
-compare() {  # NAME DIR GRAMMAR INPUT ARGS...: packed and enumerating runs print the same bytes
-  local name=$1 dir=$2 grammar=$3 input=$4
-  shift 4
-  run automatic "$dir" "$grammar" "$input" "$work/packed" "$@"
-  run enumerating "$dir" "$grammar" "$input" "$work/enumerated" "$@"
-  for stream in stdout stderr status; do
-    if ! cmp -s "$work/packed.$stream" "$work/enumerated.$stream"; then
-      echo "$name $*: the unpacked trees' $stream differs from the enumerating engine's:"
-      diff -u "$work/enumerated.$stream" "$work/packed.$stream" | head -20
-      failed=1
-    fi
-  done
-}
-
-compared=0
-for dir in "$cases"/*/; do
-  [[ -f $dir/grammar ]] || continue
-  name=$(basename -- "$dir")
-  input=/dev/null
-  [[ -f $dir/stdin ]] && input=$dir/stdin
-  for n in 1 2 3 10; do compare "$name" "$dir" grammar "$input" --max-trees=$n; done
+# shellcheck disable=SC2317  # called by each_case
+trees_case() {  # NAME DIR INPUT
+  local n format
+  for n in 1 2 3 10; do compare "$1" "$2" "$3" --max-trees="$n" --max-memory=1G grammar; done
   for format in penn json svg text conllu export cg; do
-    compare "$name" "$dir" grammar "$input" --max-trees=2 --format=$format
+    compare "$1" "$2" "$3" --max-trees=2 --format="$format" --max-memory=1G grammar
   done
-  compared=$((compared + 1))
-done
-if ((compared == 0)); then
-  echo "no case with a grammar under $cases"
-  failed=1
-fi
+}
+each_case trees_case
 
 for k in $(seq 0 9); do
   python3 "$bench/gen_attachment.py" "$k" --out "$work" >/dev/null || exit 2
   for n in 1 2 3 4 5 10 41 100; do
-    compare "attachment K=$k" "$work" attachment.grammar "$work/attachment-$k.txt" --max-trees=$n
+    compare "attachment K=$k" "$work" "$work/attachment-$k.txt" --max-trees=$n attachment.grammar
   done
-  compare "attachment K=$k" "$work" attachment.grammar "$work/attachment-$k.txt" \
-    --max-trees=7 --format=json
+  compare "attachment K=$k" "$work" "$work/attachment-$k.txt" --max-trees=7 --format=json \
+    attachment.grammar
 done
 
 catalan() { python3 -c "import math; n = $1 + 1; print(math.comb(2 * n, n) // (n + 1))"; }
