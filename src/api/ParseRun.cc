@@ -111,11 +111,11 @@ void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOption
   impl.inputTokens = sentence.inputTokens();
   TreeSelection selection;
   if (options.parse) {
-    if (sentence.parse()) {
-      selection = sentence.selectTrees();
-      impl.parsed = true;
-    } else {
+    if (sentence.parse()) selection = sentence.selectTrees();
+    if (sentence.abandonment()) {
       impl.abandonment = abandonmentOf(*sentence.abandonment());
+    } else {
+      impl.parsed = true;
     }
   }
   impl.counters = sentence.statistics();

@@ -1,5 +1,6 @@
 #include "api/SentenceParse.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -81,6 +83,9 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
       *context_.errors << message << "\n";
     };
   }
+  // A word a line at most, so that the words take their room once.
+  words_.reserve(words_.size() +
+                 static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   if (readerOptions_.format == InputFormat::kCohort) {
     CohortReader reader(text, grammar_, context_.arena, std::move(onError), readerOptions_);
     readWith(reader);
@@ -95,7 +100,8 @@ template <class Reader>
 void SentenceParse::readWith(Reader& reader) {
   while (Token* token = reader.next(last_)) {
     ++inputTokens_;
-    if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";
+    if (context_.debugging(kDebugRun))
+      context_.out() << renderingOf(*token, context_.arena.renderings()) << "\n";
     last_ = token;
     words_.push_back(token);
   }
@@ -105,22 +111,16 @@ void SentenceParse::readWith(Reader& reader) {
 // A parse that runs out of budget or memory unwinds to here, freeing what it made on the way.
 template <class Work>
 bool SentenceParse::abandonable(Work work) {
-  using Reason = Abandonment::Reason;
-  Reason reason;
-  bool crowded = false;
   context_.budget.start();
   try {
     work();
     return true;
   } catch (const BudgetExceeded& exceeded) {
-    reason = exceeded.kind == BudgetExceeded::Kind::kMemory ? Reason::kMemoryBudget
-                                                            : Reason::kTimeBudget;
-    crowded = exceeded.crowded;
+    abandon(exceeded);
   } catch (const std::bad_alloc&) {
-    reason = Reason::kOutOfMemory;
+    abandonment_ = Abandonment{Abandonment::Reason::kOutOfMemory, context_.wordReached,
+                               context_.words, context_.budget.limits, false};
   }
-  abandonment_ =
-      Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits, crowded};
   return false;
 }
 
@@ -136,8 +136,28 @@ bool SentenceParse::parseForCount() {
 }
 
 TreeSelection SentenceParse::selectTrees() {
-  if (!graph_) return {};
-  return synthor::selectTrees(*graph_, context_.arena);
+  TreeSelection selection;
+  if (!graph_) return selection;
+  withinBudget([this, &selection] { selection = synthor::selectTrees(*graph_, context_); });
+  return selection;
+}
+
+bool SentenceParse::withinBudget(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const BudgetExceeded& exceeded) {
+    abandon(exceeded);
+    return false;
+  }
+}
+
+void SentenceParse::abandon(const BudgetExceeded& exceeded) {
+  const auto reason = exceeded.kind == BudgetExceeded::Kind::kMemory
+                          ? Abandonment::Reason::kMemoryBudget
+                          : Abandonment::Reason::kTimeBudget;
+  abandonment_ = Abandonment{reason, context_.wordReached, context_.words, context_.budget.limits,
+                             exceeded.crowded};
 }
 
 }  // namespace synthor

@@ -149,7 +149,13 @@ class SentenceParse {
   // Set once parse() has been abandoned.
   const std::optional<Abandonment>& abandonment() const { return abandonment_; }
   // The trees to print: every complete tree, or the two partial trees (made on each call).
+  // Selecting them is charged to the parse's budget and reads its clock; when either runs out,
+  // the sentence is abandoned as if its parse had (abandonment() is set) and has no trees.
   TreeSelection selectTrees();
+  // Runs work charged to the parse's budget after the parse, such as writing its trees (see
+  // TreeOutput::budget), on the parse's clock. False, with abandonment() set, when the work
+  // threw BudgetExceeded.
+  bool withinBudget(const std::function<void()>& work);
 
   std::size_t inputTokens() const { return inputTokens_; }
   // The tokens read, one per word line, in input order.
@@ -175,6 +181,7 @@ class SentenceParse {
   ReaderOptions readerOptions_;
   template <class Work>
   bool abandonable(Work work);
+  void abandon(const BudgetExceeded& exceeded);
 
   bool packs_ = false;  // parseForCount() may count over packed states
   std::unique_ptr<ParseGraph> graph_;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "api/synthor.h"
+#include "treebank/Brackets.h"
 #include "treebank/Discriminants.h"
 #include "treebank/Evaluation.h"
 #include "treebank/GoldRecord.h"
@@ -257,6 +258,31 @@ EvaluationSummary evaluate(const std::vector<Parse>& parses, const std::vector<G
   result.goldFound = summary.goldFoundPercent();
   result.averageTrees = summary.averageTrees();
   return result;
+}
+
+namespace {
+
+std::vector<Bracket> publicBrackets(const TreebankTree& tree, EvalLabels labels) {
+  std::vector<Bracket> found;
+  for (const synthor::Bracket& bracket : bracketsOf(tree, innerLabels(labels), false)) {
+    found.push_back(publicBracket(bracket));
+  }
+  return found;
+}
+
+}  // namespace
+
+std::vector<Bracket> brackets(const GoldTree& tree, EvalLabels labels) {
+  return publicBrackets(treebankTreeOf(tree), labels);
+}
+
+std::vector<Bracket> brackets(const Parse& parse, std::size_t tree, EvalLabels labels) {
+  const std::vector<TreebankTree> trees = completeTreesOf(parse);
+  if (tree >= trees.size()) {
+    throw std::out_of_range("tree " + std::to_string(tree) + " of a sentence with " +
+                            std::to_string(trees.size()) + " complete trees");
+  }
+  return publicBrackets(trees[tree], labels);
 }
 
 std::vector<std::size_t> treesAfter(const Parse& parse, const std::vector<Decision>& decisions) {

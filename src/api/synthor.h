@@ -530,6 +530,12 @@ SentenceScores evaluate(const Parse& parse, const GoldSentence& gold,
 EvaluationSummary evaluate(const std::vector<Parse>& parses, const std::vector<GoldSentence>& gold,
                            EvalLabels labels = EvalLabels::functionForm);
 
+// The brackets of a gold tree, and of complete tree `tree` of `parse` (from 0), as evaluate
+// compares them (words left out), sorted. The second throws std::out_of_range past the trees.
+std::vector<Bracket> brackets(const GoldTree& tree, EvalLabels labels = EvalLabels::functionForm);
+std::vector<Bracket> brackets(const Parse& parse, std::size_t tree,
+                              EvalLabels labels = EvalLabels::functionForm);
+
 struct Discriminant {
   Bracket bracket;        // any node, a word's too
   std::size_t trees = 0;  // how many of the trees hold it

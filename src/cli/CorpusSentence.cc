@@ -138,27 +138,33 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   const bool parsed = options.parse && parse.parse();
   sink.finish();  // the trace so far
   parseBytes = parse.context().budget.share().held();
-  if (options.parse && !parsed) {
-    // A parse crowded out of the budget, or one that ran out of the machine's memory while
-    // others held some, is parsed again alone: its outcome is that of a run with one thread.
+  // Without trees to print, the counters are taken before the selection, as a run on the
+  // sentence alone takes them: the partial trees it would make are not counted.
+  if (parsed && !options.printTrees) outcome.counters = parse.statistics();
+  // Selecting the trees is charged to the sentence's budget, as its parse was.
+  TreeSelection selection;
+  if (parsed && !sink.dropped()) selection = parse.selectTrees();
+  // A parse crowded out of the budget, or one that ran out of the machine's memory while
+  // others held some, is parsed again alone: its outcome is that of a run with one thread.
+  const auto mustRetryAlone = [&] {
     const bool outOfMemory = parse.abandonment()->reason == Abandonment::Reason::kOutOfMemory;
-    if ((parse.abandonment()->crowded && !memory.writeDirectly) || (outOfMemory && !memory.due)) {
-      return retryLater(sentence, Retry::kAlone);
-    }
+    return (parse.abandonment()->crowded && !memory.writeDirectly) || (outOfMemory && !memory.due);
+  };
+  const auto recordAbandonment = [&] {
     abandon(outcome, abandonedNote(*parse.abandonment()));
     if (options.gold) {
       writeEvaluation(out, options, outcome, parse.words(), nullptr);
     } else {
       writeAbandonedRecord(out, options, parse.words(), &place, outcome.notes);
     }
+  };
+  if (options.parse && parse.abandonment()) {
+    if (mustRetryAlone()) return retryLater(sentence, Retry::kAlone);
+    recordAbandonment();
   } else if (options.parse && sink.dropped()) {
     // The trace is past what may wait: the trees would be dropped too.
   } else if (options.parse) {
     outcome.parsed = true;
-    // Without trees to print, the counters are taken before the selection, as a run on the
-    // sentence alone takes them: the partial trees it would make are not counted.
-    if (!options.printTrees) outcome.counters = parse.statistics();
-    TreeSelection selection = parse.selectTrees();
     outcome.complete = selection.complete && outcome.notes.malformed.empty();
     if (options.gold) {
       const TreeSelection none;
@@ -169,10 +175,20 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
       sink.stopWhenDropped();
       out.exceptions(std::ios::badbit);
       try {
-        const TreesWritten written =
-            writeTrees(out, errors, options, parse.words(), selection, &place, &outcome.notes);
-        outcome.treesPrinted = written.printed;
-        outcome.treesLeftOut = written.leftOut;
+        // The drawings are charged to the sentence's budget; one that does not fit throws
+        // before it writes anything, and the sentence is abandoned.
+        const bool fits = parse.withinBudget([&] {
+          const TreesWritten written = writeTrees(out, errors, options, parse.words(), selection,
+                                                  &place, &outcome.notes, &parse.context().budget);
+          outcome.treesPrinted = written.printed;
+          outcome.treesLeftOut = written.leftOut;
+        });
+        if (!fits && mustRetryAlone()) return retryLater(sentence, Retry::kAlone);
+        if (!fits) {
+          outcome.parsed = false;
+          outcome.complete = false;
+          recordAbandonment();
+        }
         out.flush();
       } catch (const SentenceSink::Dropped&) {
       }

@@ -43,18 +43,26 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   std::size_t printed = 0;
   // A count alone needs no tree built: the statistics count the enumerating engine's work.
   const bool countOnly = options.countTrees && !options.statistics;
-  if (options.parse && !(countOnly ? sentence.parseForCount() : sentence.parse())) {
+  const auto abandoned = [&] {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
     status = worseStatus(status, kAbandoned);
     notes.abandoned = abandonedNote(*sentence.abandonment());
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
+  };
+  if (options.parse && !(countOnly ? sentence.parseForCount() : sentence.parse())) {
+    abandoned();
   } else if (options.parse && sentence.packedCount()) {
     writePackedCount(out, *sentence.packedCount(), notes);
   } else if (options.parse && (options.printTrees || options.countTrees)) {
-    printed =
-        writeTrees(out, errors, options, sentence.words(), sentence.selectTrees(), nullptr, &notes)
-            .printed;
+    // Selecting and drawing the trees is charged to the sentence's budget, as its parse was.
+    const TreeSelection selection = sentence.selectTrees();
+    const bool written = !sentence.abandonment() && sentence.withinBudget([&] {
+      printed = writeTrees(out, errors, options, sentence.words(), selection, nullptr, &notes,
+                           &sentence.context().budget)
+                    .printed;
+    });
+    if (!written) abandoned();
   }
 
   if (options.statistics) {

@@ -35,7 +35,7 @@ void writeAbandonedRecord(std::ostream& out, const Options& options,
 
 TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place, const SentenceNotes* notes) {
+                        const CorpusPlace* place, const SentenceNotes* notes, Budget* budget) {
   if (options.countTrees) {
     TreeSelection counted = selection;
     counted.complete = selection.complete && (!notes || notes->empty());
@@ -48,6 +48,7 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
     return {};
   }
   TreeOutput output = options.treeOutput;
+  output.budget = budget;
   output.conllu.everyTree = options.maxTrees.has_value();
   if (!options.maxTrees) {
     writeSentenceTrees(out, output, words, selection, place, notes);

@@ -24,7 +24,8 @@ struct TreesWritten {
 // no tree covers all its words; in a corpus's JSON Lines each count is a record.
 TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& options,
                         const std::vector<Token*>& words, const TreeSelection& selection,
-                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr);
+                        const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr,
+                        Budget* budget = nullptr);
 
 // A single sentence's --count, where the parse counted its trees without building them: the
 // number, as writeTrees writes it, which may pass 2^64.

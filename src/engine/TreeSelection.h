@@ -8,17 +8,13 @@
 namespace synthor {
 
 class ParseGraph;
-class Token;
-class TokenArena;
-struct SRUnion;
+struct ParseContext;
 
 // The complete trees of the first position in union order, or, when there is none, the two
-// partial trees (made in `arena`): the greedy guess and the widest path. Nothing for an empty
-// sentence.
-TreeSelection selectTrees(const ParseGraph& graph, TokenArena& arena);
-
-// Appends the tokens of the path that takes, at each position from `from` on, the state with
-// the most parts.
-void getGreedyGuess(const SRUnion* from, std::vector<Token*>& chosen);
+// partial trees (made in the context's arena): the greedy guess, which takes at each position
+// the state with the most parts, and the widest path. Nothing for an empty sentence. What it
+// holds meanwhile is charged to the context's budget, which it checks at every state it looks
+// at: it throws BudgetExceeded as the parse would.
+TreeSelection selectTrees(const ParseGraph& graph, ParseContext& context);
 
 }  // namespace synthor

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Budget.h"
 #include "output/SentenceNotes.h"
 #include "output/TreeLayout.h"
 #include "output/TreeOutput.h"
@@ -99,14 +100,14 @@ void writeLink(std::ostream& out, const NodePlace& from, const NodePlace& to) {
 void writeLinks(std::ostream& out, const Drawing& drawing, const TreeNode& node) {
   for (std::size_t a = 0; a < node.children.size(); ++a) {
     const Token& opener = *drawing.shape.nodes[node.children[a]].token;
-    if (opener.form.empty() || opener.form.back() != '-') continue;
+    if (opener.form().empty() || opener.form().back() != '-') continue;
     const std::string base =
-        opener.function.rfind('-', 0) == 0 ? opener.function.substr(1) : opener.function;
-    const std::string form = opener.form.substr(0, opener.form.size() - 1);
+        opener.function().rfind('-', 0) == 0 ? opener.function().substr(1) : opener.function();
+    const std::string form = opener.form().substr(0, opener.form().size() - 1);
     for (std::size_t b = a + 1; b < node.children.size(); ++b) {
       const Token& piece = *drawing.shape.nodes[node.children[b]].token;
-      if (piece.function != "-" + base || piece.form.rfind(form, 0) != 0) continue;
-      if (piece.form != form && piece.form != form + "-") continue;
+      if (piece.function() != "-" + base || piece.form().rfind(form, 0) != 0) continue;
+      if (piece.form() != form && piece.form() != form + "-") continue;
       writeLink(out, drawing.layout.places[node.children[a]],
                 drawing.layout.places[node.children[b]]);
       break;
@@ -173,7 +174,8 @@ std::string xmlText(std::string_view text) {
 
 // The document's size comes first, so the trees are laid out twice, once to measure and once to
 // draw, and only one tree's drawing is held at a time.
-void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceNotes* notes) {
+void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceNotes* notes,
+              Budget* budget) {
   const std::vector<std::string> noteLines = notes ? noteTexts(*notes) : std::vector<std::string>();
   std::int64_t width = 0, height = kMargin + kNoteHeight * std::int64_t(noteLines.size());
   for (const std::string& line : noteLines) {
@@ -181,6 +183,10 @@ void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceN
   }
   for (const Token* tree : selection.trees) {
     const Drawing drawing = drawingOf(*tree);
+    if (budget) {
+      budget->checkGrowth(
+          drawingBytes(drawing.shape, drawing.labels, drawing.wordForms, drawing.layout));
+    }
     width = std::max(width, drawing.layout.width);
     height += drawing.height;
   }

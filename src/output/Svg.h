@@ -8,13 +8,15 @@
 
 namespace synthor {
 
+class Budget;
 struct SentenceNotes;
 struct TreeSelection;
 
 // One standalone SVG document with the trees one under another, after the lines of `notes`
-// (malformed lines, an abandonment) when there are any.
+// (malformed lines, an abandonment) when there are any. With a budget, each tree's layout is
+// charged to it as the document is measured, before anything is written (BudgetExceeded).
 void writeSvg(std::ostream& out, const TreeSelection& selection,
-              const SentenceNotes* notes = nullptr);
+              const SentenceNotes* notes = nullptr, Budget* budget = nullptr);
 
 // Text for XML character data and attribute values: markup characters as entities; bytes that
 // are not well-formed UTF-8 and characters XML does not allow become U+FFFD.

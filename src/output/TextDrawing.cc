@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Budget.h"
 #include "output/TextGrid.h"
 #include "output/TreeLayout.h"
 #include "output/TreeShape.h"
@@ -92,10 +93,11 @@ void drawConnector(TextGrid& grid, int line, std::int64_t parent,
 }
 
 // Row r of nodes is drawn on line 2r, its connectors on line 2r + 1; the words come last.
-void drawAcross(std::ostream& out, const TreeShape& shape, const Texts& texts,
+int linesAcross(const TreeLayout& layout) { return 2 * layout.wordRow + 3; }
+
+void drawAcross(TextGrid& grid, const TreeShape& shape, const Texts& texts,
                 const TreeLayout& layout, const Strokes& strokes) {
-  const int wordLine = 2 * layout.wordRow + 2;
-  TextGrid grid(wordLine + 1, layout.width);
+  const int wordLine = linesAcross(layout) - 1;
   for (std::size_t i = 0; i < shape.nodes.size(); ++i) {
     const NodePlace& place = layout.places[i];
     grid.putCentred(2 * place.row, place.center, texts.labels[i]);
@@ -115,7 +117,6 @@ void drawAcross(std::ostream& out, const TreeShape& shape, const Texts& texts,
     }
     drawConnector(grid, 2 * place.row + 1, place.center, children, strokes);
   }
-  grid.write(out);
 }
 
 // One node a line, indented under its parent, a word after its label.
@@ -139,22 +140,69 @@ void drawDownwards(std::ostream& out, const TreeShape& shape, const Texts& texts
   }
 }
 
+struct TreeDrawing {
+  TreeShape shape;
+  Texts texts;
+  TreeLayout layout;
+  bool across = false;  // else downwards
+};
+
+TreeDrawing drawingOf(const Token& tree, int width) {
+  TreeDrawing drawing;
+  drawing.shape = shapeOf(tree);
+  drawing.texts = textsOf(drawing.shape);
+  const auto measure = [](const std::string& text) -> std::int64_t { return displayWidth(text); };
+  drawing.layout =
+      layOut(drawing.shape, drawing.texts.labels, drawing.texts.wordForms, measure, kGap, true);
+  drawing.across = drawing.layout.width - kGap <= width;
+  return drawing;
+}
+
+// What drawing a tree holds at its most, and the marks its grid takes.
+struct DrawingRoom {
+  std::size_t bytes = 0;
+  std::size_t marks = 0;
+};
+
+DrawingRoom roomFor(const TreeDrawing& drawing, const Strokes& strokes) {
+  DrawingRoom room;
+  room.bytes =
+      drawingBytes(drawing.shape, drawing.texts.labels, drawing.texts.wordForms, drawing.layout);
+  if (!drawing.across) return room;
+  TextGrid grid = TextGrid::measuring(linesAcross(drawing.layout), drawing.layout.width);
+  drawAcross(grid, drawing.shape, drawing.texts, drawing.layout, strokes);
+  room.bytes += grid.bytesNeeded();
+  room.marks = grid.marks();
+  return room;
+}
+
 }  // namespace
 
 void writeTextDrawing(std::ostream& out, const TreeSelection& selection,
                       const TextDrawingOptions& options) {
   const Strokes& strokes = options.ascii ? kAscii : kBoxDrawing;
+  // With a budget, each tree is measured before anything is written, so that a drawing too
+  // large for it leaves no part of the sentence's output behind; the grids then take their room
+  // at once.
+  std::vector<std::size_t> marks;
+  if (options.budget) {
+    for (const Token* tree : selection.trees) {
+      const DrawingRoom room = roomFor(drawingOf(*tree, options.width), strokes);
+      options.budget->checkGrowth(room.bytes);
+      marks.push_back(room.marks);
+    }
+  }
   for (std::size_t i = 0; i < selection.trees.size(); ++i) {
     if (i > 0) out << "\n";
     out << "A" << i + 1 << "\n";
-    const TreeShape shape = shapeOf(*selection.trees[i]);
-    const Texts texts = textsOf(shape);
-    const auto measure = [](const std::string& text) -> std::int64_t { return displayWidth(text); };
-    const TreeLayout layout = layOut(shape, texts.labels, texts.wordForms, measure, kGap, true);
-    if (layout.width - kGap <= options.width) {
-      drawAcross(out, shape, texts, layout, strokes);
+    const TreeDrawing drawing = drawingOf(*selection.trees[i], options.width);
+    if (drawing.across) {
+      TextGrid grid(linesAcross(drawing.layout), drawing.layout.width);
+      if (!marks.empty()) grid.reserve(marks[i]);
+      drawAcross(grid, drawing.shape, drawing.texts, drawing.layout, strokes);
+      grid.write(out);
     } else {
-      drawDownwards(out, shape, texts, strokes);
+      drawDownwards(out, drawing.shape, drawing.texts, strokes);
     }
   }
 }

@@ -8,9 +8,28 @@ namespace synthor {
 
 TextGrid::TextGrid(int lines, std::int64_t columns) : lines_(lines), columns_(columns) {}
 
+TextGrid TextGrid::measuring(int lines, std::int64_t columns) {
+  TextGrid grid(lines, columns);
+  grid.measuring_ = true;
+  return grid;
+}
+
+std::size_t TextGrid::bytesNeeded() const {
+  return marks() * sizeof(Mark) + static_cast<std::size_t>(widest_) * sizeof(std::string);
+}
+
+void TextGrid::add(const Mark& mark) {
+  widest_ = std::max(widest_, mark.column + 1);
+  if (measuring_) {
+    ++counted_;
+  } else {
+    marks_.push_back(mark);
+  }
+}
+
 void TextGrid::put(int line, std::int64_t column, std::string_view character) {
   if (line < 0 || line >= lines_ || column < 0 || column >= columns_) return;
-  marks_.push_back({line, column, character, false});
+  add({line, column, character, false});
 }
 
 void TextGrid::putCentred(int line, std::int64_t center, std::string_view text) {
@@ -20,7 +39,7 @@ void TextGrid::putCentred(int line, std::int64_t center, std::string_view text) 
     const std::string_view bytes = text.substr(at, c.length);
     const int width = c.valid ? displayWidth(c.codePoint) : 1;
     if (width == 0 && column > 0 && column <= columns_) {
-      if (line >= 0 && line < lines_) marks_.push_back({line, column - 1, bytes, true});
+      if (line >= 0 && line < lines_) add({line, column - 1, bytes, true});
     } else {
       put(line, column, bytes);
       if (width == 2) put(line, column + 1, "");
@@ -31,6 +50,7 @@ void TextGrid::putCentred(int line, std::int64_t center, std::string_view text) 
 }
 
 void TextGrid::write(std::ostream& out) {
+  if (measuring_) return;
   // By line, each line's marks in the order they were put.
   std::stable_sort(marks_.begin(), marks_.end(),
                    [](const Mark& a, const Mark& b) { return a.line < b.line; });

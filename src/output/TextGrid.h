@@ -3,6 +3,7 @@
 // follows the characters drawn, not the page's lines times its columns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -23,6 +24,15 @@ class TextGrid {
   // The lines, without the blanks at their ends.
   void write(std::ostream& out);
 
+  // A grid that only counts what is put, to learn what a drawing will hold before it is made.
+  static TextGrid measuring(int lines, std::int64_t columns);
+  // What the grid holds at most while it is filled and written, in bytes: its marks, and the
+  // cells of its widest line. A measuring grid tells what the real one will hold.
+  std::size_t bytesNeeded() const;
+  // Takes the room for `marks` marks at once, as measured.
+  void reserve(std::size_t marks) { marks_.reserve(marks); }
+  std::size_t marks() const { return measuring_ ? counted_ : marks_.size(); }
+
  private:
   // What was put in a cell; later marks on a cell replace earlier ones, except that a
   // combining mark joins the character already there.
@@ -33,11 +43,15 @@ class TextGrid {
     bool joins;
   };
 
+  void add(const Mark& mark);
   static void writeLine(std::ostream& out, const Mark* begin, const Mark* end);
 
   int lines_;
   std::int64_t columns_;
   std::vector<Mark> marks_;
+  bool measuring_ = false;
+  std::size_t counted_ = 0;
+  std::int64_t widest_ = 0;  // one past the rightmost column marked
 };
 
 }  // namespace synthor

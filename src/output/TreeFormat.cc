@@ -55,10 +55,10 @@ void writeSentenceTrees(std::ostream& out, const TreeOutput& output,
       writeJson(out, words, selection, place, notes);
       return;
     case TreeFormat::kSvg:
-      writeSvg(out, selection, notes);
+      writeSvg(out, selection, notes, output.budget);
       return;
     case TreeFormat::kText:
-      writeTextDrawing(out, selection, {output.ascii, output.width});
+      writeTextDrawing(out, selection, {output.ascii, output.width, output.budget});
       return;
     case TreeFormat::kConllu:
       writeConllu(out, words, selection, output.conllu, place, notes);

@@ -14,6 +14,7 @@
 
 namespace synthor {
 
+class Budget;
 class Token;
 struct TreeSelection;
 
@@ -40,6 +41,10 @@ struct TreeOutput {
   int width = 80;        // columns a text drawing may take before it turns vertical
   ConlluOptions conllu;  // how constituents become dependencies
   CgOptions cg;          // the same heads, and the tag of punctuation marks
+  // The sentence's budget, which the drawings of the text and SVG formats are charged to on top
+  // of what its parse holds; they throw BudgetExceeded, before writing anything, when it runs
+  // out. Null: no bound.
+  Budget* budget = nullptr;
 };
 
 // Where a sentence stands in a corpus. The JSON format names it, so that each line of JSON

@@ -62,7 +62,25 @@ void centreLabels(const TreeShape& shape, const std::vector<std::string>& labels
   }
 }
 
+std::size_t textBytes(const std::vector<std::string>& texts) {
+  std::size_t bytes = texts.capacity() * sizeof(std::string);
+  // A short text lives inside its string; a longer one has a block of its own.
+  for (const std::string& text : texts) {
+    if (text.capacity() >= sizeof(std::string)) bytes += text.capacity() + 1;
+  }
+  return bytes;
+}
+
 }  // namespace
+
+std::size_t drawingBytes(const TreeShape& shape, const std::vector<std::string>& labels,
+                         const std::vector<std::string>& wordForms, const TreeLayout& layout) {
+  std::size_t bytes = shape.nodes.capacity() * sizeof(TreeNode) +
+                      shape.words.capacity() * sizeof(std::size_t) +
+                      layout.places.capacity() * sizeof(NodePlace);
+  for (const TreeNode& node : shape.nodes) bytes += node.children.capacity() * sizeof(std::size_t);
+  return bytes + textBytes(labels) + textBytes(wordForms);
+}
 
 TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
                   const std::vector<std::string>& wordForms,

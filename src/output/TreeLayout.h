@@ -31,6 +31,11 @@ struct TreeLayout {
 // `labels` and `wordForms` hold the texts drawn for each node; `measure` gives a text's width
 // and `gap` the room kept between neighbours. With `wordsOnLastRow` every word's label goes on
 // the deepest row; otherwise on the row of its depth.
+// What a drawing's layout, shape and texts hold on the heap, in bytes, for the budget that the
+// drawing is charged to.
+std::size_t drawingBytes(const TreeShape& shape, const std::vector<std::string>& labels,
+                         const std::vector<std::string>& wordForms, const TreeLayout& layout);
+
 TreeLayout layOut(const TreeShape& shape, const std::vector<std::string>& labels,
                   const std::vector<std::string>& wordForms,
                   const std::function<std::int64_t(const std::string&)>& measure, int gap,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "workbench/DecisionJson.h"
 #include "workbench/ParseReport.h"
 
 namespace synthor::workbench {
@@ -170,6 +171,50 @@ bool readEntry(const JsonValue& item, CorpusEntry& entry, Reply& error) {
   return true;
 }
 
+// A sentence of a request: its word lines, or {"text", "id", "number"}, where id is its sent_id
+// and number its place in the corpus (from 1), by which its gold record is found.
+struct SentenceItem {
+  const std::string* text = nullptr;
+  std::string id;
+  std::size_t number = 0;
+};
+
+bool readSentenceItem(const JsonValue& item, SentenceItem& sentence, Reply& error) {
+  if (item.isString()) {
+    sentence.text = &item.asString();
+    return true;
+  }
+  const JsonValue* text = item.isObject() ? item.find("text") : nullptr;
+  const JsonValue* id = item.isObject() ? item.find("id") : nullptr;
+  const JsonValue* number = item.isObject() ? item.find("number") : nullptr;
+  if (!text || !text->isString() || (id && !id->isNull() && !id->isString()) ||
+      (number && !number->isNull() &&
+       (!number->isNumber() || number->asNumber() < 1 || number->asNumber() > 1e12))) {
+    error = errorReply(400,
+                       "each sentence must be a string, or {\"text\": string, \"id\": sent_id, "
+                       "\"number\": its place in the corpus from 1}");
+    return false;
+  }
+  sentence.text = &text->asString();
+  if (id && id->isString()) sentence.id = id->asString();
+  if (number && number->isNumber()) sentence.number = static_cast<std::size_t>(number->asNumber());
+  return true;
+}
+
+// The sent_id a gold record is kept under: one line of printable text.
+const std::string* requireId(const JsonValue& request, Reply& error) {
+  const JsonValue* id = request.find("id");
+  const bool fits = id && id->isString() && !id->asString().empty() &&
+                    id->asString().size() <= 256 &&
+                    std::all_of(id->asString().begin(), id->asString().end(),
+                                [](unsigned char c) { return c >= 0x20 && c != 0x7f; });
+  if (!fits) {
+    error = errorReply(400, "\"id\" must be the sentence's sent_id: one line, 1 to 256 bytes");
+    return nullptr;
+  }
+  return &id->asString();
+}
+
 }  // namespace
 
 Reply errorReply(int status, std::string_view message) {
@@ -183,7 +228,44 @@ Api::Api(const Settings& settings, std::vector<CorpusEntry> corpus)
       workspace_(settings.grammarFile, settings.corpusFile),
       corpus_(std::move(corpus)),
       slots_(std::make_shared<ParseSlots>(settings.limits.maxParses)),
-      grammars_(slots_, sampleOf(corpus_), settings.limits.maxCompileSeconds) {}
+      grammars_(slots_, sampleOf(corpus_), settings.limits.maxCompileSeconds) {
+  if (!settings.goldFile.empty()) gold_ = std::make_unique<GoldFile>(settings.goldFile);
+}
+
+std::shared_ptr<const CompiledGrammar> Api::usableGrammar(const JsonValue& request, Reply& error) {
+  const std::string* text = requireString(request, "grammar", error);
+  if (!text) return nullptr;
+  if (text->size() > limits_.maxGrammarBytes) {
+    error = errorReply(413, "the grammar is too long");
+    return nullptr;
+  }
+  std::shared_ptr<const CompiledGrammar> grammar = compiled(*text, error);
+  if (grammar && !grammar->usable()) {
+    error = errorReply(422, "the grammar has errors");
+    return nullptr;
+  }
+  return grammar;
+}
+
+std::optional<api::Parse> Api::parseOne(const CompiledGrammar& grammar, std::string_view text,
+                                        Reply& error) {
+  if (text.size() > limits_.maxSentenceBytes) {
+    error = errorReply(413, "the sentence is too long");
+    return std::nullopt;
+  }
+  ParseLimits limits{limits_.maxParseBytes, limits_.maxParseSeconds, limits_.maxTrees};
+  ParseSlots::Slot slot(*slots_, kSlotWait);
+  if (!slot.held()) {
+    error = errorReply(503, "the server is busy: too many parses at once");
+    return std::nullopt;
+  }
+  api::Parse parse = parseUnderLimits(grammar, text, limits);
+  if (parse.abandonment()) {
+    error = errorReply(422, "the parse was " + parse.abandonment()->message);
+    return std::nullopt;
+  }
+  return parse;
+}
 
 std::shared_ptr<const CompiledGrammar> Api::compiled(std::string_view text, Reply& error) {
   GrammarCompiler::Result result = grammars_.compile(text, kSlotWait);
@@ -212,6 +294,12 @@ Reply Api::session() const {
     }
     answer.set("corpusFile", JsonValue::string(workspace_.corpusFile()));
     answer.set("corpusVersion", JsonValue::string(Workspace::versionOf(corpus)));
+  }
+  if (gold_) {
+    std::shared_ptr<const GoldTrees> gold = gold_->trees();
+    answer.set("goldFile", JsonValue::string(gold_->path()));
+    answer.set("goldVersion", JsonValue::string(gold->version));
+    if (!gold->error.empty()) answer.set("goldError", JsonValue::string(gold->error));
   }
   JsonValue& sentences = answer.set("sentences", JsonValue::array());
   for (const CorpusEntry& entry : splitCorpus(corpus)) {
@@ -255,9 +343,10 @@ Reply Api::parse(std::string_view body) {
     return errorReply(413, "too many sentences: at most " + std::to_string(limits_.maxSentences) +
                                " in one request");
   }
-  for (const JsonValue& sentence : sentences->items()) {
-    if (!sentence.isString()) return errorReply(400, "each sentence must be a string");
-    if (sentence.asString().size() > limits_.maxSentenceBytes) {
+  std::vector<SentenceItem> items(sentences->items().size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!readSentenceItem(sentences->items()[i], items[i], error)) return error;
+    if (items[i].text->size() > limits_.maxSentenceBytes) {
       return errorReply(413, "a sentence is too long");
     }
   }
@@ -288,18 +377,27 @@ Reply Api::parse(std::string_view body) {
   }
   if (!ticket->page.empty()) generations_.announce(ticket->page, ticket->generation);
   MemoryGivenBack trimmed;
-  CoverageReport report(*grammar);
+  std::shared_ptr<const GoldTrees> gold = gold_ ? gold_->trees() : nullptr;
+  CoverageReport report(*grammar, gold != nullptr);
   JsonValue answer = JsonValue::object();
   JsonValue& results = answer.set("results", JsonValue::array());
-  for (const JsonValue& sentence : sentences->items()) {
+  for (const SentenceItem& sentence : items) {
     if (!ticket->page.empty() && generations_.stale(ticket->page, ticket->generation)) {
       return errorReply(409, "cancelled: the page has asked for a later grammar since");
     }
+    GoldQuery query;
+    if (gold) query.sentence = gold->find(sentence.id, sentence.number, query.problem);
     ParseSlots::Slot slot(*slots_, kSlotWait);
     if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
-    results.push(report.add(parseSentence(*grammar, sentence.asString(), limits)));
+    results.push(
+        report.add(parseSentence(*grammar, *sentence.text, limits, gold ? &query : nullptr)));
   }
   answer.set("coverage", report.summary());
+  if (gold) {
+    answer.set("gold", report.goldSummary());
+    answer.set("goldVersion", JsonValue::string(gold->version));
+    if (!gold->error.empty()) answer.set("goldError", JsonValue::string(gold->error));
+  }
   return jsonReply(answer);
 }
 
@@ -359,6 +457,114 @@ Reply Api::save(std::string_view body) {
   const std::string* base = nullptr;
   if (!readBase(*request, base, error)) return error;
   return savedReply(workspace_.saveGrammar(*text, base), workspace_.grammarFile());
+}
+
+Reply Api::discriminants(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  const JsonValue* item = request->find("sentence");
+  SentenceItem sentence;
+  if (!item) return errorReply(400, "\"sentence\" must be a string");
+  if (!readSentenceItem(*item, sentence, error)) return error;
+  std::string problem;
+  std::optional<std::vector<api::Decision>> decisions =
+      readDecisions(request->find("decisions"), problem);
+  if (!decisions) return errorReply(400, problem);
+  std::shared_ptr<const CompiledGrammar> grammar = usableGrammar(*request, error);
+  if (!grammar) return error;
+  MemoryGivenBack trimmed;
+  std::optional<api::Parse> parse = parseOne(*grammar, *sentence.text, error);
+  if (!parse) return error;
+  JsonValue answer = JsonValue::object();
+  answer.set("completeTrees", JsonValue::number(static_cast<double>(parse->count())));
+  answer.set("discriminants", discriminantsJson(api::discriminants(*parse, *decisions)));
+  JsonValue& trees = answer.set("trees", JsonValue::array());
+  for (std::size_t tree : api::treesAfter(*parse, *decisions)) {
+    trees.push(JsonValue::number(static_cast<double>(tree)));
+  }
+  return jsonReply(answer);
+}
+
+Reply Api::gold(std::string_view body) {
+  Reply error;
+  std::optional<JsonValue> request = readRequest(body, error);
+  if (!request) return error;
+  if (!gold_) return errorReply(409, "the workbench was started without a gold file (--gold)");
+  const std::string* id = requireId(*request, error);
+  if (!id) return error;
+  return request->find("grammar") ? recordGold(*request, *id) : readGold(*request, *id);
+}
+
+Reply Api::readGold(const JsonValue& request, const std::string& id) {
+  std::shared_ptr<const GoldTrees> trees = gold_->trees();
+  if (!trees->error.empty()) return errorReply(500, trees->error);
+  JsonValue answer = JsonValue::object();
+  answer.set("id", JsonValue::string(id));
+  answer.set("version", JsonValue::string(trees->version));
+  const JsonValue* number = request.find("number");
+  std::string problem;
+  const api::GoldSentence* found = trees->find(
+      id, number && number->isNumber() ? static_cast<std::size_t>(number->asNumber()) : 0, problem);
+  if (!found || found->trees.empty()) {
+    answer.set("gold", JsonValue());
+    return jsonReply(answer);
+  }
+  JsonValue& gold = answer.set("gold", JsonValue::object());
+  const api::GoldTree& tree = found->trees.front();
+  gold.set("partial", JsonValue::boolean(tree.partial));
+  JsonValue& brackets = gold.set("brackets", JsonValue::array());
+  if (!tree.partial) {
+    for (const api::Bracket& bracket : api::brackets(tree)) brackets.push(bracketJson(bracket));
+  }
+  gold.set("decisions", decisionsJson(found->decisions));
+  return jsonReply(answer);
+}
+
+Reply Api::recordGold(const JsonValue& request, const std::string& id) {
+  Reply error;
+  const JsonValue* item = request.find("sentence");
+  SentenceItem sentence;
+  if (!item) return errorReply(400, "\"sentence\" must be a string");
+  if (!readSentenceItem(*item, sentence, error)) return error;
+  std::string problem;
+  std::optional<std::vector<api::Decision>> decisions =
+      readDecisions(request.find("decisions"), problem);
+  if (!decisions) return errorReply(400, problem);
+  const JsonValue* chosen = request.find("tree");
+  if (chosen && !chosen->isNull() &&
+      (!chosen->isNumber() || chosen->asNumber() < 0 ||
+       chosen->asNumber() != std::floor(chosen->asNumber()))) {
+    return errorReply(400, "\"tree\" must be a tree's number, from 0");
+  }
+  const std::string* base = nullptr;
+  if (!readBase(request, base, error)) return error;
+  std::shared_ptr<const CompiledGrammar> grammar = usableGrammar(request, error);
+  if (!grammar) return error;
+  MemoryGivenBack trimmed;
+  std::optional<api::Parse> parse = parseOne(*grammar, *sentence.text, error);
+  if (!parse) return error;
+  std::size_t tree = 0;
+  if (chosen && chosen->isNumber()) {
+    tree = static_cast<std::size_t>(chosen->asNumber());
+    if (tree >= parse->count()) {
+      return errorReply(422, "the sentence has " + std::to_string(parse->count()) +
+                                 " complete trees: there is no tree " + std::to_string(tree));
+    }
+  } else {
+    const std::vector<std::size_t> left = api::treesAfter(*parse, *decisions);
+    if (left.size() != 1) {
+      return errorReply(422, "the decisions leave " + std::to_string(left.size()) +
+                                 " complete trees: one must be left to record it");
+    }
+    tree = left.front();
+  }
+  Reply saved = savedReply(gold_->record(*parse, tree, *decisions, id, base), gold_->path());
+  if (saved.status != 200) return saved;
+  std::optional<JsonValue> answer = parseJson(saved.body, problem);
+  answer->set("tree", JsonValue::number(static_cast<double>(tree)));
+  answer->set("id", JsonValue::string(id));
+  return jsonReply(*answer);
 }
 
 }  // namespace synthor::workbench

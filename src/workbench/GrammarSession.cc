@@ -86,11 +86,26 @@ std::shared_ptr<const CompiledGrammar> compileGrammar(std::string_view text,
   return compiled;
 }
 
+namespace {
+
+// The sentence held against its gold record; with pictures, a lost gold tree's brackets against
+// the closest complete tree.
+void judge(SentenceOutcome& outcome, const api::Parse& parse, const GoldQuery& gold) {
+  outcome.gold = judgeAgainstGold(parse, gold.sentence, gold.problem);
+  if (outcome.pictures && outcome.gold->mark == GoldJudgement::Mark::kLost && parse.complete() &&
+      parse.count() > 0) {
+    outcome.diff = diffAgainstGold(parse, outcome.gold->scores.bestTree, *gold.sentence);
+  }
+}
+
+}  // namespace
+
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,
-                              const ParseLimits& limits) {
+                              const ParseLimits& limits, const GoldQuery* gold) {
   SentenceOutcome outcome;
   outcome.pictures = limits.pictures;
-  api::Parse parse = grammar.grammar->parse(text, parseOptions(limits));
+  api::Parse parse = parseUnderLimits(grammar, text, limits);
+  if (gold) judge(outcome, parse, *gold);
   for (const api::MalformedLine& line : parse.malformedLines()) {
     outcome.malformed.push_back({line.line, line.message});
   }
@@ -119,6 +134,11 @@ SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view t
   for (const api::Tree& tree : trees) outcome.trees.push(treeJson(tree));
   for (const api::Reading& word : parse.words()) outcome.words.push(readingJson(word));
   return outcome;
+}
+
+api::Parse parseUnderLimits(const CompiledGrammar& grammar, std::string_view text,
+                            const ParseLimits& limits) {
+  return grammar.grammar->parse(text, parseOptions(limits));
 }
 
 TraceOutcome traceSentence(const CompiledGrammar& grammar, std::string_view text, int level,

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "workbench/GoldJudgement.h"
 #include "workbench/Json.h"
 
 namespace synthor::api {
@@ -72,10 +74,22 @@ struct SentenceOutcome {
   // stand in complete trees (all of them, also those beyond maxTrees).
   std::vector<std::size_t> built;
   std::vector<std::size_t> inComplete;
+  std::optional<GoldJudgement> gold;  // when the workbench has a gold file
+  std::optional<BracketDiff> diff;    // with pictures, for a lost gold tree and complete trees
+};
+
+// The gold record a sentence is held against, or why it has none.
+struct GoldQuery {
+  const api::GoldSentence* sentence = nullptr;
+  std::string problem;
 };
 
 SentenceOutcome parseSentence(const CompiledGrammar& grammar, std::string_view text,
-                              const ParseLimits& limits);
+                              const ParseLimits& limits, const GoldQuery* gold = nullptr);
+
+// The parse itself, for what needs all its complete trees: discriminants and gold records.
+api::Parse parseUnderLimits(const CompiledGrammar& grammar, std::string_view text,
+                            const ParseLimits& limits);
 
 // The trace at `level`, cut after `maxBytes`; `truncated` tells whether it was.
 struct TraceOutcome {

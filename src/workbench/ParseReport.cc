@@ -46,8 +46,37 @@ JsonValue rulesJson(const std::vector<RuleEntry>& rules) {
   return list;
 }
 
-CoverageReport::CoverageReport(const CompiledGrammar& grammar)
-    : grammar_(grammar), rules_(grammar.rules.size()) {}
+namespace {
+
+void addGold(JsonValue& answer, const SentenceOutcome& outcome) {
+  const GoldJudgement& gold = *outcome.gold;
+  const char* mark = markName(gold.mark);
+  answer.set("gold", mark ? JsonValue::string(mark) : JsonValue());
+  if (gold.scores.goldAt) {
+    answer.set("goldTree", JsonValue::number(static_cast<double>(*gold.scores.goldAt)));
+  }
+  // Only a record that is there and does not fit is worth a word: most sentences have none.
+  if (gold.recorded && !gold.scores.problem.empty()) {
+    answer.set("goldProblem", JsonValue::string(gold.scores.problem));
+  }
+  if (gold.scores.goldPartial) answer.set("goldPartial", JsonValue::boolean(true));
+  if (!outcome.diff) return;
+  JsonValue& diff = answer.set("goldDiff", JsonValue::object());
+  diff.set("tree", JsonValue::number(static_cast<double>(outcome.diff->tree)));
+  JsonValue& missing = diff.set("missing", JsonValue::array());
+  for (const api::Bracket& bracket : outcome.diff->missing) missing.push(bracketJson(bracket));
+  JsonValue& extra = diff.set("extra", JsonValue::array());
+  for (const api::Bracket& bracket : outcome.diff->extra) extra.push(bracketJson(bracket));
+}
+
+}  // namespace
+
+CoverageReport::CoverageReport(const CompiledGrammar& grammar, bool gold)
+    : grammar_(grammar), rules_(grammar.rules.size()) {
+  if (gold) gold_.emplace();
+}
+
+JsonValue CoverageReport::goldSummary() const { return gold_ ? gold_->json() : JsonValue(); }
 
 JsonValue CoverageReport::add(SentenceOutcome outcome) {
   ++sentences_;
@@ -65,15 +94,28 @@ JsonValue CoverageReport::add(SentenceOutcome outcome) {
   if (!outcome.abandonment.empty()) {
     answer.set("abandoned", JsonValue::string(outcome.abandonment));
   }
+  if (gold_ && outcome.gold) {
+    gold_->add(*outcome.gold);
+    addGold(answer, outcome);
+  }
   if (outcome.pictures) {
     answer.set("svg", JsonValue::string(outcome.svg));
     const JsonValue& trees = answer.set("trees", std::move(outcome.trees));
     answer.set("words", std::move(outcome.words));
     answer.set("shownTrees", JsonValue::number(trees.items().size()));
   }
+  // The rules the sentence takes part in, so that the page can list a rule's sentences.
+  JsonValue& built = answer.set("rules", JsonValue::array());
+  JsonValue& inComplete = answer.set("completeRules", JsonValue::array());
   for (std::size_t i = 0; i < rules_.size(); ++i) {
     if (i < outcome.built.size()) rules_[i].built += outcome.built[i];
     if (i < outcome.inComplete.size()) rules_[i].inComplete += outcome.inComplete[i];
+    if (i < outcome.built.size() && outcome.built[i] > 0) {
+      built.push(JsonValue::number(static_cast<double>(i)));
+    }
+    if (i < outcome.inComplete.size() && outcome.inComplete[i] > 0) {
+      inComplete.push(JsonValue::number(static_cast<double>(i)));
+    }
   }
   return answer;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
+#include "workbench/GoldJudgement.h"
 #include "workbench/GrammarSession.h"
 #include "workbench/Json.h"
 
@@ -15,11 +17,14 @@ JsonValue rulesJson(const std::vector<RuleEntry>& rules);
 
 class CoverageReport {
  public:
-  explicit CoverageReport(const CompiledGrammar& grammar);
+  // With `gold`, each answer carries its gold mark and the summary the gold sums.
+  explicit CoverageReport(const CompiledGrammar& grammar, bool gold = false);
 
   // The sentence's answer; counts its status and constituents.
   JsonValue add(SentenceOutcome outcome);
   JsonValue summary() const;
+  // The gold sums of the sentences added; null without a gold file.
+  JsonValue goldSummary() const;
 
  private:
   struct RuleCount {
@@ -32,6 +37,7 @@ class CoverageReport {
   std::size_t statuses_[4] = {};
   std::size_t malformed_ = 0;
   std::size_t sentences_ = 0;
+  std::optional<GoldTally> gold_;
 };
 
 }  // namespace synthor::workbench

@@ -49,6 +49,8 @@ void addRoutes(httplib::Server& server, Api& api) {
   post("/api/trace", &Api::trace);
   post("/api/save", &Api::save);
   post("/api/corpus", &Api::saveCorpus);
+  post("/api/discriminants", &Api::discriminants);
+  post("/api/gold", &Api::gold);
   server.Get(R"(/[a-z.]*)", [](const httplib::Request& req, httplib::Response& res) {
     const Asset* asset = findAsset(req.path);
     if (!asset) return sendReply(res, errorReply(404, "no such page"));

@@ -68,6 +68,11 @@ struct Option {
 const std::vector<Option>& options() {
   static const std::vector<Option> table = {
       {"--listen", readListen},
+      {"--gold",
+       [](std::string_view v, Settings& s) {
+         s.goldFile = std::string(v);
+         return !v.empty();
+       }},
       {"--max-memory",
        [](std::string_view v, Settings& s) { return readSize(v, s.limits.maxParseBytes); }},
       {"--max-time",
@@ -141,6 +146,8 @@ std::string usageText() {
          "Serves a grammar workbench to a web browser on this machine.\n"
          "\n"
          "  --listen=ADDRESS:PORT  listen there (default 127.0.0.1 and a free port)\n"
+         "  --gold=FILE            gold trees to hold the parses against; the trees the page\n"
+         "                         accepts are recorded there (the file is made if need be)\n"
          "  --max-memory=SIZE      memory budget of one parse (default 256M)\n"
          "  --max-time=SECONDS     time budget of one parse (default 2)\n"
          "  --max-compile-time=SECONDS\n"

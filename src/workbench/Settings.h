@@ -29,6 +29,7 @@ struct Settings {
   bool addressGiven = false;
   std::string grammarFile;
   std::string corpusFile;  // empty: none
+  std::string goldFile;    // --gold: the gold trees, made on the first record; empty: none
   Limits limits;
 };
 

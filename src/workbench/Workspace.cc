@@ -124,6 +124,12 @@ std::string Workspace::versionOf(const std::string& text) {
   return digits;
 }
 
+std::string Workspace::backUp(const std::string& file, const std::string& text,
+                              std::string& error) {
+  std::string backup = nextBackup(file);
+  return writeFile(backup, text, error, "wbx") ? backup : std::string();
+}
+
 Workspace::Saved Workspace::save(const std::string& file, const std::string& text,
                                  const std::string* base) {
   std::lock_guard<std::mutex> lock(saving_);
@@ -135,8 +141,8 @@ Workspace::Saved Workspace::save(const std::string& file, const std::string& tex
     saved.version = versionOf(previous);
     return saved;
   }
-  saved.backup = nextBackup(file);
-  if (!writeFile(saved.backup, previous, saved.error, "wbx")) return saved;
+  saved.backup = backUp(file, previous, saved.error);
+  if (saved.backup.empty()) return saved;
   if (!writeFile(file, text, saved.error)) return saved;
   saved.outcome = Saved::Outcome::kSaved;
   saved.version = versionOf(text);

@@ -1,5 +1,5 @@
 // The files the workbench was started with: the grammar it may write back, its numbered
-// backups, and the corpus. No other file is ever read or written.
+// backups, and the corpus. No other file is ever read or written but the gold file (GoldFile).
 #pragma once
 
 #include <mutex>
@@ -35,6 +35,11 @@ class Workspace {
 
   // What names a version of a file's text: a hash of it, as 16 hexadecimal digits.
   static std::string versionOf(const std::string& text);
+
+  // Writes `text`, what `file` held, to the file's next numbered backup FILE.~N~ (as
+  // `cp --backup=numbered` names them), never over another; its name, or empty with `error`
+  // set when it cannot.
+  static std::string backUp(const std::string& file, const std::string& text, std::string& error);
 
   struct Saved {
     enum class Outcome { kSaved, kConflict, kFailed };

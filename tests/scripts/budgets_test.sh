@@ -54,6 +54,18 @@ expect "attachment under a time budget" \
 expect "right recursion over 100,000 words under a memory budget" \
   "$at 100000: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
   --max-memory=128M recursive.grammar <recursive.txt
+# A tree 3,000 levels deep, its words hanging down to the bottom line, drawn across a terminal
+# of 99,999 columns: the drawing would hold some 600 MB. It is measured against the budget
+# before anything is written, and the sentence is abandoned as a parse would be.
+printf ':r = :N :r ; :r = :E ;\n' >deep.grammar
+{
+  yes 'n "n" N @X' | head -n 2999
+  printf 'e "e" E @X\n'
+} >deep.txt
+COLUMNS=99999 expect "a text drawing past the memory budget" \
+  "$at 3000: the memory budget of 100 MiB ran out; raise it with --max-memory=SIZE" \
+  --format=text --max-memory=100M deep.grammar <deep.txt
+
 # A parse with the match trace (debug level 2) whose trace writes its whole match tree at every
 # step, found by the fuzzer: the budget's clock must be read often enough there too. Once it ran
 # 20 times past its budget under the sanitizers; the bound below is far above what it takes now.
@@ -74,16 +86,15 @@ else
 fi
 
 # In corpus mode the run goes on after an abandoned sentence: a sentence of 3,600 words whose
-# words almost fill the budget, so that its first noun phrase exceeds it, then a short one that
-# fits.
+# parse outgrows the budget part of the way, then a short one that fits.
 {
   for ((i = 0; i < 1800; ++i)); do printf 'the "the" DET @>N\ndog "dog" N @NH\n'; done
   printf '\nthe "the" DET @>N\ndog "dog" N @NH\n'
 } >corpus.txt
-"$synthor" --corpus --jobs=1 --max-memory=1M attachment.grammar <corpus.txt >out 2>err
+"$synthor" --corpus --jobs=1 --max-memory=900K attachment.grammar <corpus.txt >out 2>err
 status=$?
-want_out=$'# sentence 1, line 1\n# abandoned at word 3599 of 3600: the memory budget of 1 MiB ran out; raise it with --max-memory=SIZE\n\n# sentence 2, line 3602\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
-want_err="synthor: sentence 1, line 1: abandoned at word 3599 of 3600: the memory budget of 1 MiB ran out; raise it with --max-memory=SIZE"
+want_out=$'# sentence 1, line 1\n# abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE\n\n# sentence 2, line 3602\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
+want_err="synthor: sentence 1, line 1: abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE"
 if [[ $status -ne 4 || $(<out) != "$want_out" || $(<err) != "$want_err" ]]; then
   echo "FAIL corpus goes on after an abandoned sentence: status $status (want 4)"
   diff <(printf '%s\n' "$want_out" "$want_err") <(cat out err) | head -20

@@ -55,13 +55,15 @@ class Workbench:
         return self.process.returncode, out, err
 
 
-def start_workbench(folder, *options, corpus=True):
+def start_workbench(folder, *options, corpus=True, corpus_text=None):
+    """`corpus_text`, when given, is the corpus file's text instead of the usual two sentences."""
     grammar = folder / "test.grammar"
     shutil.copy(EXAMPLES / "english.grammar", grammar)
     files = [str(grammar)]
     if corpus:
         text = "\n".join((EXAMPLES / name).read_text() for name in ("dog.txt", "partial.txt"))
-        (folder / "corpus.txt").write_text("# sent_id = dog\n" + text)
+        text = "# sent_id = dog\n" + text if corpus_text is None else corpus_text
+        (folder / "corpus.txt").write_text(text)
         files.append(str(folder / "corpus.txt"))
     process = subprocess.Popen([workbench_program(), *options, *files], stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE, text=True)

@@ -156,7 +156,7 @@ def test_parse_without_pictures_gives_the_same_statuses_and_coverage(workbench):
     full = parse(workbench, sentences)
     bare = parse(workbench, sentences, pictures=False)
     assert bare["coverage"] == full["coverage"]
-    kept = ("status", "completeTrees", "malformed", "abandoned")
+    kept = ("status", "completeTrees", "malformed", "abandoned", "rules", "completeRules")
     for with_pictures, without in zip(full["results"], bare["results"]):
         assert without == {k: with_pictures[k] for k in kept if k in with_pictures}
 
@@ -503,3 +503,11 @@ def test_the_page_is_served_with_its_files(workbench):
         status, body, response = workbench.request("GET", path)
         assert status == 200 and response.getheader("Content-Type").startswith(kind)
         assert b"http" not in body.replace(b"http://www.w3.org", b"")  # nothing from the network
+
+
+def test_each_result_names_the_rules_it_takes_part_in(workbench):
+    # Rules by number: 0 X:ap, 1 X:np, 2 X:pp, 3 Y:fcl. A partial parse's constituents are built
+    # but stand in no complete tree.
+    results = parse(workbench, [DOG, AMBIGUOUS, PARTIAL], pictures=False)["results"]
+    assert [(r["rules"], r["completeRules"]) for r in results] == [
+        ([1, 3], [1, 3]), ([1, 2, 3], [1, 2, 3]), ([1, 3], [])]

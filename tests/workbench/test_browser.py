@@ -183,7 +183,7 @@ def test_pointing_at_a_constituent_names_the_rule_that_built_it(browser, tmp_pat
         rows = browser.execute_script(
             "return [...document.querySelectorAll('#coverage tbody tr')]"
             ".map(r => [...r.cells].map(c => c.textContent))")
-        by_line = {int(row[0]): row[2:] for row in rows}
+        by_line = {int(row[0]): row[2:4] for row in rows}
         assert by_line[adjective_rule] == ["1", "1"] and by_line[article_rule] == ["3", "1"]
     finally:
         code, _, _ = server.stop()
@@ -433,3 +433,73 @@ def test_the_editor_colours_the_grammar_and_matches_brackets(browser, tmp_path, 
     finally:
         code, _, _ = server.stop()
     assert code == 0
+
+
+def test_the_gold_loop_decide_accept_edit_and_see_found_and_lost(browser, tmp_path):
+    ambiguous, dog = example("ambiguous.txt"), example("dog.txt")
+    gold_file = tmp_path / "gold.export"
+    server = start_workbench(tmp_path, f"--gold={gold_file}",
+                             corpus_text=f"# sent_id = amb\n{ambiguous}\n# sent_id = dog\n{dog}")
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: "2 complete trees" in row_text(d, 0), "the parse")
+        assert "gold" in browser.find_element(By.ID, "gold-summary").text
+        # "with the telescope" as how Mary saw the man: one tree is left, and it is accepted.
+        advl = "#gold-panel tr[data-id='4,5,6/ADVL:pp'] button.yes"
+        wait_for(browser, lambda d: d.find_elements(By.CSS_SELECTOR, advl), "the discriminants")
+        browser.find_element(By.CSS_SELECTOR, advl).click()
+        wait_for(browser, lambda d: "One tree left" in d.find_element(By.ID, "gold-panel").text,
+                 "the trees narrowed to one")
+        assert len(browser.find_elements(By.CSS_SELECTOR, "#trees svg g.ruled-out")) == 1
+        browser.find_element(By.ID, "accept-gold").click()
+        wait_for(browser, lambda d: "gold found" in row_text(d, 0), "the gold tree found")
+        assert "decision + ADVL:pp" in gold_file.read_text()
+        assert "gold does not fit" not in row_text(browser, 1) and "gold" not in row_text(browser, 1)
+        wait_for(browser, lambda d: "gold tree" in d.find_element(By.ID, "trees").text,
+                 "the gold tree named in the picture")
+        summary = browser.find_element(By.ID, "gold-summary").text
+        assert "1 of 2 sentences scored" in summary and "gold found 100.00 %" in summary
+
+        # An edit that loses the reading: the sentence is marked, the diff drawn, the filter
+        # keeps it alone.
+        set_grammar(browser, GRAMMAR.replace("ADVL:{ADV,pp}* ;", ";"))
+        wait_for(browser, lambda d: "gold lost" in row_text(d, 0), "the gold tree lost")
+        wait_for(browser, lambda d: d.find_elements(By.CSS_SELECTOR, "#gold-diff .missing"),
+                 "the diff against the closest tree")
+        missing = [e.text for e in browser.find_elements(By.CSS_SELECTOR, "#gold-diff .missing")]
+        extra = [e.text for e in browser.find_elements(By.CSS_SELECTOR, "#gold-diff .extra")]
+        assert "− ADVL:pp" in missing and "+ N<:pp" in extra
+        browser.execute_script("const f = document.getElementById('gold-filter');"
+                               "f.value = 'changed'; f.dispatchEvent(new Event('change'));")
+        rows = browser.find_elements(By.CSS_SELECTOR, "#sentences tbody tr")
+        assert [row.is_displayed() for row in rows] == [True, False]
+
+        # A second clause rule that takes the adverbial too: the decision no longer picks one.
+        set_grammar(browser, GRAMMAR + "Y:fcl2 = SUBJ:{np,N,PERS} FMV[->P]:V_Y OBJ:np ADVL:pp ;\n")
+        wait_for(browser, lambda d: "gold changed" in row_text(d, 0), "the gold tree changed")
+        assert "1 changed" in browser.find_element(By.ID, "gold-summary").text
+    finally:
+        server.stop()
+
+
+def test_a_rule_lists_the_sentences_it_builds_in(browser, tmp_path):
+    ambiguous, dog = example("ambiguous.txt"), example("dog.txt")
+    server = start_workbench(tmp_path, corpus_text=f"{dog}\n{ambiguous}\n{dog}")
+    try:
+        browser.get(server.url)
+        wait_for(browser, lambda d: d.find_elements(By.CSS_SELECTOR, "button.rule-sentences"),
+                 "the coverage")
+        # Rules in order: X:ap, X:np, X:pp, Y:fcl; only the second sentence has a "with" phrase.
+        buttons = browser.find_elements(By.CSS_SELECTOR, "button.rule-sentences")
+        assert [b.text for b in buttons] == ["0", "3", "1", "3"]
+        assert not buttons[0].is_enabled()
+        buttons[2].click()
+        rows = browser.find_elements(By.CSS_SELECTOR, "#sentences tbody tr")
+        assert [row.is_displayed() for row in rows] == [False, True, False]
+        line = GRAMMAR_LINES_OF(GRAMMAR, "X:pp")
+        assert browser.find_element(By.ID, "rule-filter").text.startswith(
+            f"built by the rule on line {line}")
+        browser.find_element(By.ID, "rule-filter-clear").click()
+        assert all(row.is_displayed() for row in rows)
+    finally:
+        server.stop()

@@ -23,6 +23,10 @@ const state = {
   page: Math.random().toString(36).slice(2) + Date.now().toString(36),
   compileTimer: null,
   compiling: 0,        // a number for each compile request, so that late answers are dropped
+  ruleFilter: null,    // the rule whose sentences alone the list shows, by number
+  gold: false,         // whether the server has a gold file (--gold)
+  goldVersion: null,   // of the gold file, as the last answer saw it
+  goldError: null,     // why the gold file cannot be read
 };
 
 const $ = (id) => document.getElementById(id);
@@ -152,7 +156,10 @@ async function compileNow() {
                            : 'compiled', false);
   if (text === state.lastGood) return;
   state.lastGood = text;
+  const renumbered = data.rules.length !== state.rules.length;
   state.rules = data.rules;
+  // An edit within a rule keeps its number, and the list keeps showing its sentences.
+  if (state.ruleFilter !== null) showRuleSentences(renumbered ? null : state.ruleFilter);
   ++state.grammarVersion;
   await parseAll();
 }
@@ -194,15 +201,17 @@ async function parseAll() {
   const step = Math.max(1, state.limits.maxSentences);
   const batches = [];
   for (let first = 0; first < state.sentences.length; first += step) batches.push(first);
-  let coverage = null, done = 0, failure = null;
+  let coverage = null, gold = null, done = 0, failure = null;
   showProgress(0);
   const shown = showSelectedTrees();
   const worker = async () => {
     while (batches.length && !failure) {
       const first = batches.shift();
       const batch = state.sentences.slice(first, first + step);
+      const sentences = state.gold ? batch.map((s, i) => sentenceItem(s, first + i))
+                                   : batch.map((s) => s.text);
       const { status, data } = await call('/api/parse', {
-        grammar, sentences: batch.map((s) => s.text), pictures: false,
+        grammar, sentences, pictures: false,
         page: state.page, generation: version,
       }, controller.signal);
       if (version !== state.grammarVersion) return;  // a newer grammar is being parsed
@@ -217,6 +226,9 @@ async function parseAll() {
       }
       data.results.forEach((result, i) => storeResult(batch[i], result, version));
       coverage = mergeCoverage(coverage, data.coverage);
+      gold = mergeGold(gold, data.gold);
+      if (data.goldVersion) state.goldVersion = data.goldVersion;
+      state.goldError = data.goldError || null;
       done += batch.length;
       showProgress(done);
       renderRows(first, batch.length);
@@ -237,6 +249,7 @@ async function parseAll() {
   }
   state.coverage = coverage || emptyCoverage();
   showProgress(null);
+  renderGoldSummary(gold || mergeGold(null, EMPTY_GOLD));
   renderFilter();
   renderCoverage();
   await shown;
@@ -275,7 +288,8 @@ async function showSelectedTrees() {
   const grammar = state.lastGood, version = state.grammarVersion;
   if (!sentence || grammar === null) return renderTrees();
   if (sentence.pictures && sentence.pictures.version === version) return renderTrees();
-  const { status, data } = await call('/api/parse', { grammar, sentences: [sentence.text] });
+  const item = state.gold ? sentenceItem(sentence, index) : sentence.text;
+  const { status, data } = await call('/api/parse', { grammar, sentences: [item] });
   if (version !== state.grammarVersion || status !== 200) return;
   sentence.pictures = { version, result: data.results[0] };
   if (state.selected === index) renderTrees();
@@ -302,7 +316,7 @@ function statusBadges(result) {
     badge.title = result.malformed.map((m) => `line ${m.line}: ${m.message}`).join('\n');
     badges.push(badge);
   }
-  return badges;
+  return badges.concat(goldBadge(result));
 }
 
 function firstWords(text) {
@@ -345,12 +359,14 @@ function renderRows(first, count) {
     row.dataset.status = sentence.result ? sentence.result.status : 'waiting';
     row.dataset.malformed = sentence.result && sentence.result.malformed.length ? 'yes' : 'no';
     row.dataset.change = change ? change.kind : '';
+    row.dataset.gold = sentence.result && sentence.result.gold ? sentence.result.gold : '';
   }
 }
 
 // Shows the rows that pass the status and text filters.
 function renderFilter() {
   const wanted = $('status-filter').value, text = $('text-filter').value.trim().toLowerCase();
+  const gold = $('gold-filter').value;
   let shown = 0;
   state.sentences.forEach((sentence, i) => {
     const row = $('sentences').tBodies[0].rows[i];
@@ -359,6 +375,8 @@ function renderFilter() {
     const passes = (wanted === 'all' || wanted === status ||
                     (wanted === 'malformed' && row.dataset.malformed === 'yes') ||
                     (wanted === 'changed' && row.dataset.change !== '')) &&
+                   (gold === 'all' || goldPasses(gold, row.dataset.gold)) &&
+                   takesPartIn(sentence, state.ruleFilter) &&
                    (!text || row.cells[1].textContent.toLowerCase().includes(text) ||
                     sentence.label.toLowerCase().includes(text));
     row.hidden = !passes;
@@ -366,6 +384,26 @@ function renderFilter() {
   });
   $('filter-count').textContent = shown === state.sentences.length ? ''
     : `${shown} of ${state.sentences.length} shown`;
+}
+
+// Whether the sentence's parse with the grammar in use built a constituent by rule `rule`
+// (null: any sentence passes).
+function takesPartIn(sentence, rule) {
+  if (rule === null) return true;
+  return Boolean(sentence.result && sentence.result.rules && sentence.result.rules.includes(rule));
+}
+
+// Keeps only the sentences a rule built in, and says so above the list, with a way back.
+function showRuleSentences(rule) {
+  state.ruleFilter = rule;
+  const chip = $('rule-filter');
+  chip.hidden = rule === null;
+  if (rule !== null) {
+    const entry = state.rules[rule];
+    $('rule-filter-text').textContent = `built by the rule on line ${entry ? entry.line : '?'}`;
+  }
+  renderFilter();
+  if (rule !== null) $('sentence-list').scrollIntoView({ block: 'nearest' });
 }
 
 function renderCoverage() {
@@ -378,16 +416,27 @@ function renderCoverage() {
                      `${c.malformed} with malformed lines, ${c.abandoned} abandoned`));
   const table = element('table', 'rules');
   const head = table.createTHead().insertRow();
-  for (const title of ['line', 'rule', 'built', 'in complete trees']) {
+  for (const title of ['line', 'rule', 'built', 'in complete trees', 'sentences']) {
     head.append(element('th', '', title));
   }
   const body = table.createTBody();
   for (const rule of c.rules) {
     const row = body.insertRow();
     if (rule.built === 0) row.className = 'never';
+    const count = state.sentences.filter((sentence) => takesPartIn(sentence, rule.rule)).length;
+    const list = element('button', 'rule-sentences', String(count));
+    list.type = 'button';
+    list.title = 'show the sentences this rule built in';
+    list.disabled = count === 0;
+    list.addEventListener('click', (event) => {
+      event.stopPropagation();
+      showRuleSentences(rule.rule);
+    });
+    const sentences = element('td', 'count');
+    sentences.append(list);
     row.append(element('td', 'count', String(rule.line)), element('td', 'rule', rule.text),
                element('td', 'count', String(rule.built)),
-               element('td', 'count', String(rule.inComplete)));
+               element('td', 'count', String(rule.inComplete)), sentences);
     row.tabIndex = 0;
     row.addEventListener('click', () => goToLine(rule.line));
   }
@@ -446,9 +495,12 @@ function renderTrees() {
       : `${result.completeTrees} complete tree${result.completeTrees === 1 ? '' : 's'}`;
   }
   box.append(head);
+  renderGoldPanel(sentence, result, box);
+  renderGoldDiff(result, box);
   const picture = element('div', 'picture');
   const svgStart = result.svg.indexOf('<svg');
   picture.innerHTML = result.svg.slice(svgStart < 0 ? 0 : svgStart);
+  markTrees(sentence, result, picture);
   box.append(picture);
   // The picture draws one box a node, in the trees' order: the boxes and nodes pair up.
   const nodes = nodesInDrawingOrder(result.trees);
@@ -540,7 +592,10 @@ function showTrace() {
 function newSentence(comments, text) {
   const label = comments.map((line) => line.slice(2)).join(' ') ||
                 `sentence ${state.sentences.length + 1}`;
-  return { label, comments, text, result: null, previous: null, version: 0, pictures: null };
+  // decisions: those of the discriminant panel (null until the gold record's are read);
+  // narrowing: the panel's last answer.
+  return { label, comments, text, result: null, previous: null, version: 0, pictures: null,
+           decisions: null, narrowing: null, goldNote: '' };
 }
 
 // The next free number for a sent_id, past every numeric one there.
@@ -730,6 +785,11 @@ async function start() {
                                                  label: s.label }));
   state.corpusFile = data.corpusFile || null;
   state.corpusVersion = data.corpusVersion || null;
+  state.gold = Boolean(data.goldFile);
+  state.goldVersion = data.goldVersion || null;
+  state.goldError = data.goldError || null;
+  $('gold-filter-box').hidden = !state.gold;
+  if (state.gold) renderGoldSummary(null);
   if (state.sentences.length) state.selected = 0;
   renderSentences();
   const area = $('grammar');
@@ -774,6 +834,8 @@ async function start() {
   $('trace').addEventListener('click', traceSelected);
   $('trace-search').addEventListener('input', showTrace);
   $('status-filter').addEventListener('change', renderFilter);
+  $('gold-filter').addEventListener('change', renderFilter);
+  $('rule-filter-clear').addEventListener('click', () => showRuleSentences(null));
   $('text-filter').addEventListener('input', renderFilter);
   await compileNow();
 }
