@@ -12,7 +12,8 @@ namespace synthor::api {
 namespace {
 
 void addReading(const Token& reading, SampleReadings& sample) {
-  sample.readings.insert({reading.function, reading.form, reading.function2, reading.form2});
+  sample.readings.insert(
+      {reading.function(), reading.form(), reading.function2(), reading.form2()});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "api/SentenceParse.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -81,6 +83,9 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
       *context_.errors << message << "\n";
     };
   }
+  // A word a line at most, so that the words take their room once.
+  words_.reserve(words_.size() +
+                 static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   if (readerOptions_.format == InputFormat::kCohort) {
     CohortReader reader(text, grammar_, context_.arena, std::move(onError), readerOptions_);
     readWith(reader);
@@ -95,7 +100,8 @@ template <class Reader>
 void SentenceParse::readWith(Reader& reader) {
   while (Token* token = reader.next(last_)) {
     ++inputTokens_;
-    if (context_.debugging(kDebugRun)) context_.out() << token->toString() << "\n";
+    if (context_.debugging(kDebugRun))
+      context_.out() << renderingOf(*token, context_.arena.renderings()) << "\n";
     last_ = token;
     words_.push_back(token);
   }

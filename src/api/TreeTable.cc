@@ -60,9 +60,8 @@ class TableBuilder {
       }
       const std::uint32_t words = narrow(wordNodes_.size());
       firstWords_.push_back(words);
-      const TokenGroup* group = constituent(*next.token);
-      if (group) {
-        const ChildRange children = group->children();
+      if (next.token->kind() == TokenKind::group) {
+        const ChildRange children = next.token->children();
         node.kind = TreeTable::Kind::constituent;
         node.first = narrow(table_.links.size());
         node.count = narrow(children.size());
@@ -90,18 +89,12 @@ class TableBuilder {
     std::uint32_t ordinal;  // among the parent's children
   };
 
-  // A constituent that is not an ambiguous word (whose readings are its children), or null.
-  static const TokenGroup* constituent(const Token& token) {
-    if (token.readings() || typeid(token) != typeid(TokenGroup)) return nullptr;
-    return static_cast<const TokenGroup*>(&token);
-  }
-
   // The word form a word shows: its own, or an ambiguous word's first reading's that has one.
   static const std::string& wordFormOf(const Token& token) {
     std::optional<ChildRange> readings = token.readings();
-    if (!readings) return token.wordForm;
+    if (!readings) return token.wordForm();
     for (const Token* reading : *readings) {
-      if (!reading->wordForm.empty()) return reading->wordForm;
+      if (!reading->wordForm().empty()) return reading->wordForm();
     }
     static const std::string none;
     return none;
@@ -146,12 +139,12 @@ class TableBuilder {
 
   TreeTable::Node recordOf(const Token& token) {
     TreeTable::Node node;
-    const std::string* strings[6] = {&token.function, &token.form,     &token.function2,
-                                     &token.form2,    &token.wordForm, &token.baseForm};
+    const std::string* strings[6] = {&token.function(), &token.form(),     &token.function2(),
+                                     &token.form2(),    &token.wordForm(), &token.baseForm()};
     for (int i = 0; i < 6; ++i) node.strings[i] = intern(*strings[i]);
-    if (typeid(token) == typeid(TaggedReading)) {  // the cohort reader's: few inputs have them
-      if (const std::string* kept = keptTagsOf(token)) node.keptTags = intern(*kept);
-      if (const std::string* tags = cohortTagsOf(token)) node.cohortTags = intern(*tags);
+    if (const TaggedReading* tagged = taggedReadingOf(token)) {  // few inputs have them
+      node.keptTags = intern(tagged->keptTags);
+      node.cohortTags = intern(tagged->cohortTags);
     }
     if (std::optional<ChildRange> readings = token.readings()) {
       node.kind = TreeTable::Kind::ambiguousWord;
@@ -161,8 +154,8 @@ class TableBuilder {
       std::vector<Reading> listed;
       for (const Token* reading : *readings) {
         table_.readings.push_back(recordOf(*reading));
-        listed.push_back({reading->function, reading->form, reading->function2, reading->form2,
-                          reading->wordForm, reading->baseForm});
+        listed.push_back({reading->function(), reading->form(), reading->function2(),
+                          reading->form2(), reading->wordForm(), reading->baseForm()});
       }
       table_.readingLists.push_back(std::move(listed));
     }
@@ -273,24 +266,23 @@ class TokenMaker {
     Token* made = nullptr;
     switch (node.kind) {
       case TreeTable::Kind::constituent:
-        made =
-            arena_.make<TokenGroup>(arena_.children(children), s(0), s(1), s(2), s(3), s(4), s(5));
+        made = arena_.group(arena_.children(children), s(0), s(1), s(2), s(3), s(4), s(5));
         break;
       case TreeTable::Kind::ambiguousWord: {
         std::vector<Token*> readings;
         for (std::uint32_t i = node.first; i < node.first + node.count; ++i) {
           readings.push_back(make(table_.readings[i], {}));
         }
-        made = arena_.make<TokenSet>(arena_.children(readings), s(0), s(1), s(2), s(3), s(4), s(5));
+        made = arena_.readingSet(arena_.children(readings), s(0), s(1), s(2), s(3), s(4), s(5));
         break;
       }
       case TreeTable::Kind::word:
         if (node.keptTags != TreeTable::kNone) {
-          made = arena_.make<TaggedReading>(
+          made = arena_.taggedReading(
               s(0), s(1), s(2), s(3), s(4), s(5), table_.text(node.keptTags),
               node.cohortTags != TreeTable::kNone ? table_.text(node.cohortTags) : std::string());
         } else {
-          made = arena_.make<Token>(s(0), s(1), s(2), s(3), s(4), s(5));
+          made = arena_.word(s(0), s(1), s(2), s(3), s(4), s(5));
         }
         break;
     }

@@ -11,7 +11,7 @@ namespace synthor {
 // A rejected state, its constituent and the children made for it: the rule attempt made them
 // for this state alone.
 inline void discard(SRNode* state, ParseContext& context) {
-  auto* constituent = static_cast<TokenGroup*>(state->token);
+  Token* constituent = state->token;
   for (Token* child : constituent->children()) {
     if (child->madeForParent) context.arena.destroy(child);
   }

@@ -19,6 +19,7 @@
 #include "engine/SRNode.h"
 #include "grammar/Expression.h"
 #include "grammar/Symbol.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -61,7 +62,8 @@ void matchLiteral(const LiteralExpr& literal, MatchTree* tree) {
     next->appendMatches(tree, branch, literal.symbol, extensions, &Policy::matchState);
     if (context.debugging(kDebugDetail)) {
       for (const RENode* node : extensions) {
-        context.out() << "MATCH: " << node->getState()->token->toString() << "\n";
+        context.out() << "MATCH: "
+                      << renderingOf(*node->getState()->token, context.arena.renderings()) << "\n";
       }
     }
     if (extensions.empty()) {

@@ -39,7 +39,7 @@ class Recorder {
   void begin() {
     context_ = std::make_unique<RecordingContext>(errors_);
     // Not punctuation, so that every symbol is tried on the word itself.
-    word_.token = context_->arena.make<Token>("", "", "", "", "", "");
+    word_.token = context_->arena.word("", "", "", "", "", "");
     frontier_.assign(1, &word_);
   }
 

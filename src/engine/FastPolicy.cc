@@ -47,8 +47,7 @@ std::uint32_t structureOf(const ConstituentHead& head, const std::vector<const R
       childStructures.push_back(matchedId);
       continue;
     }
-    childStructures.push_back(
-        matched.rewrittenStructureNumber(rewrittenStrings(symbol, matched), structures));
+    childStructures.push_back(structures.ofRewritten(matched, rewrittenStrings(symbol, matched)));
   }
   static const std::string kNone;
   return structures.ofGroup(
@@ -69,7 +68,7 @@ SRNode* reduceUnlessRejected(const Rule& rule, const RENode& branch, ParseContex
       structureOf(head, path, context.structures, scratch.childStructures);
   if (context.acceptance.rejectsUnbuilt(rule, path.size(), structure)) return nullptr;
   SRNode* state = branch.reduce(std::move(head), path, context);
-  auto* constituent = static_cast<TokenGroup*>(state->token);
+  Token* constituent = state->token;
   constituent->structureId = structure;
   for (std::size_t i = 0; i < path.size(); ++i) {
     Token* child = constituent->children()[i];

@@ -84,7 +84,7 @@ std::uint32_t packingKey(const SRNode& state, StructureIds& structures) {
 // The ways of building a constituent over these children: the product of what each child
 // stands for. The first child began at this position and was accepted in the last pass; the
 // others lie in positions already done.
-Natural waysOver(const TokenGroup& constituent, const Counts& frontier, const Counts& done) {
+Natural waysOver(const Token& constituent, const Counts& frontier, const Counts& done) {
   Natural ways = 1;
   bool first = true;
   for (const Token* child : constituent.children()) {
@@ -92,7 +92,7 @@ Natural waysOver(const TokenGroup& constituent, const Counts& frontier, const Co
     first = false;
     const auto found = counts.find(child);
     if (found == counts.end()) {
-      SYNTHOR_ASSERT(!dynamic_cast<const TokenGroup*>(child));  // a word stands for one
+      SYNTHOR_ASSERT(!child->hasChildren());  // a word stands for one
       continue;
     }
     ways = ways * found->second;
@@ -137,8 +137,7 @@ class PackedPosition {
           discard(state, context);
           continue;
         }
-        Natural ways =
-            waysOver(*static_cast<const TokenGroup*>(state->token), frontierCounts, done);
+        Natural ways = waysOver(*state->token, frontierCounts, done);
         const std::uint32_t key = packingKey(*state, context.structures);
         const auto held = inPass.find(key);
         if (held != inPass.end()) {  // another way of a state the pass holds
@@ -201,9 +200,10 @@ bool sentenceCountsPacked(const Token* last) {
 }
 
 Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context) {
-  ParseGraph graph;
   unsigned wordNumber = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++wordNumber;
+  ParseGraph graph(context.graphMemory, wordNumber);
+  context.graphBytes = graph.indexBytes();
   context.words = wordNumber;
   context.keptByRule.assign(grammar.rules().size(), 0);
   Counts done;
@@ -211,10 +211,7 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
     context.wordReached = wordNumber;
     const States& states =
         PackedPosition(token, wordNumber, grammar, context, done).parse(graph.current());
-    // The graph's union and copy of the states, as the parse loop charges them.
-    context.graphBytes +=
-        sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(States) + states.size() * sizeof(SRNode*);
-    graph.add(States(states.begin(), states.end()));
+    graph.add(states);
   }
   Natural trees;
   const SRUnion* first = graph.current();

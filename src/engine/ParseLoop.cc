@@ -12,6 +12,7 @@
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
 #include "grammar/Rule.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 
@@ -23,17 +24,6 @@ namespace {
 constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
-
-// The exact engine's renderings, kept by each constituent and its copies once a constituent
-// over it is rendered, lie behind the tokens' own pointers, out of the arena's sight: a
-// rendering counts twice for them. (The pass's duplicate check counts its own copy.)
-std::size_t renderingsKept(const std::string& rendering) { return 2 * rendering.size(); }
-
-// What the graph keeps of a position: its union, and the copy of its states.
-std::size_t graphBytesOf(const std::vector<SRNode*>& states) {
-  return sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(std::vector<SRNode*>) +
-         states.size() * sizeof(SRNode*);
-}
 
 unsigned countTokens(Token* last) {
   unsigned count = 0;
@@ -51,7 +41,8 @@ class Position {
   // The states, in the parse's scratch vectors that keep their room from word to word; the
   // caller copies them before the next position.
   const States& parse(SRUnion* right) {
-    if (tracing()) context.out() << "Token: " << token->toString() << "\n";
+    if (tracing())
+      context.out() << "Token: " << renderingOf(*token, context.arena.renderings()) << "\n";
     States& accepted = context.scratch.accepted;
     States& frontier = context.scratch.frontier;
     accepted.assign(1, context.states.make(token, right));
@@ -78,8 +69,9 @@ class Position {
         context.out() << rule->toString() << " produced " << built.size() << " states:\n";
       }
       for (SRNode* state : built) {
-        const std::string text =
-            context.fast && !tracing() ? std::string() : state->token->toString();
+        const std::string text = context.fast && !tracing()
+                                     ? std::string()
+                                     : renderingOf(*state->token, context.arena.renderings());
         // Rendering, hashing and comparing a constituent grows with its size: a rule that wraps
         // its own results makes renderings as long as the passes are many.
         context.checkBudget(1 + text.size() / kBytesPerCheck);
@@ -90,7 +82,6 @@ class Position {
           discard(state, context);
           continue;
         }
-        context.budget.charge(renderingsKept(text));
         nextFrontier.push_back(state);
         accepted.push_back(state);
         ++context.keptByRule[number];
@@ -118,15 +109,15 @@ class Position {
 std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, ParseContext& context) {
   const bool tracing = context.debugging(kDebugRun);
   if (tracing) context.out() << "\n----------------\n";
-  auto graph = std::make_unique<ParseGraph>();
   unsigned wordNumber = countTokens(last);
+  auto graph = std::make_unique<ParseGraph>(context.graphMemory, wordNumber);
+  context.graphBytes = graph->indexBytes();
   context.words = wordNumber;
   context.keptByRule.assign(grammar.rules().size(), 0);
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
     const States& states = Position(token, wordNumber, grammar, context).parse(graph->current());
-    context.graphBytes += graphBytesOf(states);
-    graph->add(States(states.begin(), states.end()));
+    graph->add(states);
     if (tracing) context.out() << "----------------\n";
   }
   return graph;

@@ -10,8 +10,8 @@ namespace synthor {
 namespace {
 
 bool sameStrings(const Token& a, const Token& b) {
-  return a.function == b.function && a.form == b.form && a.function2 == b.function2 &&
-         a.form2 == b.form2 && a.wordForm == b.wordForm && a.baseForm == b.baseForm;
+  return a.function() == b.function() && a.form() == b.form() && a.function2() == b.function2() &&
+         a.form2() == b.form2() && a.wordForm() == b.wordForm() && a.baseForm() == b.baseForm();
 }
 
 // A constituent that wraps, through constituents of one child each, a token with its own strings
@@ -68,7 +68,7 @@ const char* PassAcceptance::rejection(const Rule& rule, const SRNode& state,
   const bool duplicate =
       structures ? !structures_.insert(structures->of(*state.token)) : !remember(text);
   if (duplicate) return "[IS DUPLICATE]";
-  if (state.token->hasImpossibleDiscontinuities()) return "[HAS INCOMPLETE DISCONTINUITY]";
+  if (hasImpossibleDiscontinuities(*state.token)) return "[HAS INCOMPLETE DISCONTINUITY]";
   if (state.wrapped && rewrapsItself(state)) return kRewraps;
   return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "engine/ParseContext.h"
 #include "engine/PassAcceptance.h"
 #include "grammar/Rule.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 
 namespace synthor {
@@ -53,8 +54,9 @@ class PositionPasses {
 
   void warn(const std::string& message) const {
     context_.out().flush();
-    *context_.errors << "synthor: word " << wordNumber_ << " (" << token_.toString()
-                     << "): " << message << "\n";
+    *context_.errors << "synthor: word " << wordNumber_ << " ("
+                     << renderingOf(token_, context_.arena.renderings()) << "): " << message
+                     << "\n";
   }
 
   const Token& token_;

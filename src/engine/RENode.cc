@@ -64,10 +64,10 @@ ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENod
   for (const RENode* node : path) {
     const std::array<FieldTest, kTagFields>& fields = node->getMatchingSymbol()->test.fields;
     const Token& matched = *node->getToken();
-    if (fields[kFunction].variable == 'X') X = &matched.function;
-    if (fields[kForm].variable == 'x') x = &matched.form;
-    if (fields[kFunction2].variable == 'Y') Y = &matched.function2;
-    if (fields[kForm2].variable == 'y') y = &matched.form2;
+    if (fields[kFunction].variable == 'X') X = &matched.function();
+    if (fields[kForm].variable == 'x') x = &matched.form();
+    if (fields[kFunction2].variable == 'Y') Y = &matched.function2();
+    if (fields[kForm2].variable == 'y') y = &matched.form2();
   }
   // The left-hand side's variables take the values; its other tags stand for themselves.
   auto value = [&](TagFieldIndex field) -> const std::string& {
@@ -108,8 +108,8 @@ SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& p
                        ParseContext& context) const {
   Token** children = arena.childList(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) children[i] = path[i]->child(context.ledger);
-  Token* constituent = arena.make<TokenGroup>(ChildRange(children, path.size()), *head.function,
-                                              *head.form, *head.function2, *head.form2, "", "");
+  Token* constituent = arena.group(ChildRange(children, path.size()), *head.function, *head.form,
+                                   *head.function2, *head.form2, "", "");
   SRNode* made = context.states.make(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;

@@ -82,7 +82,7 @@ bool tokenMatches(const Token& token, const Symbol& symbol, const StringPool* po
 void appendMatches(const Token& token, const Symbol& symbol, std::vector<Token*>& out,
                    TokenArena& arena, Ledger& ledger) {
   forEachMatchingReading(token, symbol, &arena.strings(), ledger,
-                         [&](const Token& reading) { out.push_back(reading.clone(arena)); });
+                         [&](const Token& reading) { out.push_back(arena.clone(reading)); });
 }
 
 void appendMatchingReadings(const Token& token, const Symbol& symbol,
@@ -94,18 +94,17 @@ void appendMatchingReadings(const Token& token, const Symbol& symbol,
 
 TagStrings rewrittenStrings(const Symbol& symbol, const Token& token) {
   const std::array<FieldTest, kTagFields>& fields = symbol.test.fields;
-  return {rewritten(*symbol.function, fields[kFunction].rewrite, token.function, token.function2),
-          rewritten(*symbol.form, fields[kForm].rewrite, token.form, token.form2),
-          rewritten(*symbol.function2, fields[kFunction2].rewrite, token.function2, kNoTag),
-          rewritten(*symbol.form2, fields[kForm2].rewrite, token.form2, kNoTag),
-          token.wordForm,
-          token.baseForm};
+  return {
+      rewritten(*symbol.function, fields[kFunction].rewrite, token.function(), token.function2()),
+      rewritten(*symbol.form, fields[kForm].rewrite, token.form(), token.form2()),
+      rewritten(*symbol.function2, fields[kFunction2].rewrite, token.function2(), kNoTag),
+      rewritten(*symbol.form2, fields[kForm2].rewrite, token.form2(), kNoTag),
+      token.wordForm(),
+      token.baseForm()};
 }
 
 Token* rewrite(const Symbol& symbol, const Token& token, TokenArena& arena) {
-  const TagStrings strings = rewrittenStrings(symbol, token);
-  return token.doRewrite(arena, strings.function, strings.form, strings.function2, strings.form2,
-                         strings.wordForm, strings.baseForm);
+  return arena.rewrite(token, rewrittenStrings(symbol, token));
 }
 
 }  // namespace synthor

@@ -40,8 +40,8 @@ class SelectionRoom {
 };
 
 Token* partialTree(const std::vector<Token*>& chosen, TokenArena& arena) {
-  return arena.make<TokenGroup>(arena.children(chosen), "PARTIAL TREE",
-                                "The rules could not construct a complete tree", "", "", "", "");
+  return arena.group(arena.children(chosen), "PARTIAL TREE",
+                     "The rules could not construct a complete tree", "", "", "", "");
 }
 
 // A state's place among the graph's states, numbered union by union in order.

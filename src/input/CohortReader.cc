@@ -182,7 +182,7 @@ class CohortReader::Cohort {
       for (const std::string_view tag : reading.line.tags) written.append(" ").append(tag);
       readings.push_back(std::move(written));
     }
-    Token* token = reader_.arena_.make<CohortMark>(text, staticTags_, std::move(readings));
+    Token* token = reader_.arena_.cohortMark(text, staticTags_, readings);
     token->setPrevious(previous_);
     return token;
   }
@@ -203,15 +203,15 @@ class CohortReader::Cohort {
   }
 
   void addReading(const RawReading& reading, const ReadingTags& tags, std::string_view function) {
-    readings_.add(reader_.arena_.make<TaggedReading>(function, tags.form, tags.function2,
-                                                     tags.form2, wordForm_, reading.line.baseForm,
-                                                     tags.kept, staticTags_));
+    readings_.add(reader_.arena_.taggedReading(function, tags.form, tags.function2, tags.form2,
+                                               wordForm_, reading.line.baseForm, tags.kept,
+                                               staticTags_));
   }
 
   // Unlinked, as the line reader's error tokens: the parse begins after it.
   Token* errorToken() {
     readings_.drop();
-    return reader_.arena_.make<Token>("", "", "", "", wordForm_, "");
+    return reader_.arena_.word("", "", "", "", wordForm_, "");
   }
 
   CohortReader& reader_;
@@ -264,7 +264,7 @@ Token* CohortReader::strayReadings() {
     if (kind != CohortLineKind::kReading && kind != CohortLineKind::kRemoved) break;
     advance();
   }
-  return arena_.make<Token>("", "", "", "", "", "");
+  return arena_.word("", "", "", "", "", "");
 }
 
 void CohortReader::reportError(const char* message, std::size_t line) {

@@ -168,8 +168,7 @@ class SentenceReader::LineReader {
       if (c != '\\') text += char(c);
     }
     while (c != '\n' && c != kEnd) c = in_.get();
-    Token* punctuation =
-        sentence.arena_.make<Token>("punc", "punc", "", "", "$" + text, "$" + text);
+    Token* punctuation = sentence.arena_.word("punc", "punc", "", "", "$" + text, "$" + text);
     punctuation->setPrevious(previous);
     return punctuation;
   }
@@ -260,7 +259,7 @@ class SentenceReader::LineReader {
   }
 
   void addReading() {
-    readings.add(sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm));
+    readings.add(sentence.arena_.word(function, form, function2, form2, wordForm, baseForm));
   }
 
   Token* result() { return readings.word(); }
@@ -275,7 +274,7 @@ class SentenceReader::LineReader {
     } else {
       sentence.reportError(message, line);
     }
-    return sentence.arena_.make<Token>(function, form, function2, form2, wordForm, baseForm);
+    return sentence.arena_.word(function, form, function2, form2, wordForm, baseForm);
   }
 
   // A cohort stream's word line: "<word form>" in double quotes.

@@ -21,7 +21,7 @@ void WordReadings::add(Token* reading) {
 
 Token* WordReadings::word() {
   if (readings_.size() == 1) return readings_.front();
-  Token* set = arena_.make<TokenSet>(arena_.children(readings_), "", "", "", "", "", "");
+  Token* set = arena_.readingSet(arena_.children(readings_), "", "", "", "", "", "");
   set->setPrevious(previous_);
   return set;
 }

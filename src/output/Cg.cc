@@ -37,7 +37,7 @@ std::vector<TreePath> pathsOf(const std::vector<Token*>& words, const Token& roo
       // A partial tree's root names no constituent: it says the rules found none.
       if (partial && node.depth == 0) break;
       path.labels.push_back("<" + nodeLabel(*node.token) + ">");
-      if (at != shape.words[k]) path.functions.push_back(&node.token->function);
+      if (at != shape.words[k]) path.functions.push_back(&node.token->function());
       if (node.depth == 0) break;
     }
     std::reverse(path.labels.begin(), path.labels.end());
@@ -46,17 +46,17 @@ std::vector<TreePath> pathsOf(const std::vector<Token*>& words, const Token& roo
 }
 
 void writeReading(std::ostream& out, const Token& reading, const TaggedReading* tagged) {
-  out << "\t\"" << reading.baseForm << "\"";
-  if (!reading.form.empty()) out << " " << reading.form;
+  out << "\t\"" << reading.baseForm() << "\"";
+  if (!reading.form().empty()) out << " " << reading.form();
   if (tagged) {
     for (const std::string_view tag : tagsOf(tagged->keptTags)) out << " " << tag;
   }
-  if (!reading.form2.empty()) {
-    out << " @#" << reading.form2 << "-" << reading.function2;
-  } else if (!reading.function2.empty()) {
-    out << " @#" << reading.function2;
+  if (!reading.form2().empty()) {
+    out << " @#" << reading.form2() << "-" << reading.function2();
+  } else if (!reading.function2().empty()) {
+    out << " @#" << reading.function2();
   }
-  if (!reading.function.empty()) out << " @" << reading.function;
+  if (!reading.function().empty()) out << " @" << reading.function();
 }
 
 void writeCohortLine(std::ostream& out, const Token& word, const TaggedReading* tagged) {
@@ -84,7 +84,7 @@ void writeParse(std::ostream& out, const ParseOfWord* parse) {
 // parser chose none of them); a mark of the line format gets a reading with the mark's tag.
 void writeMark(std::ostream& out, const Token& word, const ParseOfWord* parse,
                const CgOptions& options) {
-  const auto* cohort = dynamic_cast<const CohortMark*>(&word);
+  const CohortMark* cohort = cohortMarkOf(word);
   out << "\"<" << surfaceForm(word) << ">\"";
   if (cohort && !cohort->cohortTags.empty()) out << " " << cohort->cohortTags;
   out << "\n";
@@ -93,8 +93,8 @@ void writeMark(std::ostream& out, const Token& word, const ParseOfWord* parse,
     writeParse(out, parse);
     return;
   }
-  for (const std::string& reading : cohort->readings) {
-    out << "\t" << reading;
+  for (const std::string* reading : cohort->readings) {
+    out << "\t" << *reading;
     writeParse(out, parse);
   }
 }

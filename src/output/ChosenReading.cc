@@ -21,28 +21,28 @@ const Token& chosenReading(const Token& word, const Token* tree,
   if (!tree || readingsOf(*tree)) return *readings->front();
   std::vector<const Token*> sameTags;
   for (const Token* reading : *readings) {
-    if (reading->baseForm == tree->baseForm && reading->form == tree->form &&
-        reading->function2 == tree->function2 && reading->form2 == tree->form2) {
+    if (reading->baseForm() == tree->baseForm() && reading->form() == tree->form() &&
+        reading->function2() == tree->function2() && reading->form2() == tree->form2()) {
       sameTags.push_back(reading);
     }
   }
   if (sameTags.empty()) return *readings->front();
-  std::vector<const std::string*> tried{&tree->function};
+  std::vector<const std::string*> tried{&tree->function()};
   tried.insert(tried.end(), functions.begin(), functions.end());
   for (const std::string* function : tried) {
     for (const Token* reading : sameTags) {
-      if (reading->function == *function) return *reading;
+      if (reading->function() == *function) return *reading;
     }
   }
   return *sameTags.front();
 }
 
 const TaggedReading* cohortReading(const Token& word, const Token& reading) {
-  if (const auto* tagged = dynamic_cast<const TaggedReading*>(&reading)) return tagged;
+  if (const TaggedReading* tagged = taggedReadingOf(reading)) return tagged;
   if (std::optional<ChildRange> readings = readingsOf(word)) {
     for (const Token* other : *readings) {
-      const auto* tagged = dynamic_cast<const TaggedReading*>(other);
-      if (tagged && other->baseForm == reading.baseForm) return tagged;
+      const TaggedReading* tagged = taggedReadingOf(*other);
+      if (tagged && other->baseForm() == reading.baseForm()) return tagged;
     }
   }
   return nullptr;

@@ -7,7 +7,7 @@
 
 namespace synthor {
 
-class TaggedReading;
+struct TaggedReading;
 class Token;
 
 // The word form as read: a punctuation mark without the "$" that marks it in the input.

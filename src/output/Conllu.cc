@@ -30,7 +30,7 @@ std::string column(std::string text) {
 
 // The reading's form tag and kept tags, which the map looks up.
 std::vector<std::string_view> mappedTags(const Token& reading, const TaggedReading* tagged) {
-  std::vector<std::string_view> tags{reading.form};
+  std::vector<std::string_view> tags{reading.form()};
   if (tagged) {
     for (const std::string_view tag : tagsOf(tagged->keptTags)) tags.push_back(tag);
   }
@@ -135,8 +135,8 @@ void writeBlock(std::ostream& out, const std::vector<Token*>& words,
     const TaggedReading* tagged = cohortReading(word, reading);
     const std::vector<std::string_view> tags = mappedTags(reading, tagged);
     out << i + 1 << "\t" << column(surfaceForm(word)) << "\t"
-        << column(word.isPunctuation() ? surfaceForm(word) : reading.baseForm) << "\t"
-        << uposOf(word, tags, map) << "\t" << column(reading.form) << "\t"
+        << column(word.isPunctuation() ? surfaceForm(word) : reading.baseForm()) << "\t"
+        << uposOf(word, tags, map) << "\t" << column(reading.form()) << "\t"
         << (map ? map->features(tags) : kEmpty) << "\t" << arcs[i].head << "\t"
         << column(arcs[i].relation) << "\t_\t" << miscOf(tagged) << "\n";
   }

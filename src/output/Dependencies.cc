@@ -22,7 +22,7 @@ struct Unit {
 // The function a node's token carries: an ambiguous word's first reading's.
 const std::string& functionOf(const Token& token) {
   std::optional<ChildRange> readings = readingsOf(token);
-  return readings && !readings->empty() ? readings->front()->function : token.function;
+  return readings && !readings->empty() ? readings->front()->function() : token.function();
 }
 
 std::string relationOf(const Token& token) {
@@ -32,10 +32,10 @@ std::string relationOf(const Token& token) {
   return function.empty() ? "dep" : function;
 }
 
-bool opensPiece(const Token& token) { return !token.form.empty() && token.form.back() == '-'; }
+bool opensPiece(const Token& token) { return !token.form().empty() && token.form().back() == '-'; }
 
 bool continuesPiece(const Token& token) {
-  return !token.function.empty() && token.function.front() == '-';
+  return !token.function().empty() && token.function().front() == '-';
 }
 
 std::string withoutLeadingDash(const std::string& text) {
@@ -135,9 +135,9 @@ class DependencyBuilder {
       const Token& token = *shape_.nodes[node].token;
       const bool constituent = !shape_.nodes[node].word;
       if (constituent && continuesPiece(token)) {
-        const std::string form = withoutTrailingDash(token.form);
+        const std::string form = withoutTrailingDash(token.form());
         auto entry = std::find_if(open.begin(), open.end(), [&](const Open& o) {
-          return o.function == token.function.substr(1) && o.form == form;
+          return o.function == token.function().substr(1) && o.form == form;
         });
         if (entry != open.end()) {
           units_[entry->unit].pieces.push_back(node);
@@ -148,8 +148,8 @@ class DependencyBuilder {
       grouped.push_back(units_.size());
       units_.push_back({{node}, {}, kNone});
       if (constituent && opensPiece(token)) {
-        open.push_back(
-            {grouped.back(), withoutLeadingDash(token.function), withoutTrailingDash(token.form)});
+        open.push_back({grouped.back(), withoutLeadingDash(token.function()),
+                        withoutTrailingDash(token.form())});
       }
     }
     return grouped;

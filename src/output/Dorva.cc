@@ -26,7 +26,7 @@ void writeWord(std::ostream& out, const std::string& word, int depth, bool compa
 
 // An ambiguous word on one line: "P|H:V|N" and the first word form found. A "|" goes before a
 // reading only once some reading had a word form.
-void writeReadings(std::ostream& out, const TokenSet& word, int depth, bool compact) {
+void writeReadings(std::ostream& out, const Token& word, int depth, bool compact) {
   if (word.children().empty()) return;
   std::string functions, forms, text;
   for (const Token* reading : word.children()) {
@@ -34,9 +34,9 @@ void writeReadings(std::ostream& out, const TokenSet& word, int depth, bool comp
       functions += '|';
       forms += '|';
     }
-    functions += reading->function;
-    forms += reading->form;
-    if (text.empty()) text = reading->wordForm;
+    functions += reading->function();
+    forms += reading->form();
+    if (text.empty()) text = reading->wordForm();
   }
   out << functions << ':' << forms;
   writeWord(out, text, depth, compact);
@@ -50,17 +50,17 @@ void writeDorvaTree(std::ostream& out, const Token& root, int depth, bool compac
     const auto [token, level] = pending.back();
     pending.pop_back();
     writeMarks(out, compact ? level - 1 : level);
-    if (const auto* word = dynamic_cast<const TokenSet*>(token)) {
-      writeReadings(out, *word, level, compact);
-    } else if (const auto* group = dynamic_cast<const TokenGroup*>(token)) {
-      out << group->function << ':' << group->form;
-      const ChildRange children = group->children();
+    if (token->kind() == TokenKind::readingSet) {
+      writeReadings(out, *token, level, compact);
+    } else if (token->kind() == TokenKind::group) {
+      out << token->function() << ':' << token->form();
+      const ChildRange children = token->children();
       for (auto child = children.rbegin(); child != children.rend(); ++child) {
         pending.emplace_back(*child, level + 1);
       }
     } else {
-      out << token->function << ':' << token->form;
-      writeWord(out, token->wordForm, level, compact);
+      out << token->function() << ':' << token->form();
+      writeWord(out, token->wordForm(), level, compact);
     }
     out.put('\n');
   }

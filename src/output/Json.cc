@@ -63,18 +63,18 @@ void writeTagArray(std::ostream& out, const char* name, std::string_view kept) {
 // The word form a reader looks for at a word's top level: an ambiguous word keeps its form only
 // in its readings, so it is taken from them, as the tree line format does.
 std::string topWordForm(const Token& token) {
-  return readingsOf(token) ? nodeWordForm(token) : token.wordForm;
+  return readingsOf(token) ? nodeWordForm(token) : token.wordForm();
 }
 
 // The six strings of a token, as members without the braces; with `withTags`, the tags a cohort
 // reading keeps. Only the sentence's words show them: a tree's words may be copies, which do
 // not keep them.
 void writeStrings(std::ostream& out, const Token& token, bool withTags = false) {
-  out << "\"function\":" << jsonString(token.function) << ",\"form\":" << jsonString(token.form)
-      << ",\"function2\":" << jsonString(token.function2)
-      << ",\"form2\":" << jsonString(token.form2)
+  out << "\"function\":" << jsonString(token.function()) << ",\"form\":" << jsonString(token.form())
+      << ",\"function2\":" << jsonString(token.function2())
+      << ",\"form2\":" << jsonString(token.form2())
       << ",\"wordForm\":" << jsonString(topWordForm(token))
-      << ",\"baseForm\":" << jsonString(token.baseForm);
+      << ",\"baseForm\":" << jsonString(token.baseForm());
   const std::string* kept = withTags ? keptTagsOf(token) : nullptr;
   if (kept) writeTagArray(out, "tags", *kept);
   const std::string* cohortTags = withTags ? cohortTagsOf(token) : nullptr;

@@ -100,14 +100,14 @@ void writeLink(std::ostream& out, const NodePlace& from, const NodePlace& to) {
 void writeLinks(std::ostream& out, const Drawing& drawing, const TreeNode& node) {
   for (std::size_t a = 0; a < node.children.size(); ++a) {
     const Token& opener = *drawing.shape.nodes[node.children[a]].token;
-    if (opener.form.empty() || opener.form.back() != '-') continue;
+    if (opener.form().empty() || opener.form().back() != '-') continue;
     const std::string base =
-        opener.function.rfind('-', 0) == 0 ? opener.function.substr(1) : opener.function;
-    const std::string form = opener.form.substr(0, opener.form.size() - 1);
+        opener.function().rfind('-', 0) == 0 ? opener.function().substr(1) : opener.function();
+    const std::string form = opener.form().substr(0, opener.form().size() - 1);
     for (std::size_t b = a + 1; b < node.children.size(); ++b) {
       const Token& piece = *drawing.shape.nodes[node.children[b]].token;
-      if (piece.function != "-" + base || piece.form.rfind(form, 0) != 0) continue;
-      if (piece.form != form && piece.form != form + "-") continue;
+      if (piece.function() != "-" + base || piece.form().rfind(form, 0) != 0) continue;
+      if (piece.form() != form && piece.form() != form + "-") continue;
       writeLink(out, drawing.layout.places[node.children[a]],
                 drawing.layout.places[node.children[b]]);
       break;

@@ -4,22 +4,16 @@
 
 namespace synthor {
 
-std::optional<ChildRange> readingsOf(const Token& token) {
-  const auto* set = dynamic_cast<const TokenSet*>(&token);
-  if (!set) return std::nullopt;
-  return set->children();
-}
+std::optional<ChildRange> readingsOf(const Token& token) { return token.readings(); }
 
 std::optional<ChildRange> constituentChildren(const Token& token) {
-  if (readingsOf(token)) return std::nullopt;
-  const auto* group = dynamic_cast<const TokenGroup*>(&token);
-  if (!group) return std::nullopt;
-  return group->children();
+  if (token.kind() != TokenKind::group) return std::nullopt;
+  return token.children();
 }
 
 std::string nodeLabel(const Token& token) {
   std::optional<ChildRange> readings = readingsOf(token);
-  if (!readings) return token.function + ":" + token.form;
+  if (!readings) return token.function() + ":" + token.form();
   // As the tree line format joins them: a "|" only after a reading that had a word form.
   std::string functions, forms, word;
   for (const Token* reading : *readings) {
@@ -27,25 +21,25 @@ std::string nodeLabel(const Token& token) {
       functions += "|";
       forms += "|";
     }
-    functions += reading->function;
-    forms += reading->form;
-    if (word.empty()) word = reading->wordForm;
+    functions += reading->function();
+    forms += reading->form();
+    if (word.empty()) word = reading->wordForm();
   }
   return functions + ":" + forms;
 }
 
 std::string nodeWordForm(const Token& token) {
   std::optional<ChildRange> readings = readingsOf(token);
-  if (!readings) return constituentChildren(token) ? std::string() : token.wordForm;
+  if (!readings) return constituentChildren(token) ? std::string() : token.wordForm();
   for (const Token* reading : *readings) {
-    if (!reading->wordForm.empty()) return reading->wordForm;
+    if (!reading->wordForm().empty()) return reading->wordForm();
   }
   return "";
 }
 
 bool isDiscontinuousPiece(const Token& token) {
-  return (!token.form.empty() && token.form.back() == '-') ||
-         (!token.function.empty() && token.function.front() == '-');
+  return (!token.form().empty() && token.form().back() == '-') ||
+         (!token.function().empty() && token.function().front() == '-');
 }
 
 namespace {

@@ -16,23 +16,23 @@ void joinWith(std::string& joined, const std::string& part, bool first) {
 
 TreebankNode nodeOf(const Token& token) {
   TreebankNode node;
-  node.function2 = token.function2;
-  node.form2 = token.form2;
+  node.function2 = token.function2();
+  node.form2 = token.form2();
   node.wordForm = nodeWordForm(token);
-  node.baseForm = token.baseForm;
+  node.baseForm = token.baseForm();
   node.punctuation = token.isPunctuation();
   if (const std::string* kept = keptTagsOf(token)) node.keptTags = *kept;
   const std::optional<ChildRange> readings = readingsOf(token);
   if (!readings) {
-    node.function = token.function;
-    node.form = token.form;
+    node.function = token.function();
+    node.form = token.form();
     return node;
   }
   for (std::size_t i = 0; i < readings->size(); ++i) {
-    joinWith(node.function, (*readings)[i]->function, i == 0);
-    joinWith(node.form, (*readings)[i]->form, i == 0);
+    joinWith(node.function, (*readings)[i]->function(), i == 0);
+    joinWith(node.form, (*readings)[i]->form(), i == 0);
   }
-  if (!readings->empty()) node.baseForm = (*readings)[0]->baseForm;
+  if (!readings->empty()) node.baseForm = (*readings)[0]->baseForm();
   return node;
 }
 

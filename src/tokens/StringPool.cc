@@ -21,11 +21,40 @@ std::size_t heapBytes(const std::string& text) {
   return text.capacity() > inPlace ? text.capacity() + 1 : 0;
 }
 
+// Tuples come in chunks of 4 KB doubling up to 256 KB: a sentence has few distinct ones.
+constexpr Arena::Shape kTupleChunks{4 * 1024, 256 * 1024, 4 * 1024, alignof(TagStrings)};
+
+std::uint32_t hashOf(const TagStrings& pooled) {
+  const std::string* const addresses[] = {&pooled.function, &pooled.form,     &pooled.function2,
+                                          &pooled.form2,    &pooled.wordForm, &pooled.baseForm};
+  return static_cast<std::uint32_t>(
+      fnv1a(std::string_view(reinterpret_cast<const char*>(addresses), sizeof(addresses))));
+}
+
 }  // namespace
 
 StringPool::StringPool()
     : memory_({kChunkStrings * sizeof(Entry), kChunkStrings * sizeof(Entry),
-               kChunkStrings * sizeof(Entry), alignof(Entry)}) {}
+               kChunkStrings * sizeof(Entry), alignof(Entry)}),
+      tupleMemory_(kTupleChunks) {}
+
+const TagStrings& StringPool::tuple(const TagStrings& strings) {
+  return tupleOfPooled({intern(strings.function), intern(strings.form), intern(strings.function2),
+                        intern(strings.form2), intern(strings.wordForm), intern(strings.baseForm)});
+}
+
+const TagStrings& StringPool::tupleOfPooled(const TagStrings& pooled) {
+  if (tupleSlots_.fullFor(tupleCount_)) tupleSlots_.grow(kFirstSlots, tupleInUse, tupleHomeOf);
+  const std::uint32_t hash = hashOf(pooled);
+  TupleSlot& slot = tupleSlots_.find(hash, tupleInUse, [&](const TupleSlot& kept) {
+    return kept.hash == hash && sameAddresses(*kept.tuple, pooled);
+  });
+  if (slot.tuple) return *slot.tuple;
+  if (tupleCount_ == UINT32_MAX) throw std::length_error("string pool full");
+  slot = {hash, new (tupleMemory_.allocate(sizeof(TagStrings))) TagStrings(pooled)};
+  ++tupleCount_;
+  return *slot.tuple;
+}
 
 StringPool::~StringPool() { destroyEntries(); }
 
@@ -101,6 +130,9 @@ void StringPool::clear() {
   if (count_ != 0 || slots_.size() > kFirstSlots) slots_.clear(kFirstSlots);
   count_ = 0;
   longBytes_ = 0;
+  tupleMemory_.reset();
+  if (tupleCount_ != 0 || tupleSlots_.size() > kFirstSlots) tupleSlots_.clear(kFirstSlots);
+  tupleCount_ = 0;
 }
 
 }  // namespace synthor

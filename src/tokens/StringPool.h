@@ -11,6 +11,7 @@
 #include "base/Arena.h"
 #include "base/Assert.h"
 #include "base/ProbedSlots.h"
+#include "tokens/Token.h"
 
 namespace synthor {
 
@@ -37,6 +38,11 @@ class StringPool {
   // look-up, which makes copying a token cheap.
   const std::string& intern(std::string_view text);
   std::size_t size() const { return count_; }
+  // The pool's tuple of the six strings, each interned first: equal tuples are one object, which
+  // lives as long as the pool's strings.
+  const TagStrings& tuple(const TagStrings& strings);
+  // The tuple of six strings that are already the pool's (as intern() returned them).
+  const TagStrings& tupleOfPooled(const TagStrings& pooled);
   // The note kept with `pooled`, a string that intern() returned.
   Note& noteOf(const std::string& pooled) const {
     SYNTHOR_ASSERT(holds(pooled));
@@ -52,7 +58,8 @@ class StringPool {
   // What clear() kept counts once it is used again, as a new pool's would. Inline: the budget
   // asks at every check.
   std::size_t bytesHeld() const {
-    return memory_.bytesHeld() + (count_ ? slots_.bytesHeld() : 0) + longBytes_;
+    return memory_.bytesHeld() + (count_ ? slots_.bytesHeld() : 0) + longBytes_ +
+           tupleMemory_.bytesHeld() + (tupleCount_ ? tupleSlots_.bytesHeld() : 0);
   }
   // Forgets every string, for another sentence; keeps the first chunk of strings, and the slots
   // while there are no more than a new pool makes first.
@@ -72,12 +79,19 @@ class StringPool {
     std::uint32_t index = 0;  // of the string, plus one; 0: empty
   };
 
+  struct TupleSlot {
+    std::uint32_t hash = 0;
+    const TagStrings* tuple = nullptr;  // null: empty
+  };
+
   const std::string* held(std::string_view text) const;
   const std::string& at(std::uint32_t index) const;
   const std::string& add(std::string_view text);
   void destroyEntries();
   static bool inUse(const Slot& slot) { return slot.index != 0; }
   static std::size_t homeOf(const Slot& slot) { return slot.hash; }
+  static bool tupleInUse(const TupleSlot& slot) { return slot.tuple != nullptr; }
+  static std::size_t tupleHomeOf(const TupleSlot& slot) { return slot.hash; }
 
   const Entry empty_{};
   // The strings in chunks of kChunkStrings entries, each a chunk of the arena, made as they are
@@ -87,6 +101,10 @@ class StringPool {
   ProbedSlots<Slot> slots_;
   std::uint32_t count_ = 0;
   std::size_t longBytes_ = 0;  // the heap blocks of strings too long to sit in place
+  // The tuples, found by the addresses of their strings.
+  Arena tupleMemory_;
+  ProbedSlots<TupleSlot> tupleSlots_;
+  std::uint32_t tupleCount_ = 0;
 };
 
 }  // namespace synthor

@@ -21,16 +21,15 @@ std::uint32_t StructureIds::of(const Token& token) {
       pending.pop_back();
       continue;
     }
-    const auto* group = dynamic_cast<const TokenGroup*>(current);
-    if (group && !childrenPushed) {
+    if (current->hasChildren() && !childrenPushed) {
       childrenPushed = true;
-      for (const Token* child : group->children()) {
+      for (const Token* child : current->children()) {
         if (child->structureId == 0) pending.emplace_back(child, false);
       }
       continue;
     }
     pending.pop_back();
-    current->structureId = current->structureNumber(*this);
+    current->structureId = numberOf(*current);
   }
   return token.structureId;
 }
@@ -56,6 +55,17 @@ std::uint32_t StructureIds::ofGroup(const TagStrings& strings,
   tuple_.assign(1, heads_.ofGroup(strings));
   tuple_.insert(tuple_.end(), children.begin(), children.end());
   return structureNumber(tuples_.intern(tuple_), 1);
+}
+
+std::uint32_t StructureIds::numberOf(const Token& token) {
+  if (token.kind() == TokenKind::readingSet) return ofReadings(token.children());
+  return ofRewritten(token, token.strings());
+}
+
+// Rewriting keeps a constituent one over the same children and makes anything else a word.
+std::uint32_t StructureIds::ofRewritten(const Token& token, const TagStrings& strings) {
+  if (token.kind() == TokenKind::group) return ofGroup(strings, token.children());
+  return ofWord(strings);
 }
 
 std::uint32_t StructureIds::ofGroup(const TagStrings& strings, ChildRange children) {

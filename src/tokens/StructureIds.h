@@ -23,6 +23,9 @@ struct TagStrings;
 class StructureIds {
  public:
   std::uint32_t of(const Token& token);
+  // The number of the token that rewriting `token` to `strings` would make (see
+  // TokenArena::rewrite), `token`'s children numbered.
+  std::uint32_t ofRewritten(const Token& token, const TagStrings& strings);
   // The number of a word with `strings`.
   std::uint32_t ofWord(const TagStrings& strings);
   // The number of a constituent with the head `strings` over children numbered `children`.
@@ -46,6 +49,8 @@ class StructureIds {
   static constexpr std::uint32_t kReadings = 0;
 
   std::uint32_t ofTuple(std::uint32_t head, ChildRange children);
+  // The number of `token`, its children numbered.
+  std::uint32_t numberOf(const Token& token);
 
   HeadNumbers heads_;
   TupleTable tuples_;

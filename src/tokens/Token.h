@@ -1,24 +1,19 @@
-// Tokens: word readings (Token), constituents (TokenGroup) and ambiguous words (TokenSet).
+// Tokens: word readings, constituents and ambiguous words, as compact records.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+#include <type_traits>
 
 #include "tokens/ChildRange.h"
 
 namespace synthor {
 
-class StringPool;
-class StructureIds;
-class TokenArena;
-
-// The six strings of a token, or of the token that rewriting one would make.
+// The six strings of a token, or of the token that rewriting one would make. A token's own are
+// interned as one tuple in its sentence's string pool (StringPool::tuple): tokens with equal tags
+// share it, so comparing all six is one pointer compare.
 struct TagStrings {
   const std::string& function;
   const std::string& form;
@@ -28,44 +23,63 @@ struct TagStrings {
   const std::string& baseForm;
 };
 
-// One reading of one word, and the base of the constituents built over words.
-// Tokens live in their sentence's arena (TokenArena), which makes and destroys them. Their six
-// strings are the arena pool's (StringPool): copying a token copies six references.
-class Token : public TagStrings {
+// Whether `a` and `b` refer to the very same six strings, not merely to equal ones.
+inline bool sameAddresses(const TagStrings& a, const TagStrings& b) {
+  return &a.function == &b.function && &a.form == &b.form && &a.function2 == &b.function2 &&
+         &a.form2 == &b.form2 && &a.wordForm == &b.wordForm && &a.baseForm == &b.baseForm;
+}
+
+// What a token is. A word of the line format and every copy made by rewriting is a `word`; a
+// constituent is a `group` over its children; an ambiguous word is a `readingSet` over its
+// readings; the cohort reader's readings and punctuation marks carry what it read besides their
+// tags (see TaggedReading.h and CohortMark.h).
+enum class TokenKind : std::uint8_t { word, group, readingSet, taggedReading, cohortMark };
+
+// One token of a sentence. Tokens live in their sentence's arena (TokenArena), which makes them
+// and takes them back; a record owns nothing, so giving one back is giving back its block. A
+// long sentence makes millions of them: keep an eye on what a new member costs.
+class Token {
  public:
-  // The strings are kept in `strings`, the pool of the arena that makes the token.
-  Token(StringPool& strings, std::string_view function, std::string_view form,
-        std::string_view function2, std::string_view form2, std::string_view wordForm,
-        std::string_view baseForm);
+  Token(const TagStrings& tags, TokenKind kind, const void* extra = nullptr,
+        std::uint32_t count = 0)
+      : tags_(&tags), extra_(extra), count_(count), kind_(kind) {}
   Token(const Token&) = delete;
   Token& operator=(const Token&) = delete;
 
-  virtual unsigned getSize() const;
-  // True when a split part of this constituent lacks its partner among the children.
-  virtual bool hasImpossibleDiscontinuities() const;
-  virtual Token* clone(TokenArena& arena) const;
-  virtual std::string toString() const;
-  // The alternative readings when this is an ambiguous word (TokenSet), else none.
-  std::optional<ChildRange> readings() const;
-  // A new token with the given strings, of the class rewriting this token yields.
-  virtual Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
-                           const std::string& function2, const std::string& form2,
-                           const std::string& wordForm, const std::string& baseForm) const;
-  virtual bool isPunctuation() const;
-  virtual void setPrevious(Token* previous);
-  virtual Token* getPrevious() const;
-  virtual ~Token() = default;
-  // Appends the debug rendering to `text`; toString() is built on it.
-  virtual void render(std::string& text) const;
-  // The debug rendering, kept once made: a constituent's children are rendered again with every
-  // constituent built over it.
-  const std::string& rendering() const;
-  // This token's number in `ids`, given its children's (see StructureIds::of).
-  virtual std::uint32_t structureNumber(StructureIds& ids) const;
-  // The same for the token that rewriting this one to `strings` would make (see doRewrite).
-  virtual std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
-                                                 StructureIds& ids) const;
-  const TagStrings& strings() const { return *this; }
+  const std::string& function() const { return tags_->function; }
+  const std::string& form() const { return tags_->form; }
+  const std::string& function2() const { return tags_->function2; }
+  const std::string& form2() const { return tags_->form2; }
+  const std::string& wordForm() const { return tags_->wordForm; }
+  const std::string& baseForm() const { return tags_->baseForm; }
+  // The pool's tuple of the six strings: equal tuples of one pool are one object.
+  const TagStrings& strings() const { return *tags_; }
+
+  TokenKind kind() const { return kind_; }
+  // Whether the token lies over other tokens: a constituent or an ambiguous word.
+  bool hasChildren() const { return kind_ == TokenKind::group || kind_ == TokenKind::readingSet; }
+  // A constituent's children, an ambiguous word's readings; none for any other token.
+  ChildRange children() const {
+    return hasChildren() ? ChildRange(static_cast<Token* const*>(extra_), count_) : ChildRange();
+  }
+  // The alternative readings when this is an ambiguous word, else none.
+  std::optional<ChildRange> readings() const {
+    if (kind_ != TokenKind::readingSet) return std::nullopt;
+    return children();
+  }
+  // The words it covers: a constituent's count of children, 1 for any other token.
+  unsigned getSize() const { return kind_ == TokenKind::group ? count_ : 1; }
+  // A word whose word form begins with "$". A cohort reading is a word even then ("<$>",
+  // "<$5>"): the cohort reader makes punctuation marks tokens of their own.
+  bool isPunctuation() const {
+    return kind_ != TokenKind::taggedReading && !wordForm().empty() && wordForm()[0] == '$';
+  }
+  // The data a cohort reading or mark carries, for TaggedReading.h and CohortMark.h.
+  const void* extra() const { return hasChildren() ? nullptr : extra_; }
+
+  void setPrevious(Token* previous) { previous_ = previous; }
+  Token* getPrevious() const { return previous_; }
+
   // The number StructureIds gave this token, 0 until then.
   mutable std::uint32_t structureId = 0;
   // For a constituent: the number, among its grammar's rules in file order, of the rule that
@@ -75,74 +89,26 @@ class Token : public TagStrings {
   std::uint32_t builtBy = kNoRule;
 
  private:
-  void keepRendering() const;
-  void keepDescendantRenderings() const;
-
-  Token* previous = nullptr;
-  // Made on the first call of rendering(), which only traces and the exact engine's duplicate
-  // check make: most tokens never have one, so it costs them a pointer.
-  mutable std::unique_ptr<std::string> renderingKept;
+  const TagStrings* tags_;
+  // A constituent's children or an ambiguous word's readings (count_ of them), or what a cohort
+  // reading or mark carries.
+  const void* extra_;
+  Token* previous_ = nullptr;
+  std::uint32_t count_;
+  TokenKind kind_;
 
  public:
   // Made for the one constituent that has it as a child, which takes it along when discarded.
   // Other children are tokens the constituent shares: words and other constituents.
   bool madeForParent = false;
-
- protected:
-  // Set by TokenSet. (The flags end the record, so that a constituent's count of children fits
-  // in the room after them.)
-  bool isReadingSet_ = false;
+  // Whether the arena's table of renderings holds this token's (see Rendering.h).
+  mutable bool rendered = false;
 };
 
-// A constituent: a token over child tokens, left to right. The children are not owned.
-class TokenGroup : public Token {
- public:
-  // The children are a list in the arena that makes the group (TokenArena::children).
-  TokenGroup(StringPool& strings, ChildRange children, std::string_view function,
-             std::string_view form, std::string_view function2, std::string_view form2,
-             std::string_view wordForm, std::string_view baseForm);
+static_assert(std::is_trivially_destructible<Token>::value, "an arena forgets tokens whole");
+static_assert(sizeof(void*) != 8 || sizeof(Token) <= 48, "a token's record grew");
 
-  unsigned getSize() const override;
-  bool hasImpossibleDiscontinuities() const override;
-  Token* clone(TokenArena& arena) const override;
-  Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
-                   const std::string& function2, const std::string& form2,
-                   const std::string& wordForm, const std::string& baseForm) const override;
-
-  void render(std::string& text) const override;
-  std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
-                                         StructureIds& ids) const override;
-
-  ChildRange children() const { return ChildRange(firstChild_, childCount_); }
-
- private:
-  // A ChildRange in two parts, the count first, in the room a token leaves after its flags: a
-  // constituent is a pointer larger than a word.
-  const std::uint32_t childCount_;
-  Token* const* const firstChild_;
-};
-
-// The alternative readings of one word; it stands for a single token.
-class TokenSet : public TokenGroup {
- public:
-  TokenSet(StringPool& strings, ChildRange readings, std::string_view function,
-           std::string_view form, std::string_view function2, std::string_view form2,
-           std::string_view wordForm, std::string_view baseForm);
-
-  unsigned getSize() const override;
-  bool hasImpossibleDiscontinuities() const override;
-  Token* doRewrite(TokenArena& arena, const std::string& function, const std::string& form,
-                   const std::string& function2, const std::string& form2,
-                   const std::string& wordForm, const std::string& baseForm) const override;
-  void render(std::string& text) const override;
-  std::uint32_t structureNumber(StructureIds& ids) const override;
-  std::uint32_t rewrittenStructureNumber(const TagStrings& strings,
-                                         StructureIds& ids) const override;
-};
-
-inline std::optional<ChildRange> Token::readings() const {
-  if (!isReadingSet_) return std::nullopt;
-  return static_cast<const TokenGroup*>(this)->children();
-}
+// True when a split part of this constituent lacks its partner among the children.
+bool hasImpossibleDiscontinuities(const Token& token);
 
 }  // namespace synthor

@@ -3,47 +3,55 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
-#include <utility>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Arena.h"
 #include "tokens/ChildStore.h"
+#include "tokens/Renderings.h"
 #include "tokens/StringPool.h"
 #include "tokens/Token.h"
 
 namespace synthor {
 
-// Every token of a sentence lives in its arena. A token that becomes garbage during the parse
-// (a copy on a dead match path, a rejected constituent) is destroyed at once and its block is
-// reused; everything still live is destroyed with the arena. The arena keeps its live tokens on
-// a list, so that a token nobody frees is still released with its sentence. A token's strings
-// live in the arena's pool: make<T>(arguments...) constructs T(pool, arguments...). A destroyed
-// token's block is poisoned until it is reused, so that the address sanitizer reports a use of it.
+// Every token of a sentence lives in its arena, as a record that owns nothing: its strings are
+// the arena pool's (StringPool), its children a list in the arena (ChildStore), and what a cohort
+// reading or mark carries lies in the arena too. A token that becomes garbage during the parse
+// (a copy on a dead match path, a rejected constituent) is given back at once and its block
+// reused; everything else goes when the arena is cleared. A given-back token's block is poisoned
+// until it is reused, so that the address sanitizer reports a use of it.
 class TokenArena {
  public:
   TokenArena();
-  ~TokenArena();
   TokenArena(const TokenArena&) = delete;
   TokenArena& operator=(const TokenArena&) = delete;
 
-  template <class T, class... Args>
-  T* make(Args&&... args) {
-    static_assert(std::is_base_of<Token, T>::value, "the arena holds tokens");
-    static_assert(alignof(T) <= alignof(Token), "blocks are aligned for a token");
-    void* block = allocate(sizeof(T));
-    T* token;
-    try {
-      token = new (block) T(strings_, std::forward<Args>(args)...);
-    } catch (...) {
-      release(block);
-      throw;
-    }
-    ++created_;
-    return token;
-  }
+  // A word's reading (or a punctuation mark) with these strings.
+  Token* word(std::string_view function, std::string_view form, std::string_view function2,
+              std::string_view form2, std::string_view wordForm, std::string_view baseForm);
+  // A constituent over `children` (a list of this arena's).
+  Token* group(ChildRange children, std::string_view function, std::string_view form,
+               std::string_view function2, std::string_view form2, std::string_view wordForm,
+               std::string_view baseForm);
+  // An ambiguous word: one token standing for its alternative `readings`.
+  Token* readingSet(ChildRange readings, std::string_view function, std::string_view form,
+                    std::string_view function2, std::string_view form2, std::string_view wordForm,
+                    std::string_view baseForm);
+  // A cohort stream's reading, with the tags the grammar does not match on and its cohort's.
+  Token* taggedReading(std::string_view function, std::string_view form, std::string_view function2,
+                       std::string_view form2, std::string_view wordForm, std::string_view baseForm,
+                       std::string_view keptTags, std::string_view cohortTags = {});
+  // A punctuation mark of a cohort stream, with its static tags and its readings as read.
+  Token* cohortMark(std::string_view text, std::string_view cohortTags,
+                    const std::vector<std::string>& readings);
+  // A copy of `token`: a constituent's keeps its children and its rule, any other is a word.
+  Token* clone(const Token& token);
+  // The token that rewriting `token` to `strings` makes: a constituent stays one over the same
+  // children (and keeps its rule), anything else becomes a word.
+  Token* rewrite(const Token& token, const TagStrings& strings);
 
-  // Destroys a token that nothing refers to any more; null is ignored. Its list of children
+  // Gives back a token that nothing refers to any more; null is ignored. Its list of children
   // stays: copies made by rewriting share it.
   void destroy(Token* token);
 
@@ -57,32 +65,35 @@ class TokenArena {
 
   // The pool of the tokens' strings.
   const StringPool& strings() const { return strings_; }
+  // The renderings kept of this arena's tokens (see Rendering.h).
+  Renderings& renderings() { return renderings_; }
   // Tokens made since the arena was created, destroyed ones included.
   std::uint64_t created() const { return created_; }
-  // Destroys every token and forgets every string and list, for another sentence: the arena is
-  // as if new, except that it keeps its first chunks (the tokens', the lists', the strings'),
-  // which most sentences need and no more. What it keeps counts in bytesReserved() once it is
-  // used again, as a new arena's chunks would.
+  // Forgets every token, string, list and rendering, for another sentence: the arena is as if
+  // new, except that it keeps its first chunks (the tokens', the lists', the strings'), which
+  // most sentences need and no more. What it keeps counts in bytesReserved() once it is used
+  // again, as a new arena's chunks would.
   void clear();
 
-  // Bytes taken from the heap and not yet given back: the tokens' blocks, their lists of
-  // children and the pool of their strings.
+  // Bytes taken from the heap and not yet given back: the tokens' blocks and what they carry,
+  // their lists of children, the pool of their strings and the kept renderings.
   std::size_t bytesReserved() const {
-    return memory_.bytesHeld() + childLists_.bytesReserved() + strings_.bytesHeld();
+    return memory_.bytesHeld() + childLists_.bytesReserved() + strings_.bytesHeld() +
+           renderings_.bytesHeld();
   }
 
  private:
-  struct Header;
-
-  void* allocate(std::size_t size);
-  void release(void* object);
-  void destroyLive();
+  Token* make(const TagStrings& tags, TokenKind kind, const void* extra = nullptr,
+              std::uint32_t count = 0);
+  const TagStrings& tuple(std::string_view function, std::string_view form,
+                          std::string_view function2, std::string_view form2,
+                          std::string_view wordForm, std::string_view baseForm);
 
   StringPool strings_;
   ChildStore childLists_;
+  Renderings renderings_;
   Arena memory_;
   Recycler freed_;
-  Header* live_ = nullptr;  // most recent first
   std::uint64_t created_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "api/SentenceParse.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  [&](const char* message, std::size_t) { out << message << "\n"; });
   synthor::Token* last = nullptr;
   while (synthor::Token* token = reader.next(last)) {
-    out << token->toString() << "\n";
+    out << synthor::renderingOf(*token, arena.renderings()) << "\n";
     last = token;
   }
   return 0;

@@ -5,7 +5,7 @@
 
 int main() {
   auto* arena = new synthor::TokenArena;
-  arena->make<synthor::Token>("F", "N", "", "", "word", "word");
+  arena->word("F", "N", "", "", "word", "word");
   arena = nullptr;  // lost, with its token
   return 0;
 }

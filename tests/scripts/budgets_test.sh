@@ -86,16 +86,15 @@ else
 fi
 
 # In corpus mode the run goes on after an abandoned sentence: a sentence of 3,600 words whose
-# words almost fill the budget, so that its first noun phrase exceeds it, then a short one that
-# fits.
+# parse outgrows the budget part of the way, then a short one that fits.
 {
   for ((i = 0; i < 1800; ++i)); do printf 'the "the" DET @>N\ndog "dog" N @NH\n'; done
   printf '\nthe "the" DET @>N\ndog "dog" N @NH\n'
 } >corpus.txt
-"$synthor" --corpus --jobs=1 --max-memory=1M attachment.grammar <corpus.txt >out 2>err
+"$synthor" --corpus --jobs=1 --max-memory=900K attachment.grammar <corpus.txt >out 2>err
 status=$?
-want_out=$'# sentence 1, line 1\n# abandoned at word 3599 of 3600: the memory budget of 1 MiB ran out; raise it with --max-memory=SIZE\n\n# sentence 2, line 3602\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
-want_err="synthor: sentence 1, line 1: abandoned at word 3599 of 3600: the memory budget of 1 MiB ran out; raise it with --max-memory=SIZE"
+want_out=$'# sentence 1, line 1\n# abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE\n\n# sentence 2, line 3602\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
+want_err="synthor: sentence 1, line 1: abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE"
 if [[ $status -ne 4 || $(<out) != "$want_out" || $(<err) != "$want_err" ]]; then
   echo "FAIL corpus goes on after an abandoned sentence: status $status (want 4)"
   diff <(printf '%s\n' "$want_out" "$want_err") <(cat out err) | head -20

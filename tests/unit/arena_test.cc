@@ -117,7 +117,7 @@ TEST(ArenaDeathTest, TheAddressSanitizerReportsUsesOfMemoryNotHandedOut) {
   EXPECT_DEATH(
       {
         TokenArena tokens;
-        Token* word = tokens.make<Token>("F", "N", "", "", "word", "word");
+        Token* word = tokens.word("F", "N", "", "", "word", "word");
         tokens.destroy(word);
         volatile bool punctuation = word->isPunctuation();
         (void)punctuation;

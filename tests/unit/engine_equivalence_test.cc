@@ -40,9 +40,8 @@ void writeRulesOf(std::ostream& out, const std::vector<Token*>& trees) {
       } else {
         out << node->builtBy << ' ';
       }
-      const auto* group = dynamic_cast<const TokenGroup*>(node);
-      if (!group || node->readings()) continue;
-      for (auto child = group->children().rbegin(); child != group->children().rend(); ++child) {
+      if (node->kind() != TokenKind::group) continue;
+      for (auto child = node->children().rbegin(); child != node->children().rend(); ++child) {
         pending.push_back(*child);
       }
     }

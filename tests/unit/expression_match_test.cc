@@ -63,7 +63,7 @@ TEST(LiteralMatch, BranchAtEndOfSentenceIsRemovedWithoutAskingAnyState) {
 TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
   World w;
   Bodies b(w);
-  Token* comma = w.context.arena.make<Token>("punc", "punc", "", "", "$,", "$,");
+  Token* comma = w.context.arena.word("punc", "punc", "", "", "$,", "$,");
   Sentence sentence{w.word("a"), comma, w.word("b")};
   SequenceExpr overComma(b.lit("a"), b.lit("b"));
   EXPECT_EQ(matchFromStart(w, overComma, sentence), Paths{"a b"});
@@ -74,7 +74,7 @@ TEST(LiteralMatch, LooksThroughPunctuationUnlessItAsksForPunctuation) {
 TEST(LiteralMatch, TrailingPunctuationOffersNothing) {
   World w;
   Bodies b(w);
-  Sentence sentence{w.word("a"), w.context.arena.make<Token>("punc", "punc", "", "", "$.", "$.")};
+  Sentence sentence{w.word("a"), w.context.arena.word("punc", "punc", "", "", "$.", "$.")};
   SequenceExpr twoWords(b.lit("a"), b.lit(""));
   EXPECT_EQ(matchFromStart(w, twoWords, sentence), Paths{});
 }
@@ -182,7 +182,8 @@ TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
   Sentence sentence(words);
   Rule rule(w.wordSymbol(""), b.seq(b.lit("n"), b.rep(b.lit("n"))), ' ');
   std::vector<SRNode*> built;
-  matchRule(rule, sentence.start->states, w.context, built);
+  std::vector<SRNode*> frontier(sentence.start->states->begin(), sentence.start->states->end());
+  matchRule(rule, &frontier, w.context, built);
   ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
   EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
 }

@@ -13,6 +13,7 @@
 #include "engine/SRNode.h"
 #include "grammar/Grammar.h"
 #include "grammar/Symbol.h"
+#include "tokens/Rendering.h"
 #include "tokens/Token.h"
 #include "tokens/TokenArena.h"
 
@@ -59,19 +60,21 @@ struct World {
 
   Token* word(const std::string& text, const std::string& form = "N",
               const std::string& function = "F") {
-    return context.arena.make<Token>(function, form, "", "", text, text);
+    return context.arena.word(function, form, "", "", text, text);
   }
   Token* leaf(const std::string& function, const std::string& form, const std::string& text = "") {
-    return context.arena.make<Token>(function, form, "", "", text, text);
+    return context.arena.word(function, form, "", "", text, text);
   }
-  TokenGroup* group(const std::string& function, const std::string& form,
-                    std::vector<Token*> children) {
-    return context.arena.make<TokenGroup>(context.arena.children(children), function, form, "", "",
-                                          "", "");
+  Token* group(const std::string& function, const std::string& form, std::vector<Token*> children) {
+    return context.arena.group(context.arena.children(children), function, form, "", "", "", "");
   }
-  TokenSet* readings(std::vector<Token*> alternatives) {
-    return context.arena.make<TokenSet>(context.arena.children(alternatives), "", "", "", "", "",
-                                        "");
+  Token* readings(std::vector<Token*> alternatives) {
+    return context.arena.readingSet(context.arena.children(alternatives), "", "", "", "", "", "");
+  }
+
+  // The debug rendering of `token`, as traces print it.
+  std::string rendered(const Token& token) {
+    return renderingOf(token, context.arena.renderings());
   }
 
   // "the dogs bark": S:cl over SUBJ:np (the, dogs) and "bark", ambiguous between P:V and H:N.
@@ -99,7 +102,8 @@ struct Sentence {
     end = new SRUnion(nullptr);
     SRUnion* right = end;
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
-      right = new SRUnion(new std::vector<SRNode*>{new SRNode(*it, right)});
+      SRNode** state = new SRNode* [1] { new SRNode(*it, right) };
+      right = new SRUnion(new StateList(state, 1));
       unions.push_back(right);
     }
     std::reverse(unions.begin(), unions.end());
@@ -108,6 +112,7 @@ struct Sentence {
   ~Sentence() {
     for (SRUnion* position : unions) {
       for (SRNode* state : *position->states) delete state;
+      delete[] position->states->begin();
       delete position->states;
       delete position;
     }
@@ -125,7 +130,7 @@ struct Sentence {
 inline std::string path(const RENode* node) {
   std::string text;
   for (; node && !node->isRoot(); node = node->getParent()) {
-    text = node->getToken()->wordForm + (text.empty() ? "" : " " + text);
+    text = node->getToken()->wordForm() + (text.empty() ? "" : " " + text);
   }
   return text;
 }

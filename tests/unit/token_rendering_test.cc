@@ -4,9 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
+#include "tokens/Renderings.h"
 #include "tokens/StructureIds.h"
+#include "tokens/TokenArena.h"
 
 namespace synthor::testing {
 namespace {
@@ -41,7 +44,7 @@ TEST(DeepConstituent, RendersAndGetsItsNumberWithoutACallPerLevel) {
   std::string text;
   std::uint32_t number = 0;
   onSmallStack([&] {
-    text = tree->toString();
+    text = w.rendered(*tree);
     number = w.context.structures.of(*tree);
   });
   std::string expected;
@@ -52,17 +55,64 @@ TEST(DeepConstituent, RendersAndGetsItsNumberWithoutACallPerLevel) {
   EXPECT_NE(number, 0u);
 }
 
+// The arena keeps children's renderings by token: a block given back and reused by another
+// token must not show the rendering of the token that was there before.
+TEST(KeptRenderings, GoWithTheirTokenAndNeverShowForTheTokenInItsBlock) {
+  World w;
+  TokenArena& arena = w.context.arena;
+  Token* dog = w.leaf("H", "N", "dog");
+  EXPECT_EQ(w.rendered(*w.group("S", "np", {dog})), "S:np( H:N\"dog\"'dog' ) ");
+  ASSERT_TRUE(dog->rendered);
+  arena.destroy(dog);
+  Token* cat = w.leaf("H", "N", "cat");
+  ASSERT_EQ(cat, dog) << "the block is reused";
+  EXPECT_FALSE(cat->rendered);
+  EXPECT_EQ(w.rendered(*w.group("S", "np", {cat})), "S:np( H:N\"cat\"'cat' ) ");
+  // Forgotten renderings leave their slots behind; the table still finds every kept one.
+  std::vector<Token*> kept;
+  for (int i = 0; i < 2000; ++i) {
+    Token* word = w.leaf("H", "N", "w" + std::to_string(i));
+    w.rendered(*w.group("", "np", {word}));
+    if (i % 2) {
+      arena.destroy(word);
+    } else {
+      kept.push_back(word);
+    }
+  }
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const std::string text = "w" + std::to_string(2 * i);
+    EXPECT_EQ(arena.renderings().of(*kept[i]), "H:N\"" + text + "\"'" + text + "'");
+  }
+}
+
+// The renderings are the arena's, so the budget sees them as held; a new sentence starts
+// without them.
+TEST(KeptRenderings, CountAsHeldUntilTheArenaIsCleared) {
+  World w;
+  TokenArena& arena = w.context.arena;
+  const std::string longWord(100000, 'x');
+  Token* tree = w.group("", "np", {w.leaf("H", "N", longWord)});
+  const std::size_t before = arena.bytesReserved();
+  w.rendered(*w.group("S", "cl", {tree}));
+  EXPECT_GE(arena.bytesReserved(), before + 2 * longWord.size());
+  arena.clear();
+  EXPECT_LT(arena.bytesReserved(), longWord.size());
+  Token* again = w.leaf("H", "N", "dog");
+  EXPECT_FALSE(again->rendered);
+  EXPECT_EQ(w.rendered(*w.group("S", "np", {again})), "S:np( H:N\"dog\"'dog' ) ");
+}
+
 Token* word(World& w, const std::string& function, const std::string& form,
             const std::string& function2, const std::string& form2, const std::string& wordForm,
             const std::string& baseForm) {
-  return w.context.arena.make<Token>(function, form, function2, form2, wordForm, baseForm);
+  return w.context.arena.word(function, form, function2, form2, wordForm, baseForm);
 }
 
 Token* head(World& w, const std::string& function, const std::string& form,
             const std::string& function2, const std::string& form2, std::vector<Token*> children,
             const std::string& baseForm = "", const std::string& wordForm = "") {
-  return w.context.arena.make<TokenGroup>(w.context.arena.children(children), function, form,
-                                          function2, form2, wordForm, baseForm);
+  return w.context.arena.group(w.context.arena.children(children), function, form, function2, form2,
+                               wordForm, baseForm);
 }
 
 // The structure number stands in for the rendering in the duplicate check: equal renderings
@@ -79,9 +129,9 @@ TEST_P(StructureNumbers, AreEqualExactlyWhenRenderingsAre) {
   World w;
   Token* left = GetParam().left(w);
   Token* right = GetParam().right(w);
-  const bool sameText = left->toString() == right->toString();
+  const bool sameText = w.rendered(*left) == w.rendered(*right);
   EXPECT_EQ(w.context.structures.of(*left) == w.context.structures.of(*right), sameText)
-      << left->toString() << " / " << right->toString();
+      << w.rendered(*left) << " / " << w.rendered(*right);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,12 +216,11 @@ TEST(StructureNumbers, OfTokensNotYetMadeAreThoseOfTheTokensMade) {
   StructureIds& ids = w.context.structures;
   for (Token* token : tokens) {
     ids.of(*token);
-    const std::uint32_t predicted = token->rewrittenStructureNumber(rewritten, ids);
-    Token* made =
-        token->doRewrite(w.context.arena, function, form, function2, none, wordForm, wordForm);
-    EXPECT_EQ(ids.of(*made), predicted) << made->toString();
+    const std::uint32_t predicted = ids.ofRewritten(*token, rewritten);
+    Token* made = w.context.arena.rewrite(*token, rewritten);
+    EXPECT_EQ(ids.of(*made), predicted) << w.rendered(*made);
   }
-  auto* group = static_cast<TokenGroup*>(tokens[1]);
+  const Token* group = tokens[1];
   std::vector<std::uint32_t> children;
   for (const Token* child : group->children()) children.push_back(child->structureId);
   EXPECT_EQ(ids.ofGroup(group->strings(), children), ids.of(*group));

@@ -25,7 +25,7 @@ TEST_P(Discontinuity, ChecksPiecesAmongDirectChildren) {
   std::vector<Token*> children;
   for (const auto& [function, form] : GetParam().children)
     children.push_back(w.leaf(function, form));
-  EXPECT_EQ(w.group("S", "cl", children)->hasImpossibleDiscontinuities(), GetParam().impossible);
+  EXPECT_EQ(hasImpossibleDiscontinuities(*w.group("S", "cl", children)), GetParam().impossible);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Discontinuity, WordsAndAmbiguousWordsNeverHaveAny) {
   World w;
-  EXPECT_FALSE(w.leaf("F", "G-")->hasImpossibleDiscontinuities());
-  EXPECT_FALSE((w.readings({w.leaf("F", "G-")}))->hasImpossibleDiscontinuities());
+  EXPECT_FALSE(hasImpossibleDiscontinuities(*w.leaf("F", "G-")));
+  EXPECT_FALSE(hasImpossibleDiscontinuities(*w.readings({w.leaf("F", "G-")})));
 }
 
 TEST(Discontinuity, MakesNoTokens) {
@@ -62,7 +62,7 @@ TEST(Discontinuity, MakesNoTokens) {
   Token* constituent =
       w.group("S", "cl", {w.leaf("F", "G-"), w.leaf("-F", "G-"), w.leaf("-F", "G")});
   std::uint64_t before = w.context.arena.created();
-  constituent->hasImpossibleDiscontinuities();
+  hasImpossibleDiscontinuities(*constituent);
   EXPECT_EQ(w.context.arena.created(), before);
 }
 
@@ -82,13 +82,14 @@ TEST_P(Rewriting, RelabelsACopy) {
   const RewriteCase& c = GetParam();
   Symbol* relabel = w.symbol(w.rewriterOnly(c.r1), w.rewriterOnly(c.r2), w.rewriterOnly(c.r3),
                              w.rewriterOnly(c.r4));
-  Token& original = *w.context.arena.make<Token>("SUBJ", "N", "A", "B", "dogs", "dog");
+  Token& original = *w.context.arena.word("SUBJ", "N", "A", "B", "dogs", "dog");
   original.setPrevious(&original);
   Token* copy = rewrite(*relabel, original, w.context.arena);
-  EXPECT_EQ((std::vector<std::string>{copy->function, copy->form, copy->function2, copy->form2}),
-            c.expected);
-  EXPECT_EQ(copy->wordForm, "dogs");
-  EXPECT_EQ(copy->baseForm, "dog");
+  EXPECT_EQ(
+      (std::vector<std::string>{copy->function(), copy->form(), copy->function2(), copy->form2()}),
+      c.expected);
+  EXPECT_EQ(copy->wordForm(), "dogs");
+  EXPECT_EQ(copy->baseForm(), "dog");
   EXPECT_EQ(copy->getPrevious(), nullptr);
 }
 
@@ -103,13 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Rewriting, GroupSharesItsListOfChildren) {
   World w;
-  TokenGroup* np = w.group("SUBJ", "np", {w.leaf("D", "DET", "the")});
-  auto* copy =
-      dynamic_cast<TokenGroup*>(rewrite(*w.symbol(w.rewriterOnly("OBJ")), *np, w.context.arena));
-  ASSERT_NE(copy, nullptr);
+  Token* np = w.group("SUBJ", "np", {w.leaf("D", "DET", "the")});
+  Token* copy = rewrite(*w.symbol(w.rewriterOnly("OBJ")), *np, w.context.arena);
+  ASSERT_EQ(copy->kind(), TokenKind::group);
   EXPECT_EQ(copy->children().begin(), np->children().begin());
   EXPECT_EQ(copy->children().size(), 1u);
-  EXPECT_EQ(copy->function, "OBJ");
+  EXPECT_EQ(copy->function(), "OBJ");
 }
 
 TEST(StringPool, KeepsEachTextOnceAtAFixedAddress) {
@@ -170,24 +170,24 @@ TEST(TokenArena, TokensKeepTheirTextsAfterTheArgumentsGoAndShareThemWhenCopied) 
   Token* word = nullptr;
   {
     std::string text = "dogs";
-    word = w.context.arena.make<Token>("SUBJ", "N", "", "", "$" + text, text + "!");
+    word = w.context.arena.word("SUBJ", "N", "", "", "$" + text, text + "!");
     text.assign("cats");
   }
-  EXPECT_EQ(word->toString(), "SUBJ:N\"dogs!\"'$dogs'");
-  Token* copy = word->clone(w.context.arena);
-  EXPECT_EQ(&copy->wordForm, &word->wordForm);
-  EXPECT_EQ(&copy->function, &word->function);
+  EXPECT_EQ(w.rendered(*word), "SUBJ:N\"dogs!\"'$dogs'");
+  Token* copy = w.context.arena.clone(*word);
+  EXPECT_EQ(&copy->strings(), &word->strings()) << "equal tags are one tuple";
+  EXPECT_EQ(&copy->wordForm(), &word->wordForm());
   Token* relabelled = rewrite(*w.symbol(w.rewriterOnly("OBJ")), *word, w.context.arena);
-  EXPECT_EQ(relabelled->function, "OBJ");
-  EXPECT_EQ(&relabelled->baseForm, &word->baseForm);
+  EXPECT_EQ(relabelled->function(), "OBJ");
+  EXPECT_EQ(&relabelled->baseForm(), &word->baseForm());
   const std::size_t held = w.context.arena.bytesReserved();
-  w.context.arena.make<Token>("OBJ", "N", "", "", "$dogs", "dogs!");
+  w.context.arena.word("OBJ", "N", "", "", "$dogs", "dogs!");
   EXPECT_EQ(w.context.arena.bytesReserved(), held) << "no new string, a block of the first chunk";
 }
 
 TEST(TokenMatching, FieldsWildcardsAndReadings) {
   World w;
-  const Token& dog = *w.context.arena.make<Token>("SUBJ", "N", "", "", "dogs", "dog");
+  const Token& dog = *w.context.arena.word("SUBJ", "N", "", "", "dogs", "dog");
   EXPECT_TRUE(tokenMatches(dog, *w.symbol()));
   EXPECT_TRUE(tokenMatches(dog, *w.symbol(w.field("X"))));
   EXPECT_FALSE(tokenMatches(dog, *w.symbol(nullptr, w.field("X")))) << "X is no form wildcard";
@@ -203,8 +203,8 @@ TEST(TokenMatching, FieldsWildcardsAndReadings) {
   appendMatches(*word, *w.wordSymbol("", "N"), copies, w.context.arena, ledger);
   EXPECT_EQ(ledger.totals(0).appendMatchesInvoked, 4u);
   ASSERT_EQ(copies.size(), 2u);
-  EXPECT_EQ(copies[0]->function, "A");
-  EXPECT_EQ(copies[1]->function, "C");
+  EXPECT_EQ(copies[0]->function(), "A");
+  EXPECT_EQ(copies[1]->function(), "C");
 }
 
 // Every field's numbers sit in one list of the grammar's: a field must see its own run alone,
@@ -233,7 +233,7 @@ TEST(TokenMatching, EachFieldTestsItsOwnTagsAmongManySymbols) {
   };
   const Symbol* all[] = {formE, threeFunctions, twoAndForm, wildcardAmong, second};
   for (const Case& c : cases) {
-    const Token& token = *w.context.arena.make<Token>(c.function, c.form, c.function2, "", "", "");
+    const Token& token = *w.context.arena.word(c.function, c.form, c.function2, "", "", "");
     for (const Symbol* symbol : all) {
       const bool expected =
           std::find(c.matched.begin(), c.matched.end(), symbol) != c.matched.end();
@@ -246,10 +246,10 @@ TEST(TokenMatching, EachFieldTestsItsOwnTagsAmongManySymbols) {
   TagField* x = w.field("X");
   const Symbol* anyFunction = w.symbol(x);
   const Symbol* formX = w.symbol(nullptr, x);
-  const Token& formN = *w.context.arena.make<Token>("A", "N", "", "", "", "");
+  const Token& formN = *w.context.arena.word("A", "N", "", "", "", "");
   EXPECT_TRUE(tokenMatches(formN, *anyFunction));
   EXPECT_FALSE(tokenMatches(formN, *formX));
-  EXPECT_TRUE(tokenMatches(*w.context.arena.make<Token>("A", "X", "", "", "", ""), *formX));
+  EXPECT_TRUE(tokenMatches(*w.context.arena.word("A", "X", "", "", "", ""), *formX));
 }
 
 TEST(SymbolRendering, FieldsTagSetsAndLiterals) {
