@@ -43,6 +43,9 @@ for program in "$new" "$baseline"; do
     exit 2
   fi
 done
+# heaptrack runs them from another folder.
+new=$(realpath -- "$new")
+baseline=$(realpath -- "$baseline")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/synthor-io-floor.XXXXXX") || exit 2
 trap 'rm -rf -- "$work"' EXIT

@@ -1,5 +1,6 @@
 #include "api/SentenceParse.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -82,6 +83,9 @@ void SentenceParse::read(std::string_view text, SentenceReader::ErrorHandler onE
       *context_.errors << message << "\n";
     };
   }
+  // A word a line at most, so that the words take their room once.
+  words_.reserve(words_.size() +
+                 static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   if (readerOptions_.format == InputFormat::kCohort) {
     CohortReader reader(text, grammar_, context_.arena, std::move(onError), readerOptions_);
     readWith(reader);

@@ -200,9 +200,10 @@ bool sentenceCountsPacked(const Token* last) {
 }
 
 Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context) {
-  ParseGraph graph;
   unsigned wordNumber = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++wordNumber;
+  ParseGraph graph(context.graphMemory, wordNumber);
+  context.graphBytes = graph.indexBytes();
   context.words = wordNumber;
   context.keptByRule.assign(grammar.rules().size(), 0);
   Counts done;
@@ -210,10 +211,7 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
     context.wordReached = wordNumber;
     const States& states =
         PackedPosition(token, wordNumber, grammar, context, done).parse(graph.current());
-    // The graph's union and copy of the states, as the parse loop charges them.
-    context.graphBytes +=
-        sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(States) + states.size() * sizeof(SRNode*);
-    graph.add(States(states.begin(), states.end()));
+    graph.add(states);
   }
   Natural trees;
   const SRUnion* first = graph.current();

@@ -15,6 +15,7 @@ void ParseContext::clear() {
   trees.clear();
   branchBytes = 0;
   graphBytes = 0;
+  graphMemory.reset();
   scratch.states.clear();
   scratch.readings.clear();
   scratch.extensions.clear();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Arena.h"
 #include "base/Budget.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
@@ -73,7 +74,9 @@ struct ParseContext {
   PassAcceptance acceptance;
   // What the match trees' branch buffers hold, in bytes (see CountingAllocator).
   std::size_t branchBytes = 0;
-  // What the parse graph holds: its unions and their copies of each position's states.
+  // The parse graph's unions and their copies of each position's states (see ParseGraph), and
+  // what the graph holds besides: the index of its unions.
+  Arena graphMemory{{16 * 1024, 1024 * 1024, 16 * 1024, alignof(void*)}};
   std::size_t graphBytes = 0;
   // Buffers that the matching of a symbol and the reduction of a path reuse from one call to
   // the next (neither calls itself), so that once warm they allocate nothing but nodes.
@@ -115,7 +118,8 @@ struct ParseContext {
   void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
   std::size_t bytesHeld() const {
     return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
-           states.bytesHeld() + graphBytes + scratch.paths.bytesHeld() + acceptance.bytesHeld();
+           states.bytesHeld() + graphMemory.bytesHeld() + graphBytes + scratch.paths.bytesHeld() +
+           acceptance.bytesHeld();
   }
 
   Budget budget;

@@ -25,12 +25,6 @@ constexpr std::size_t kBytesPerCheck = 256;
 
 using States = std::vector<SRNode*>;
 
-// What the graph keeps of a position: its union, and the copy of its states.
-std::size_t graphBytesOf(const std::vector<SRNode*>& states) {
-  return sizeof(SRUnion) + sizeof(SRUnion*) + sizeof(std::vector<SRNode*>) +
-         states.size() * sizeof(SRNode*);
-}
-
 unsigned countTokens(Token* last) {
   unsigned count = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++count;
@@ -115,15 +109,15 @@ class Position {
 std::unique_ptr<ParseGraph> parseChain(Token* last, const Grammar& grammar, ParseContext& context) {
   const bool tracing = context.debugging(kDebugRun);
   if (tracing) context.out() << "\n----------------\n";
-  auto graph = std::make_unique<ParseGraph>();
   unsigned wordNumber = countTokens(last);
+  auto graph = std::make_unique<ParseGraph>(context.graphMemory, wordNumber);
+  context.graphBytes = graph->indexBytes();
   context.words = wordNumber;
   context.keptByRule.assign(grammar.rules().size(), 0);
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
     const States& states = Position(token, wordNumber, grammar, context).parse(graph->current());
-    context.graphBytes += graphBytesOf(states);
-    graph->add(States(states.begin(), states.end()));
+    graph->add(states);
     if (tracing) context.out() << "----------------\n";
   }
   return graph;

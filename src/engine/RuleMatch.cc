@@ -24,7 +24,8 @@ void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContex
   context.checkBudget();
   context.ledger.ruleAttempt();
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";
-  SRUnion start(frontier);
+  const StateList states(frontier->data(), frontier->size());
+  SRUnion start(&states);
   if (Policy::skipsAttempt(rule, start, context)) return;
   // The tree comes from the parse's pool and goes back to it, whatever happens.
   struct Taken {

@@ -24,7 +24,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
     const SRNode* state = pending.back();
     pending.pop_back();
     if (passesOver(*state, symbol)) {
-      if (const std::vector<SRNode*>* after = state->next->states) {
+      if (const StateList* after = state->next->states) {
         pending.insert(pending.end(), after->rbegin(), after->rend());
       }
       continue;
@@ -36,7 +36,7 @@ void forEachCandidate(std::vector<const SRNode*>& pending, const Symbol* symbol,
 // The same over `states` in order, each followed by what it passes over to: only a punctuation
 // mark needs the stack, so the common union of words is walked in place, not copied.
 template <typename Visit>
-void forEachCandidateOf(const std::vector<SRNode*>& states, std::vector<const SRNode*>& pending,
+void forEachCandidateOf(const StateList& states, std::vector<const SRNode*>& pending,
                         const Symbol* symbol, Visit visit) {
   for (const SRNode* state : states) {
     if (!passesOver(*state, symbol)) {

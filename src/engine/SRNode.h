@@ -1,9 +1,12 @@
 // Parse states and the unions of states that begin at one position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
+#include "base/Assert.h"
 #include "engine/MatchTree.h"
 
 namespace synthor {
@@ -38,10 +41,35 @@ struct SRNode {
   const SRNode* wrapped = nullptr;
 };
 
+// The graph's copy of a position's states, in the parse's memory (see ParseGraph).
+class StateList {
+ public:
+  StateList(SRNode* const* first, std::size_t count) : first_(first), count_(count) {}
+
+  SRNode* const* begin() const { return first_; }
+  SRNode* const* end() const { return first_ + count_; }
+  std::reverse_iterator<SRNode* const*> rbegin() const {
+    return std::reverse_iterator<SRNode* const*>(end());
+  }
+  std::reverse_iterator<SRNode* const*> rend() const {
+    return std::reverse_iterator<SRNode* const*>(begin());
+  }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  SRNode* front() const {
+    SYNTHOR_ASSERT(count_ != 0);
+    return first_[0];
+  }
+
+ private:
+  SRNode* const* first_;
+  std::size_t count_;
+};
+
 // The states that begin at one position, the plain-token state first. A null list marks the
 // end of the sentence.
 struct SRUnion {
-  explicit SRUnion(std::vector<SRNode*>* states_) : states(states_) {}
+  explicit SRUnion(const StateList* states_) : states(states_) {}
 
   void appendMatches(MatchTree* tree, const Branch& branch, const Symbol* symbol,
                      std::vector<RENode*>& out, MatchState match) const;
@@ -49,7 +77,7 @@ struct SRUnion {
   // `ledger` has counted the reading tests that appendMatches counts.
   bool anyMatch(const Symbol* symbol, ParseContext& context, Ledger& ledger) const;
 
-  std::vector<SRNode*>* states;
+  const StateList* states;
 };
 
 }  // namespace synthor

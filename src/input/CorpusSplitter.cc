@@ -8,6 +8,10 @@ namespace synthor {
 
 namespace {
 
+// The room a sentence's text takes when its first line comes: a sentence of a few dozen words
+// grows no further, instead of doubling from one line.
+constexpr std::size_t kSentenceRoom = 512;
+
 bool isEmptyLine(std::string_view line) {
   return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
@@ -59,7 +63,10 @@ void CorpusSplitter::takeLine(std::string_view line) {
     std::string buffer;
     current_.comments += withoutCarriageReturn(line, buffer);
   } else {
-    if (current_.text.empty()) current_.firstLine = lines_;
+    if (current_.text.empty()) {
+      current_.firstLine = lines_;
+      current_.text.reserve(kSentenceRoom);
+    }
     current_.text += line;
     current_.lastLine = lines_;
     current_.endOffset = bytes_;

@@ -182,7 +182,8 @@ TEST(RepetitionMatch, LongRunNeedsNoDeepCallStack) {
   Sentence sentence(words);
   Rule rule(w.wordSymbol(""), b.seq(b.lit("n"), b.rep(b.lit("n"))), ' ');
   std::vector<SRNode*> built;
-  matchRule(rule, sentence.start->states, w.context, built);
+  std::vector<SRNode*> frontier(sentence.start->states->begin(), sentence.start->states->end());
+  matchRule(rule, &frontier, w.context, built);
   ASSERT_EQ(built.size(), 3u);  // the longest run, twice, and the first word alone
   EXPECT_EQ(built[0]->token->getSize(), unsigned(kWords));
 }

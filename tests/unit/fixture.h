@@ -102,7 +102,8 @@ struct Sentence {
     end = new SRUnion(nullptr);
     SRUnion* right = end;
     for (auto it = words.rbegin(); it != words.rend(); ++it) {
-      right = new SRUnion(new std::vector<SRNode*>{new SRNode(*it, right)});
+      SRNode** state = new SRNode* [1] { new SRNode(*it, right) };
+      right = new SRUnion(new StateList(state, 1));
       unions.push_back(right);
     }
     std::reverse(unions.begin(), unions.end());
@@ -111,6 +112,7 @@ struct Sentence {
   ~Sentence() {
     for (SRUnion* position : unions) {
       for (SRNode* state : *position->states) delete state;
+      delete[] position->states->begin();
       delete position->states;
       delete position;
     }
