@@ -39,6 +39,7 @@ struct ParseContext {
     structures.chargeGrowthTo(budget);
     acceptance.chargeGrowthTo(budget);
     scratch.paths.chargeGrowthTo(budget);
+    scratch.keepRoom();
   }
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
@@ -101,6 +102,14 @@ struct ParseContext {
     std::vector<MatchFrame> frames;
     // The branches a working copy merges into, by node (fast engine).
     std::vector<std::pair<const RENode*, std::size_t>> heldBranches;
+
+    // Empties the buffers, each with the same room (kKeptBytes' worth) whether it grew past that
+    // in the sentence before or is new: what they hold, which the budget is charged for, then
+    // depends on the sentence alone, as the stores' first chunks do.
+    void keepRoom();
+    // What the buffers hold, but the numbering of paths, which counts on its own.
+    std::size_t bytesHeld() const;
+    static constexpr std::size_t kKeptBytes = 512;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
   // The rule attempts' match trees and their working copies; empty between attempts.
@@ -114,12 +123,13 @@ struct ParseContext {
   // points: each rule attempt, each branch added to a match, each expression matched (with the
   // branches it will pass over as its `work`). The memory is what the parse's stores hold: the
   // tokens, their lists and strings, the structure numbers, the nodes, the match trees'
-  // branches, the states, the graph, the numbering of paths and what the pass has accepted.
+  // branches and the pool of trees, the states, the graph, the scratch buffers, the numbering of
+  // paths and what the pass has accepted.
   void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
   std::size_t bytesHeld() const {
     return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
-           states.bytesHeld() + graphMemory.bytesHeld() + graphBytes + scratch.paths.bytesHeld() +
-           acceptance.bytesHeld();
+           trees.bytesHeld() + states.bytesHeld() + graphMemory.bytesHeld() + graphBytes +
+           scratch.bytesHeld() + scratch.paths.bytesHeld() + acceptance.bytesHeld();
   }
 
   Budget budget;
