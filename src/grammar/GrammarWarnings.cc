@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -285,7 +286,77 @@ std::string tagsNeverSeen(const Symbol* test, const SampleReadings& sample) {
   return named;
 }
 
+// A wildcard: in a body it passes any tag; on a left side or in a rewriter it copies a tag.
+bool isWildcard(const std::string& tag) {
+  return tag == "X" || tag == "x" || tag == "Y" || tag == "y";
+}
+
+// The tags each of the four fields can hold in a parse of the sample: its readings' tags, the
+// tags synonyms give, rules build and rewriters write, and, where a left side or a rewriter
+// takes the other pair's tag (Y for a function), the other pair's tags too.
+class ReachableTags {
+ public:
+  ReachableTags(const ReadFindings& findings, const SampleReadings& sample) {
+    for (const auto& reading : sample.readings) {
+      for (std::size_t i = 0; i < 4; ++i) tags_[i].insert(reading[i]);
+    }
+    bool crossed[4] = {};
+    auto give = [&](std::size_t i, const std::string& tag) {
+      if (tag.empty() || tag == "nil") return;
+      if (!isWildcard(tag)) {
+        tags_[i].insert(tag);
+      } else if ((i < 2) != (tag == "X" || tag == "x")) {
+        crossed[i] = true;  // Y in the first pair, X in the second: the other pair's tag
+      }
+    };
+    for (const Definition& d : findings.definitions) {
+      const Symbol* given = d.rule ? d.rule->lhs : d.left;
+      for (std::size_t i = 0; i < 4; ++i) give(i, (given->*kFourFields[i].field)->first());
+      if (!d.rule) continue;
+      for (const Symbol* symbol : bodySymbols(d.rule->body)) {
+        for (std::size_t i = 0; i < 4; ++i) give(i, (symbol->*kFourFields[i].field)->rewriter);
+      }
+    }
+    const std::set<std::string> before[4] = {tags_[0], tags_[1], tags_[2], tags_[3]};
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (crossed[i]) tags_[i].insert(before[i ^ 2].begin(), before[i ^ 2].end());
+    }
+  }
+
+  bool has(std::size_t field, const std::string& tag) const { return tags_[field].count(tag); }
+
+ private:
+  std::set<std::string> tags_[4];  // function, form, second function, second form
+};
+
 }  // namespace
+
+std::vector<GrammarWarning> bodyTagWarnings(const ReadFindings& findings,
+                                            const SampleReadings& sample) {
+  const ReachableTags reachable(findings, sample);
+  std::vector<GrammarWarning> warnings;
+  std::unordered_set<const Symbol*> warned;
+  for (const Definition& d : findings.definitions) {
+    if (!d.rule) continue;
+    for (const Symbol* symbol : bodySymbols(d.rule->body)) {
+      if (symbol->isPunctuation() || !warned.insert(symbol).second) continue;
+      const auto place = findings.symbolPlaces.find(symbol);
+      const SourceSpan& at = place == findings.symbolPlaces.end() ? d.place : place->second;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const TagSet& tags = *(symbol->*kFourFields[i].field)->tags;
+        for (const std::string& tag : tags) {
+          if (isWildcard(tag) || reachable.has(i, tag)) continue;
+          warnings.push_back(
+              {at, std::string("the ") + kFourFields[i].name + " tag '" + tag +
+                       "' occurs in no reading of the sample, and no rule or synonym gives "
+                       "it" +
+                       (tags.size() == 1 ? ": this symbol matches nothing" : "")});
+        }
+      }
+    }
+  }
+  return warnings;
+}
 
 std::vector<GrammarWarning> definitionWarnings(const ReadFindings& findings,
                                                std::string_view text) {
@@ -380,6 +451,9 @@ std::vector<GrammarWarning> sampleWarnings(const ReadFindings& findings,
                                 : missing + " never occur" +
                                       (missing.find(" and ") == std::string::npos ? "s" : "") +
                                       " in the sample: this synonym adds no reading to it"});
+  }
+  for (GrammarWarning& warning : bodyTagWarnings(findings, sample)) {
+    warnings.push_back(std::move(warning));
   }
   return warnings;
 }

@@ -31,4 +31,10 @@ std::vector<GrammarWarning> grammarWarnings(const ReadFindings& findings);
 std::vector<GrammarWarning> sampleWarnings(const ReadFindings& findings,
                                            const SampleReadings& sample);
 
+// The tags of rule bodies that no reading of the sample has in their field and that no rule,
+// synonym or rewriter gives: most often a typo (">A:ADVV"), or a tag the tagger does not use.
+// Each is reported at its symbol. Part of sampleWarnings.
+std::vector<GrammarWarning> bodyTagWarnings(const ReadFindings& findings,
+                                            const SampleReadings& sample);
+
 }  // namespace synthor

@@ -55,6 +55,9 @@ def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
     assert answer["ok"] is True
     last = len(text.split("\n")) - 1
     synonym = GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP")
+    # Leaving out the tags of rule bodies that the two sentences of the corpus lack.
+    answer["diagnostics"] = [d for d in answer["diagnostics"]
+                             if "occurs in no reading" not in d["message"]]
     assert [(d["severity"], d["line"]) for d in answer["diagnostics"]] == \
         [("warning", synonym), ("warning", last)]
     assert "the same rule as on line" in answer["diagnostics"][1]["message"]
@@ -63,9 +66,16 @@ def test_compile_with_warnings_only_gives_a_usable_grammar(workbench):
 def test_compile_weighs_the_synonyms_against_the_corpus(workbench, tmp_path):
     # No word of the corpus (dog.txt, partial.txt) is a proper noun: the synonym adds nothing.
     _, answer = workbench.post("/api/compile", {"grammar": GRAMMAR})
-    [warning] = answer["diagnostics"]
+    warning, *body_tags = answer["diagnostics"]
     assert (warning["line"], warning["column"]) == (GRAMMAR_LINES_OF(GRAMMAR, ":N <- :PROP"), 7)
     assert "the form tag 'PROP' never occurs in the sample" in warning["message"]
+    # Rule bodies are weighed against it too: the corpus has no determiner, no preposition and
+    # no personal pronoun, and no rule gives one; each is named at its symbol.
+    named = [(d["line"], d["message"].split("'")[1]) for d in body_tags]
+    np_rule, pp_rule = GRAMMAR_LINES_OF(GRAMMAR, "X:np ="), GRAMMAR_LINES_OF(GRAMMAR, "X:pp =")
+    assert (np_rule, "DET") in named and (pp_rule, "PRP") in named and (pp_rule, "P<") in named
+    assert all(d["severity"] == "warning" and "occurs in no reading of the sample" in d["message"]
+               for d in body_tags)
     # Without a corpus there is no sample to weigh them against.
     folder = tmp_path / "alone"
     folder.mkdir()
