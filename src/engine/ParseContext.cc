@@ -71,6 +71,7 @@ void ParseContext::clear() {
   graphBytes = 0;
   graphMemory.reset();
   scratch.keepRoom();
+  readScratch();
   scratch.paths.release();
   nodePool.clear();
   nodesCreated = 0;

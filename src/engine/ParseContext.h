@@ -40,6 +40,7 @@ struct ParseContext {
     acceptance.chargeGrowthTo(budget);
     scratch.paths.chargeGrowthTo(budget);
     scratch.keepRoom();
+    readScratch();
   }
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
@@ -123,14 +124,18 @@ struct ParseContext {
   // points: each rule attempt, each branch added to a match, each expression matched (with the
   // branches it will pass over as its `work`). The memory is what the parse's stores hold: the
   // tokens, their lists and strings, the structure numbers, the nodes, the match trees'
-  // branches and the pool of trees, the states, the graph, the scratch buffers, the numbering of
-  // paths and what the pass has accepted.
+  // branches and the pool of trees, the states, the graph, the scratch buffers (as last read),
+  // the numbering of paths and what the pass has accepted.
   void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
   std::size_t bytesHeld() const {
     return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
            trees.bytesHeld() + states.bytesHeld() + graphMemory.bytesHeld() + graphBytes +
-           scratch.bytesHeld() + scratch.paths.bytesHeld() + acceptance.bytesHeld();
+           scratchBytes + scratch.paths.bytesHeld() + acceptance.bytesHeld();
   }
+  // Reads again what the scratch buffers hold: at each rule attempt, which is where they grow
+  // (twelve capacities are too many to read at every check of the inner loops).
+  void readScratch() { scratchBytes = scratch.bytesHeld(); }
+  std::size_t scratchBytes = 0;
 
   Budget budget;
   // The word the parse works on, counted from the first of `words`: the parse goes from the last

@@ -185,6 +185,7 @@ TEST(ParseWorkspace, ScratchAndTreesCountAsHeldAndComeBackToANewContextsRoom) {
   EXPECT_EQ(used.bytesHeld(), fresh.bytesHeld());
   used.scratch.frontier.assign(100000, nullptr);
   used.scratch.reducedPaths.assign(800000, false);
+  used.readScratch();  // as each rule attempt does
   const std::size_t grown = used.bytesHeld();
   // Their new room takes the place of the room the two buffers kept.
   EXPECT_GE(grown, fresh.bytesHeld() + 100000 * sizeof(SRNode*) + 100000 -
