@@ -943,13 +943,17 @@ struct CorpusRun {
     return alone ? 1 : parser->jobs();
   }
 
-  // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen.
+  // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen. On
+  // the main thread, Ctrl-C also cancels the parses in hand, so that their results (abandoned)
+  // end the wait at once; they are not handed out, as the loop ends with KeyboardInterrupt.
   std::vector<sy::Parse> takeReady(std::size_t atLeast) {
     if (alone) return takeDone();
     sy::CorpusParser& running = open();
+    const InterruptWatch watch(*cancel);
     for (;;) {
       std::vector<sy::Parse> ready = unlocked(
           [&] { return running.takeReady(atLeast, std::chrono::milliseconds(kSignalSlice)); });
+      if (cancel->load()) raiseInterrupt();
       if (!ready.empty() || running.inFlight() == 0) return ready;
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
