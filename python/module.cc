@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "CorpusFeed.h"
 #include "api/synthor.h"
 
 namespace py = pybind11;
@@ -868,22 +869,28 @@ struct CorpusRun {
   std::unique_ptr<std::atomic<bool>> cancel;   // the parses', set when closed or interrupted
   std::unique_ptr<sy::CorpusParser> parser;    // with several jobs
   std::unique_ptr<InlineRun> alone;            // with one
-  std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces
+  std::optional<sy::CorpusSplitter> splitter;  // for corpus text fed in pieces, with one job
+  std::unique_ptr<synthor::python::CorpusFeed> feeder;  // the same, with several
 
   // Sentences parsed or queued without the interpreter's lock; Ctrl-C stops a parse in hand.
+  // The workers are handed the sentences in groups, one hand-over for each.
   template <typename Sentences>
   void submitAll(Sentences sentences) {
     if (!parser && !alone) throw py::value_error("this corpus parse is closed");
     {
       const InterruptWatch watch(*cancel);
       unlocked([&] {
+        constexpr std::size_t kGroup = 64;
+        std::vector<sy::CorpusSentence> group;
         sentences([&](sy::CorpusSentence sentence) {
           if (alone) {
             alone->done.push_back(alone->parser.parse(std::move(sentence)));
-          } else {
-            parser->submit(std::move(sentence));
+            return;
           }
+          group.push_back(std::move(sentence));
+          if (group.size() == kGroup) parser->submit(std::exchange(group, {}));
         });
+        if (!group.empty()) parser->submit(std::move(group));
         return 0;
       });
     }
@@ -891,21 +898,33 @@ struct CorpusRun {
   }
 
   // Corpus text, split here and each sentence submitted as it is complete: no Python object is
-  // made for a sentence on its way in.
-  void feed(const std::string& piece, sy::Input input) {
+  // made for a sentence on its way in. With several jobs, it is split on a thread of its own,
+  // while this one goes back to take results.
+  void feed(std::string piece, sy::Input input) {
+    if (parser) {
+      if (!feeder) feeder = std::make_unique<synthor::python::CorpusFeed>(*parser, input);
+      unlocked([&] {
+        feeder->feed(std::move(piece));
+        return 0;
+      });
+      return;
+    }
     if (!splitter) splitter.emplace(input);
     submitAll([&](const auto& submit) {
       splitter->feed(piece);
-      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) submit(*sentence);
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next())
+        submit(std::move(*sentence));
     });
   }
 
   // The fed text has ended: its last sentence goes in; the comments after it are returned.
   std::string finish() {
+    if (feeder) return unlocked([&] { return feeder->finish(); });
     if (!splitter) return "";
     submitAll([&](const auto& submit) {
       splitter->finish();
-      while (std::optional<sy::CorpusSentence> sentence = splitter->next()) submit(*sentence);
+      while (std::optional<sy::CorpusSentence> sentence = splitter->next())
+        submit(std::move(*sentence));
     });
     return splitter->trailingComments();
   }
@@ -924,13 +943,17 @@ struct CorpusRun {
     return alone ? 1 : parser->jobs();
   }
 
-  // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen.
+  // At least `atLeast` results (or all in flight), waiting in slices so that Ctrl-C is seen. On
+  // the main thread, Ctrl-C also cancels the parses in hand, so that their results (abandoned)
+  // end the wait at once; they are not handed out, as the loop ends with KeyboardInterrupt.
   std::vector<sy::Parse> takeReady(std::size_t atLeast) {
     if (alone) return takeDone();
     sy::CorpusParser& running = open();
+    const InterruptWatch watch(*cancel);
     for (;;) {
       std::vector<sy::Parse> ready = unlocked(
           [&] { return running.takeReady(atLeast, std::chrono::milliseconds(kSignalSlice)); });
+      if (cancel->load()) raiseInterrupt();
       if (!ready.empty() || running.inFlight() == 0) return ready;
       if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     }
@@ -958,6 +981,10 @@ struct CorpusRun {
   // parse made may take a while, so that the loop's exception comes at once.
   void close() {
     alone.reset();
+    unlocked([&] {
+      feeder.reset();  // it submits to the parser, and so goes first
+      return 0;
+    });
     std::unique_ptr<sy::CorpusParser> closing = std::move(parser);
     if (!closing) return;
     cancel->store(true);
@@ -991,7 +1018,7 @@ void bindCorpusParser(py::module_& m) {
                  parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
              auto cancel = std::make_unique<std::atomic<bool>>(false);
              options.cancel = cancel.get();
-             CorpusRun run{std::move(cancel), nullptr, nullptr, std::nullopt};
+             CorpusRun run{std::move(cancel), nullptr, nullptr, std::nullopt, nullptr};
              if (jobs == 1) {
                run.alone = std::unique_ptr<InlineRun>(
                    new InlineRun{sy::SentenceParser(grammarOf(grammar), options), {}});

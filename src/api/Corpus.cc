@@ -2,12 +2,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 
 #include "api/CpuLimit.h"
 #include "api/ParseResult.h"
+#include "api/ResultReturns.h"
 #include "input/InputSplitter.h"
 
 namespace synthor::api {
@@ -75,30 +75,61 @@ Parse SentenceParser::parse(CorpusSentence sentence) {
   return Parse(impl_->parse(std::move(sentence)));
 }
 
-// Sentences wait in `queued`; a worker takes the earliest, parses it without the lock and files
-// the result under its place in the input, from where take() hands the results out in order.
+// Sentences wait in `queued`; a worker takes the earliest few, parses them without the lock and
+// files each result in its place's slot, from where take() hands the results out in order. A
+// worker takes its share of the queue (at most kBatch sentences) at once, so that with short
+// sentences the lock is taken once for a few of them rather than twice for each.
 struct CorpusParser::Impl {
-  Impl(std::shared_ptr<const Grammar::Impl> grammar_, const ParseOptions& options_)
-      : grammar(std::move(grammar_)), options(options_) {
+  static constexpr std::size_t kBatch = 16;
+
+  Impl(std::shared_ptr<const Grammar::Impl> grammar_, const ParseOptions& options_, unsigned jobs_)
+      : grammar(std::move(grammar_)), options(options_), jobs(jobs_) {
     options.trace = nullptr;  // traces of sentences parsed side by side would interleave
   }
 
   // Each worker keeps one parse context from sentence to sentence, as the command line's do.
+  // Its results come back to it to be freed (ResultReturns).
   void work() {
     SentenceParser::Impl parser{grammar, options, {}};
+    const auto returns = std::make_shared<ResultReturns>();
+    std::vector<std::pair<std::size_t, CorpusSentence>> batch;
+    std::vector<std::pair<std::size_t, std::shared_ptr<const Parse::Impl>>> parsed;
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       workAvailable.wait(lock, [this] { return stopping || !queued.empty(); });
-      if (queued.empty()) return;
-      auto [place, sentence] = std::move(queued.front());
-      queued.pop_front();
+      if (queued.empty()) break;
+      takeShare(batch);
       lock.unlock();
-      std::shared_ptr<const Parse::Impl> result = parser.parse(std::move(sentence));
+      returns->freeReturned();
+      for (auto& [place, sentence] : batch)
+        parsed.emplace_back(place, ResultReturns::lend(returns, parser.parse(std::move(sentence))));
+      batch.clear();
       lock.lock();
-      done.emplace(place, std::move(result));
-      while (done.count(readyUpTo) > 0) ++readyUpTo;
-      if (readyUpTo >= wakeAt) resultReady.notify_all();
+      file(parsed);
     }
+    lock.unlock();
+    returns->close();
+  }
+
+  void takeShare(std::vector<std::pair<std::size_t, CorpusSentence>>& batch) {
+    const std::size_t share = std::clamp<std::size_t>(queued.size() / jobs, 1, kBatch);
+    for (std::size_t i = 0; i < share; ++i) {
+      batch.push_back(std::move(queued.front()));
+      queued.pop_front();
+    }
+  }
+
+  void queue(CorpusSentence sentence) {
+    queued.emplace_back(submitted++, std::move(sentence));
+    slots.emplace_back();
+  }
+
+  // Under the lock: the results go to their slots, and the taker is woken when it waits for them.
+  void file(std::vector<std::pair<std::size_t, std::shared_ptr<const Parse::Impl>>>& parsed) {
+    for (auto& [place, result] : parsed) slots[place - taken] = std::move(result);
+    parsed.clear();
+    while (readyUpTo < submitted && slots[readyUpTo - taken]) ++readyUpTo;
+    if (readyUpTo >= wakeAt) resultReady.notify_all();
   }
 
   // Waits until the results of every place before `upTo` are in, or until `deadline`.
@@ -114,23 +145,24 @@ struct CorpusParser::Impl {
   }
 
   Parse handOut() {
-    auto found = done.find(taken);
-    Parse parse(std::move(found->second));
-    done.erase(found);
+    Parse parse(std::move(slots.front()));
+    slots.pop_front();
     ++taken;
     return parse;
   }
 
   const std::shared_ptr<const Grammar::Impl> grammar;
   ParseOptions options;
+  const unsigned jobs;
   std::mutex mutex;
   std::condition_variable workAvailable;
   std::condition_variable resultReady;
   std::deque<std::pair<std::size_t, CorpusSentence>> queued;
-  std::map<std::size_t, std::shared_ptr<const Parse::Impl>> done;
+  // One slot for each place from `taken` to `submitted`: its result once parsed.
+  std::deque<std::shared_ptr<const Parse::Impl>> slots;
   std::size_t submitted = 0;
   std::size_t taken = 0;
-  std::size_t readyUpTo = 0;  // every place before it has its result in `done`, or was taken
+  std::size_t readyUpTo = 0;  // every place before it has its result in `slots`, or was taken
   std::size_t wakeAt = 0;     // the taker waits for readyUpTo to reach this
   bool stopping = false;
   std::vector<std::thread> workers;
@@ -139,8 +171,8 @@ struct CorpusParser::Impl {
 unsigned defaultJobs() { return usableCpus(); }
 
 CorpusParser::CorpusParser(const Grammar& grammar, const ParseOptions& options, unsigned jobs)
-    : impl_(std::make_unique<Impl>(grammar.impl_, options)) {
-  if (jobs == 0) jobs = defaultJobs();
+    : impl_(std::make_unique<Impl>(grammar.impl_, options, jobs > 0 ? jobs : defaultJobs())) {
+  jobs = impl_->jobs;
   impl_->workers.reserve(jobs);
   for (unsigned i = 0; i < jobs; ++i) impl_->workers.emplace_back([this] { impl_->work(); });
 }
@@ -158,9 +190,22 @@ CorpusParser::~CorpusParser() {
 void CorpusParser::submit(CorpusSentence sentence) {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->queued.emplace_back(impl_->submitted++, std::move(sentence));
+    impl_->queue(std::move(sentence));
   }
   impl_->workAvailable.notify_one();
+}
+
+void CorpusParser::submit(std::vector<CorpusSentence> sentences) {
+  if (sentences.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    for (CorpusSentence& sentence : sentences) impl_->queue(std::move(sentence));
+  }
+  if (sentences.size() == 1) {
+    impl_->workAvailable.notify_one();
+  } else {
+    impl_->workAvailable.notify_all();
+  }
 }
 
 std::optional<Parse> CorpusParser::take() {
@@ -191,6 +236,6 @@ std::size_t CorpusParser::inFlight() const {
   return impl_->submitted - impl_->taken;
 }
 
-unsigned CorpusParser::jobs() const { return static_cast<unsigned>(impl_->workers.size()); }
+unsigned CorpusParser::jobs() const { return impl_->jobs; }
 
 }  // namespace synthor::api

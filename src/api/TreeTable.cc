@@ -20,7 +20,18 @@ std::uint32_t narrow(std::size_t value) { return static_cast<std::uint32_t>(valu
 // texts and most look-ups find one.
 class TableBuilder {
  public:
-  TableBuilder(TreeTable& table, ParseContext* context) : table_(table), context_(context) {}
+  // The walks' lists get room for a sentence of `words` words at once, rather than growing
+  // from nothing sentence after sentence: a tree has about twice as many nodes as words.
+  TableBuilder(TreeTable& table, ParseContext* context, std::size_t words)
+      : table_(table), context_(context) {
+    sentenceForms_.reserve(words);
+    punctuation_.reserve(words);
+    pending_.reserve(words + 1);
+    wordNodes_.reserve(words);
+    firstWords_.reserve(2 * words + 1);
+    endWords_.reserve(2 * words + 1);
+    positions_.reserve(words);
+  }
 
   void addWords(const std::vector<Token*>& words) {
     for (const Token* word : words) {
@@ -248,7 +259,7 @@ void buildTreeTable(TreeTable& table, const std::vector<Token*>& words,
   table.links.reserve(2 * words.size() * trees);
   table.roots.reserve(selection.trees.size());
   table.texts.reserve(3 * words.size() + 8);
-  TableBuilder builder(table, context);
+  TableBuilder builder(table, context, words.size());
   builder.addWords(words);
   table.complete = selection.complete;
   for (const Token* root : selection.trees) builder.addTree(*root, !selection.complete);

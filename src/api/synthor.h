@@ -365,7 +365,8 @@ class CorpusSplitter {
 };
 
 // Parses sentences on worker threads and hands the results back in the order they came in.
-// One thread submits and takes; the workers never call back into the caller.
+// One thread submits and one takes, the same or another; the workers never call back into the
+// caller.
 class CorpusParser {
  public:
   // `jobs` threads (0: defaultJobs()).
@@ -376,6 +377,8 @@ class CorpusParser {
 
   // Queues a sentence. It never blocks: keep inFlight() bounded by taking results.
   void submit(CorpusSentence sentence);
+  // Queues the sentences in order, as one submit() each would, with one hand-over to the workers.
+  void submit(std::vector<CorpusSentence> sentences);
   // The result of the earliest sentence not yet taken, waiting for it; nothing when none is
   // in flight.
   std::optional<Parse> take();

@@ -39,6 +39,8 @@ struct ParseContext {
     structures.chargeGrowthTo(budget);
     acceptance.chargeGrowthTo(budget);
     scratch.paths.chargeGrowthTo(budget);
+    scratch.keepRoom();
+    readScratch();
   }
   ParseContext(const ParseContext&) = delete;
   ParseContext& operator=(const ParseContext&) = delete;
@@ -101,6 +103,14 @@ struct ParseContext {
     std::vector<MatchFrame> frames;
     // The branches a working copy merges into, by node (fast engine).
     std::vector<std::pair<const RENode*, std::size_t>> heldBranches;
+
+    // Empties the buffers, each with the same room (kKeptBytes' worth) whether it grew past that
+    // in the sentence before or is new: what they hold, which the budget is charged for, then
+    // depends on the sentence alone, as the stores' first chunks do.
+    void keepRoom();
+    // What the buffers hold, but the numbering of paths, which counts on its own.
+    std::size_t bytesHeld() const;
+    static constexpr std::size_t kKeptBytes = 512;
   } scratch;
   NodePool nodePool{sizeof(RENode)};
   // The rule attempts' match trees and their working copies; empty between attempts.
@@ -114,13 +124,18 @@ struct ParseContext {
   // points: each rule attempt, each branch added to a match, each expression matched (with the
   // branches it will pass over as its `work`). The memory is what the parse's stores hold: the
   // tokens, their lists and strings, the structure numbers, the nodes, the match trees'
-  // branches, the states, the graph, the numbering of paths and what the pass has accepted.
+  // branches and the pool of trees, the states, the graph, the scratch buffers (as last read),
+  // the numbering of paths and what the pass has accepted.
   void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
   std::size_t bytesHeld() const {
     return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
-           states.bytesHeld() + graphMemory.bytesHeld() + graphBytes + scratch.paths.bytesHeld() +
-           acceptance.bytesHeld();
+           trees.bytesHeld() + states.bytesHeld() + graphMemory.bytesHeld() + graphBytes +
+           scratchBytes + scratch.paths.bytesHeld() + acceptance.bytesHeld();
   }
+  // Reads again what the scratch buffers hold: at each rule attempt, which is where they grow
+  // (twelve capacities are too many to read at every check of the inner loops).
+  void readScratch() { scratchBytes = scratch.bytesHeld(); }
+  std::size_t scratchBytes = 0;
 
   Budget budget;
   // The word the parse works on, counted from the first of `words`: the parse goes from the last

@@ -108,8 +108,8 @@ SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& p
                        ParseContext& context) const {
   Token** children = arena.childList(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) children[i] = path[i]->child(context.ledger);
-  Token* constituent = arena.group(ChildRange(children, path.size()), *head.function, *head.form,
-                                   *head.function2, *head.form2, "", "");
+  Token* constituent = arena.constituent(ChildRange(children, path.size()), *head.function,
+                                         *head.form, *head.function2, *head.form2);
   SRNode* made = context.states.make(constituent, next);
   if (parent && parent->isRoot()) made->wrapped = state;
   return made;

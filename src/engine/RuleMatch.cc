@@ -21,6 +21,7 @@ template <class Policy>
 void matchRuleWith(const Rule& rule, std::vector<SRNode*>* frontier, ParseContext& context,
                    std::vector<SRNode*>& built) {
   built.clear();
+  context.readScratch();
   context.checkBudget();
   context.ledger.ruleAttempt();
   if (context.debugging(kDebugRule)) context.out() << "Rule: " << rule.toString() << "\n";

@@ -17,10 +17,14 @@ namespace {
 
 // What the selection holds besides the parse's stores, charged to the parse's budget: each
 // buffer asks before it takes its room, and every state looked at is a step of work, so that the
-// clock and the cancel flag are read while a sentence of many trees is selected.
+// clock and the cancel flag are read while a sentence of many trees is selected (the budget is
+// checked every kStepsPerCheck steps).
 class SelectionRoom {
  public:
-  explicit SelectionRoom(ParseContext& context) : context_(context) { step(0); }
+  explicit SelectionRoom(ParseContext& context) : context_(context) {
+    context_.readScratch();
+    check();
+  }
 
   template <class T>
   void reserve(std::vector<T>& buffer, std::size_t size) {
@@ -32,11 +36,20 @@ class SelectionRoom {
     buffer.reserve(size);
     held_ += after - before;
   }
-  void step(std::size_t work = 1) { context_.budget.check(context_.bytesHeld() + held_, work); }
+  void step() {
+    if (++steps_ == kStepsPerCheck) check();
+  }
 
  private:
+  static constexpr std::size_t kStepsPerCheck = 64;
+  void check() {
+    context_.budget.check(context_.bytesHeld() + held_, steps_);
+    steps_ = 0;
+  }
+
   ParseContext& context_;
   std::size_t held_ = 0;
+  std::size_t steps_ = 0;
 };
 
 Token* partialTree(const std::vector<Token*>& chosen, TokenArena& arena) {

@@ -45,7 +45,11 @@ void writeReadings(std::ostream& out, const Token& word, int depth, bool compact
 }  // namespace
 
 void writeDorvaTree(std::ostream& out, const Token& root, int depth, bool compact) {
-  std::vector<std::pair<const Token*, int>> pending{{&root, depth}};
+  // Room for the pending nodes of a tree of a few dozen constituents at once.
+  constexpr std::size_t kPendingRoom = 64;
+  std::vector<std::pair<const Token*, int>> pending;
+  pending.reserve(kPendingRoom);
+  pending.emplace_back(&root, depth);
   while (!pending.empty()) {
     const auto [token, level] = pending.back();
     pending.pop_back();

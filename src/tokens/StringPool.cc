@@ -24,11 +24,16 @@ std::size_t heapBytes(const std::string& text) {
 // Tuples come in chunks of 4 KB doubling up to 256 KB: a sentence has few distinct ones.
 constexpr Arena::Shape kTupleChunks{4 * 1024, 256 * 1024, 4 * 1024, alignof(TagStrings)};
 
+// Every token made looks its tuple up: six addresses mixed a word at a time, not byte by byte.
 std::uint32_t hashOf(const TagStrings& pooled) {
   const std::string* const addresses[] = {&pooled.function, &pooled.form,     &pooled.function2,
                                           &pooled.form2,    &pooled.wordForm, &pooled.baseForm};
-  return static_cast<std::uint32_t>(
-      fnv1a(std::string_view(reinterpret_cast<const char*>(addresses), sizeof(addresses))));
+  std::uint64_t hash = 0;
+  for (const std::string* address : addresses) {
+    hash = (hash ^ reinterpret_cast<std::uintptr_t>(address)) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 29;
+  }
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
@@ -39,8 +44,19 @@ StringPool::StringPool()
       tupleMemory_(kTupleChunks) {}
 
 const TagStrings& StringPool::tuple(const TagStrings& strings) {
-  return tupleOfPooled({intern(strings.function), intern(strings.form), intern(strings.function2),
-                        intern(strings.form2), intern(strings.wordForm), intern(strings.baseForm)});
+  const std::string* const addresses[] = {&strings.function, &strings.form,     &strings.function2,
+                                          &strings.form2,    &strings.wordForm, &strings.baseForm};
+  RecentTuple& recent = recentTuples_[hashOf(strings) & (kRecentTuples - 1)];
+  if (recent.round == round_ && std::equal(addresses, addresses + 6, recent.addresses)) {
+    return *recent.tuple;
+  }
+  const TagStrings& found =
+      tupleOfPooled({intern(strings.function), intern(strings.form), intern(strings.function2),
+                     intern(strings.form2), intern(strings.wordForm), intern(strings.baseForm)});
+  std::copy(addresses, addresses + 6, recent.addresses);
+  recent.tuple = &found;
+  recent.round = round_;
+  return found;
 }
 
 const TagStrings& StringPool::tupleOfPooled(const TagStrings& pooled) {
@@ -133,6 +149,10 @@ void StringPool::clear() {
   tupleMemory_.reset();
   if (tupleCount_ != 0 || tupleSlots_.size() > kFirstSlots) tupleSlots_.clear(kFirstSlots);
   tupleCount_ = 0;
+  if (++round_ == 0) {
+    recentTuples_.fill(RecentTuple());
+    round_ = 1;
+  }
 }
 
 }  // namespace synthor

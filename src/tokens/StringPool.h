@@ -1,6 +1,7 @@
 // The tag strings of one sentence's tokens, each kept once.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,7 +40,10 @@ class StringPool {
   const std::string& intern(std::string_view text);
   std::size_t size() const { return count_; }
   // The pool's tuple of the six strings, each interned first: equal tuples are one object, which
-  // lives as long as the pool's strings.
+  // lives as long as the pool's strings. The strings must stay at their addresses, unchanged,
+  // until the pool is cleared (the grammar's and the pool's own do): the pool remembers the
+  // last tuples it found for such addresses, since constituents and rewritten copies are made
+  // from the same few strings again and again.
   const TagStrings& tuple(const TagStrings& strings);
   // The tuple of six strings that are already the pool's (as intern() returned them).
   const TagStrings& tupleOfPooled(const TagStrings& pooled);
@@ -79,6 +83,14 @@ class StringPool {
     std::uint32_t index = 0;  // of the string, plus one; 0: empty
   };
 
+  // A tuple found for six addresses, in the current round of the pool.
+  struct RecentTuple {
+    const std::string* addresses[6] = {};
+    const TagStrings* tuple = nullptr;
+    std::uint32_t round = 0;
+  };
+  static constexpr std::size_t kRecentTuples = 64;  // a power of two
+
   struct TupleSlot {
     std::uint32_t hash = 0;
     const TagStrings* tuple = nullptr;  // null: empty
@@ -105,6 +117,8 @@ class StringPool {
   Arena tupleMemory_;
   ProbedSlots<TupleSlot> tupleSlots_;
   std::uint32_t tupleCount_ = 0;
+  std::array<RecentTuple, kRecentTuples> recentTuples_;
+  std::uint32_t round_ = 1;  // recent tuples of other rounds are forgotten
 };
 
 }  // namespace synthor

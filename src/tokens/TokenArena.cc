@@ -57,6 +57,14 @@ Token* TokenArena::group(ChildRange children, std::string_view function, std::st
               children.begin(), static_cast<std::uint32_t>(children.size()));
 }
 
+Token* TokenArena::constituent(ChildRange children, const std::string& function,
+                               const std::string& form, const std::string& function2,
+                               const std::string& form2) {
+  const std::string& none = strings_.intern("");
+  return make(strings_.tuple({function, form, function2, form2, none, none}), TokenKind::group,
+              children.begin(), static_cast<std::uint32_t>(children.size()));
+}
+
 Token* TokenArena::readingSet(ChildRange readings, std::string_view function, std::string_view form,
                               std::string_view function2, std::string_view form2,
                               std::string_view wordForm, std::string_view baseForm) {

@@ -34,6 +34,10 @@ class TokenArena {
   Token* group(ChildRange children, std::string_view function, std::string_view form,
                std::string_view function2, std::string_view form2, std::string_view wordForm,
                std::string_view baseForm);
+  // The same with head tags that stay at their addresses until the arena is cleared (the
+  // grammar's or this arena's), and no word or base form: what a rule builds.
+  Token* constituent(ChildRange children, const std::string& function, const std::string& form,
+                     const std::string& function2, const std::string& form2);
   // An ambiguous word: one token standing for its alternative `readings`.
   Token* readingSet(ChildRange readings, std::string_view function, std::string_view form,
                     std::string_view function2, std::string_view form2, std::string_view wordForm,
@@ -48,7 +52,8 @@ class TokenArena {
   // A copy of `token`: a constituent's keeps its children and its rule, any other is a word.
   Token* clone(const Token& token);
   // The token that rewriting `token` to `strings` makes: a constituent stays one over the same
-  // children (and keeps its rule), anything else becomes a word.
+  // children (and keeps its rule), anything else becomes a word. The strings must stay at their
+  // addresses until the arena is cleared (see StringPool::tuple).
   Token* rewrite(const Token& token, const TagStrings& strings);
 
   // Gives back a token that nothing refers to any more; null is ignored. Its list of children

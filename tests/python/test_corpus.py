@@ -193,3 +193,44 @@ def test_the_default_jobs_follow_the_affinity_mask(grammar_path, cpus):
         assert (jobs, workers) == (1, 0)
     else:
         assert jobs <= 2 and workers == (0 if jobs == 1 else jobs)
+
+
+class UnevenReads(io.RawIOBase):
+    """A binary file whose reads return pieces of the sizes given in turn, whatever was asked:
+    pieces large enough to be split on a thread of their own, and small ones between them."""
+
+    def __init__(self, data, sizes):
+        self._data = memoryview(data)
+        self._sizes = itertools.cycle(sizes)
+
+    def readable(self):
+        return True
+
+    def read(self, size=-1):
+        piece = bytes(self._data[:next(self._sizes)])
+        self._data = self._data[len(piece):]
+        return piece
+
+
+@pytest.mark.parametrize("jobs", [1, 3])
+@pytest.mark.parametrize("sizes", [[1 << 16], [70000, 5, 3000, 1], [4095, 4096, 4097]])
+def test_a_corpus_in_pieces_of_any_size_gives_what_minus_minus_corpus_writes(
+        generated_corpus, run, jobs, sizes):
+    grammar_file, corpus = generated_corpus
+    data = corpus.read_bytes()
+    printed = run("--corpus", "--jobs=2", str(grammar_file), stdin=data)
+    g = synthor.Grammar.from_file(grammar_file)
+    parses = list(g.parse_corpus(UnevenReads(data, sizes), jobs=jobs))
+    assert [p.sentence for p in parses] == list(range(1, 401))
+    assert "".join(p.corpus_text() for p in parses).encode() == printed
+
+
+def test_a_loop_left_early_over_a_large_corpus_ends_at_once(generated_corpus):
+    grammar_file, corpus = generated_corpus
+    g = synthor.Grammar.from_file(grammar_file)
+    data = corpus.read_bytes() * 20  # pieces still waiting to be split when the loop is left
+    started = time.monotonic()
+    results = g.parse_corpus(io.BytesIO(data), jobs=2)
+    assert [p.sentence for p in itertools.islice(results, 3)] == [1, 2, 3]
+    results.close()
+    assert time.monotonic() - started < 5

@@ -133,7 +133,10 @@ std::string countWith(Engine engine, const Grammar& grammar, const std::string& 
     count = sentence.packedCount()->decimal();
   } else {
     const TreeSelection selection = sentence.selectTrees();
-    count = std::to_string(selection.complete ? selection.trees.size() : 0);
+    // Selecting the trees has the parse's budget too, and may end the sentence there.
+    count = sentence.abandonment()
+                ? "abandoned"
+                : std::to_string(selection.complete ? selection.trees.size() : 0);
   }
   packed = sentence.packedCount().has_value();
   errorText = errors.str() + out.str();

@@ -13,6 +13,8 @@
 
 #include "api/SentenceParse.h"
 #include "base/MemoryPool.h"
+#include "engine/MatchTree.h"
+#include "engine/ParseContext.h"
 
 namespace synthor {
 namespace {
@@ -172,6 +174,30 @@ TEST(ParseWorkspace, IsChargedToTheByteWhatANewContextIs) {
       if (::testing::Test::HasFailure()) return;
     }
   }
+}
+
+// The scratch buffers and the pool of match trees count in what a context holds as they grow,
+// and a context emptied for the next sentence holds, to the byte, what a new one does.
+TEST(ParseWorkspace, ScratchAndTreesCountAsHeldAndComeBackToANewContextsRoom) {
+  std::ostringstream out, errors;
+  const ParseContext fresh(Trace(0, out), errors);
+  ParseContext used(Trace(0, out), errors);
+  EXPECT_EQ(used.bytesHeld(), fresh.bytesHeld());
+  used.scratch.frontier.assign(100000, nullptr);
+  used.scratch.reducedPaths.assign(800000, false);
+  used.readScratch();  // as each rule attempt does
+  const std::size_t grown = used.bytesHeld();
+  // Their new room takes the place of the room the two buffers kept.
+  EXPECT_GE(grown, fresh.bytesHeld() + 100000 * sizeof(SRNode*) + 100000 -
+                       2 * ParseContext::Scratch::kKeptBytes);
+  {
+    const MatchTree empty(used);
+    for (int i = 0; i < 100; ++i) used.trees.copyOf(empty);
+  }
+  EXPECT_GE(used.bytesHeld(), grown + 100 * sizeof(MatchTree));
+  used.trees.giveBackTo(0);
+  used.restart(Trace(0, out), errors);
+  EXPECT_EQ(used.bytesHeld(), fresh.bytesHeld());
 }
 
 // A workspace serves one parse at a time: a second one while the first lives is refused, and

@@ -407,5 +407,76 @@ TEST(PublicApiThreads, CorpusParserHandsOutBatches) {
   EXPECT_FALSE(parser.take());
 }
 
+// Sentences handed over in groups come back in input order among those handed over alone; results
+// let go while the parser runs go back to its workers to be freed, and results kept past its end
+// stay whole.
+TEST(PublicApiThreads, CorpusParserTakesGroupsAndItsResultsOutliveIt) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  const std::string alone = grammar.parse(kSentence).text(sy::Format::penn);
+  auto sentence = [](std::size_t number) {
+    sy::CorpusSentence made;
+    made.number = number;
+    made.text = number % 3 ? kSentence : "";
+    return made;
+  };
+  std::vector<sy::Parse> kept;
+  {
+    sy::CorpusParser parser(grammar, {}, 3);
+    std::size_t number = 0;
+    std::size_t taken = 0;
+    for (int round = 0; round < 4; ++round) {
+      std::vector<sy::CorpusSentence> group;
+      for (int i = 0; i < 30; ++i) group.push_back(sentence(++number));
+      parser.submit(std::move(group));
+      parser.submit(sentence(++number));
+      parser.submit(std::vector<sy::CorpusSentence>());
+      while (parser.inFlight() > 0) {
+        for (sy::Parse& parse : parser.takeReady(16, std::chrono::hours(1))) {
+          EXPECT_EQ(parse.sentenceNumber(), ++taken);
+          if (parse.sentenceNumber() % 4 == 0) kept.push_back(std::move(parse));
+        }
+      }
+    }
+  }
+  ASSERT_EQ(kept.size(), 31u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const std::size_t number = 4 * (i + 1);
+    ASSERT_EQ(kept[i].sentenceNumber(), number);
+    EXPECT_EQ(kept[i].text(sy::Format::penn), number % 3 ? alone : "");
+  }
+}
+
+// One thread submits, in groups and alone, while another takes the results in order.
+TEST(PublicApiThreads, CorpusParserTakesOnOneThreadWhatAnotherSubmits) {
+  const sy::Grammar grammar = sy::Grammar::compile(kGrammar);
+  sy::CorpusParser parser(grammar, {}, 2);
+  constexpr std::size_t kGroups = 20;
+  constexpr std::size_t kTotal = kGroups * 11;
+  std::thread submitter([&] {
+    std::size_t number = 0;
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      std::vector<sy::CorpusSentence> group(10);
+      for (sy::CorpusSentence& sentence : group) {
+        sentence.number = ++number;
+        sentence.text = kSentence;
+      }
+      parser.submit(std::move(group));
+      sy::CorpusSentence alone;
+      alone.number = ++number;
+      alone.text = kSentence;
+      parser.submit(std::move(alone));
+    }
+  });
+  std::size_t taken = 0;
+  while (taken < kTotal) {
+    for (const sy::Parse& parse : parser.takeReady(8, std::chrono::milliseconds(10))) {
+      EXPECT_EQ(parse.sentenceNumber(), ++taken);
+      EXPECT_EQ(parse.count(), 1u);
+    }
+  }
+  submitter.join();
+  EXPECT_EQ(parser.inFlight(), 0u);
+}
+
 }  // namespace
 }  // namespace synthor::testing

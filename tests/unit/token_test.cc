@@ -185,6 +185,23 @@ TEST(TokenArena, TokensKeepTheirTextsAfterTheArgumentsGoAndShareThemWhenCopied) 
   EXPECT_EQ(w.context.arena.bytesReserved(), held) << "no new string, a block of the first chunk";
 }
 
+// Constituents' heads are the grammar's strings, whose tuples the pool remembers by address; the
+// next sentence's pool must look them up again, since the memory of the old tuples is reused.
+TEST(TokenArena, HeadTuplesOfOneSentenceAreNotTakenIntoTheNext) {
+  World w;
+  TokenArena& arena = w.context.arena;
+  const std::string function = "S", form = "np", none;
+  Token* first = arena.constituent({}, function, form, none, none);
+  EXPECT_EQ(&arena.constituent({}, function, form, none, none)->strings(), &first->strings());
+  arena.clear();
+  Token* word = arena.word("H", "N", "", "", "dog", "dog");  // its tuple where the head's was
+  Token* again = arena.constituent({}, function, form, none, none);
+  EXPECT_EQ(word->function(), "H");
+  EXPECT_EQ(again->function(), "S");
+  EXPECT_EQ(again->form(), "np");
+  EXPECT_TRUE(arena.strings().holds(again->function()));
+}
+
 TEST(TokenMatching, FieldsWildcardsAndReadings) {
   World w;
   const Token& dog = *w.context.arena.word("SUBJ", "N", "", "", "dogs", "dog");
