@@ -318,6 +318,28 @@ const char* reasonName(sy::Abandonment::Reason reason) {
   return "out of memory";
 }
 
+// The number of complete trees of one sentence (Grammar::count), as an exact int; a count given
+// up raises SentenceAbandoned, as a parse does.
+py::int_ countSentence(const sy::Grammar& grammar, const std::string& text,
+                       const sy::ParseOptions& options) {
+  std::atomic<bool> cancel{false};
+  sy::ParseOptions watched = options;
+  watched.cancel = &cancel;
+  std::optional<sy::TreeCount> counted;
+  {
+    const InterruptWatch watch(cancel);
+    counted = unlocked([&] { return grammar.count(text, watched); });
+  }
+  if (cancel.load()) raiseInterrupt();
+  if (const auto& abandonment = counted->abandonment) {
+    raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
+                                              abandonment->word, abandonment->words));
+  }
+  PyObject* number = PyLong_FromString(counted->decimal.c_str(), nullptr, 10);
+  if (!number) throw py::error_already_set();
+  return py::reinterpret_steal<py::int_>(number);
+}
+
 sy::Parse parseSentence(const sy::Grammar& grammar, const std::string& text,
                         const sy::ParseOptions& options) {
   std::atomic<bool> cancel{false};
@@ -850,6 +872,17 @@ between threads freely.)")
             const sy::ParseOptions options =
                 parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
             return parseSentence(grammarOf(self), bytesOf(text), options);
+          },
+          py::arg("text"), py::arg("max_memory"), py::arg("max_time"), py::arg("input"),
+          py::arg("form_tag"), py::arg("punctuation_tags"))
+      .def(
+          "_count",
+          [](const py::handle& self, const py::str& text, const py::object& maxMemory,
+             const py::object& maxTime, const py::object& input, const py::object& formTag,
+             const py::object& punctuationTags) {
+            const sy::ParseOptions options =
+                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+            return countSentence(grammarOf(self), bytesOf(text), options);
           },
           py::arg("text"), py::arg("max_memory"), py::arg("max_time"), py::arg("input"),
           py::arg("form_tag"), py::arg("punctuation_tags"));

@@ -186,6 +186,19 @@ def parse(self, sentence, *, max_memory=None, max_time=None, input="line", form_
                        punctuation_tags)
 
 
+def count(self, sentence, *, max_memory=None, max_time=None, input="line", form_tag=None,
+          punctuation_tags=None):
+    """The number of complete trees of one sentence, as an exact int however large.
+
+    The same number as ``len(parse(sentence).trees)`` for a complete parse (0 when there are
+    only partial trees), but the trees are not built where the grammar and the words allow it:
+    constituents that nothing later can tell apart are counted as one, with the ways each was
+    built. The options and SentenceAbandoned are those of parse().
+    """
+    return self._count(_sentence_text(sentence), max_memory, max_time, input, form_tag,
+                       punctuation_tags)
+
+
 _READ_PIECE = 1 << 20
 
 
@@ -240,6 +253,7 @@ def _grammar_repr(self):
 
 
 Grammar.parse = parse
+Grammar.count = count
 Grammar.from_file = classmethod(from_file)
 Grammar.parse_corpus = parse_corpus
 Grammar.rules = property(Rules, doc="The rules in file order: a sequence of Rule.")

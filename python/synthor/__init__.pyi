@@ -183,6 +183,12 @@ class Grammar:
         form_tag: Optional[Literal["first", "last"]] = None,
         punctuation_tags: Optional[Sequence[str]] = None
     ) -> Parse: ...
+    def count(
+        self, sentence: Union[str, Sequence[str]], *, max_memory: Optional[int] = None,
+        max_time: Optional[float] = None, input: Literal["line", "cohort"] = "line",
+        form_tag: Optional[Literal["first", "last"]] = None,
+        punctuation_tags: Optional[Sequence[str]] = None
+    ) -> int: ...
     def parse_corpus(
         self, sentences: Union[IO[str], IO[bytes], Iterable[Union[str, Sentence]]], *,
         jobs: Optional[int] = None, max_memory: Optional[int] = None,

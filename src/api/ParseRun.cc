@@ -91,23 +91,42 @@ bool tabulate(Parse::Impl& impl, Tree::Result& result, SentenceParse& sentence,
   }
 }
 
-void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOptions& options,
-                   ParseWorkspace* workspace, std::size_t* parseBytes) {
-  std::ostream nowhere(nullptr);
-  std::ostream& trace = options.trace ? *options.trace : nowhere;
-  std::ostringstream errors;
+synthor::ParseOptions innerOptions(const ParseOptions& options) {
   synthor::ParseOptions inner;
   inner.debugLevel = options.debugLevel;
   inner.engine = engineFor(options.policy);
   inner.budget = {options.maxMemory.value_or(defaultMemoryBudget()), options.maxSeconds,
                   options.cancel};
   inner.reader = readerOptionsFor(options);
-  Tree::Result& result = impl.result;
-  SentenceParse sentence(*impl.grammar->grammar, inner, trace, errors, workspace);
+  return inner;
+}
+
+// A parse stopped by its caller ends as if its time had run out: it was cancelled instead.
+void markCancelled(std::optional<Abandonment>& abandonment, const ParseOptions& options) {
+  if (abandonment && abandonment->reason == Abandonment::Reason::timeBudget && options.cancel &&
+      options.cancel->load()) {
+    abandonment->reason = Abandonment::Reason::cancelled;
+    abandonment->message = describe(*abandonment);
+  }
+}
+
+// Reads the sentence's words, listing them at debug level 1; malformed lines go to `malformed`.
+void readWords(SentenceParse& sentence, const std::string& text, const ParseOptions& options,
+               std::ostream& trace, std::vector<MalformedLine>& malformed) {
   if (Trace(options.debugLevel, trace).on(kDebugRun)) trace << "\nInput Tokens:\n";
-  sentence.read(text, [&impl](const char* message, std::size_t line) {
-    impl.malformed.push_back({line, message});
+  sentence.read(text, [&malformed](const char* message, std::size_t line) {
+    malformed.push_back({line, message});
   });
+}
+
+void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOptions& options,
+                   ParseWorkspace* workspace, std::size_t* parseBytes) {
+  std::ostream nowhere(nullptr);
+  std::ostream& trace = options.trace ? *options.trace : nowhere;
+  std::ostringstream errors;
+  Tree::Result& result = impl.result;
+  SentenceParse sentence(*impl.grammar->grammar, innerOptions(options), trace, errors, workspace);
+  readWords(sentence, text, options, trace, impl.malformed);
   impl.inputTokens = sentence.inputTokens();
   TreeSelection selection;
   if (options.parse) {
@@ -130,13 +149,7 @@ void parseSentence(Parse::Impl& impl, const std::string& text, const ParseOption
     impl.outputTrees = 0;
     impl.ruleCounts.assign(impl.grammar->rules.size(), 0);
   }
-  // A parse stopped by its caller ends as if its time had run out: it was cancelled instead.
-  Abandonment* given = impl.abandonment ? &*impl.abandonment : nullptr;
-  if (given && given->reason == Abandonment::Reason::timeBudget && options.cancel &&
-      options.cancel->load()) {
-    given->reason = Abandonment::Reason::cancelled;
-    given->message = describe(*given);
-  }
+  markCancelled(impl.abandonment, options);
   impl.messages = errors.str();
   if (parseBytes) *parseBytes = sentence.context().budget.share().held();
 }
@@ -176,6 +189,39 @@ Parse Grammar::parse(std::string_view sentence, const ParseOptions& options) con
 }
 
 Parse Grammar::parse(std::string_view sentence) const { return parse(sentence, ParseOptions{}); }
+
+TreeCount Grammar::count(std::string_view text, const ParseOptions& options) const {
+  TreeCount counted;
+  std::ostream nowhere(nullptr);
+  std::ostream& trace = options.trace ? *options.trace : nowhere;
+  std::ostringstream errors;
+  try {
+    const std::string words(text);
+    SentenceParse sentence(*impl_->grammar, innerOptions(options), trace, errors);
+    readWords(sentence, words, options, trace, counted.malformedLines);
+    if (!options.parse) return counted;
+    if (!sentence.parseForCount()) {
+      counted.abandonment = abandonmentOf(*sentence.abandonment());
+    } else if (const std::optional<Natural>& packed = sentence.packedCount()) {
+      counted.decimal = packed->decimal();
+    } else {
+      const TreeSelection selection = sentence.selectTrees();
+      if (selection.complete) counted.decimal = std::to_string(selection.trees.size());
+    }
+  } catch (const std::bad_alloc&) {
+    counted.abandonment = api::Abandonment();
+    counted.abandonment->reason = api::Abandonment::Reason::outOfMemory;
+    counted.abandonment->message = "abandoned: the machine ran out of memory";
+  }
+  markCancelled(counted.abandonment, options);
+  counted.complete = counted.decimal != "0";
+  counted.messages = errors.str();
+  return counted;
+}
+
+TreeCount Grammar::count(std::string_view sentence) const {
+  return count(sentence, ParseOptions{});
+}
 
 Parse::Parse(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
 

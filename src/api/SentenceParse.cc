@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <new>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/FailedAttempt.h"
 #include "engine/PackedCount.h"
+#include "engine/PackedForest.h"
 #include "engine/ParseLoop.h"
 #include "grammar/GrammarReader.h"
 #include "input/CohortReader.h"
@@ -133,6 +135,34 @@ bool SentenceParse::parseForCount() {
     return parse();
   }
   return abandonable([this] { packedCount_ = countTreesPacked(last_, grammar_, context_); });
+}
+
+bool SentenceParse::parseForTrees(std::size_t maxTrees) {
+  if (!packs_ || !grammarCountsPacked(grammar_) || !grammarUnpacksInOrder(grammar_) ||
+      !sentenceCountsPacked(last_)) {
+    return parse();
+  }
+  // Held back until it is known whether the parse is done or runs again, warning again.
+  std::ostringstream warnings;
+  bool parsed;
+  {
+    struct Restore {
+      ~Restore() { context.errors = errors; }
+      ParseContext& context;
+      std::ostream* errors;
+    } restore{context_, context_.errors};
+    context_.errors = &warnings;
+    parsed = abandonable([&] {
+      PackedForest forest(context_);
+      if (countTreesPacked(last_, grammar_, context_, &forest).isZero()) return;
+      PackedForest::Trees trees = forest.firstTrees(maxTrees, context_.arena);
+      packedTrees_ =
+          PackedTrees{TreeSelection{std::move(trees.trees), true}, std::move(trees.total)};
+    });
+  }
+  if (parsed && !packedTrees_) return parse();
+  *context_.errors << warnings.str();
+  return parsed;
 }
 
 TreeSelection SentenceParse::selectTrees() {

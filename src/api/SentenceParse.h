@@ -146,6 +146,17 @@ class SentenceParse {
   bool parseForCount();
   // The number of complete trees parseForCount() counted packed, if it did.
   const std::optional<Natural>& packedCount() const { return packedCount_; }
+  // The same for a caller that prints at most `maxTrees` complete trees: where the grammar and
+  // the words allow, the first trees are unpacked from packed states (engine/PackedForest.h) in
+  // the order parse() would list them, and packedTrees() has them with the number of all;
+  // elsewhere, and for a sentence without a complete tree (whose partial trees need every
+  // state), it is parse(). Either way false when abandoned.
+  bool parseForTrees(std::size_t maxTrees);
+  struct PackedTrees {
+    TreeSelection first;  // complete trees, at most maxTrees
+    Natural total;        // all the complete trees
+  };
+  const std::optional<PackedTrees>& packedTrees() const { return packedTrees_; }
   // Set once parse() has been abandoned.
   const std::optional<Abandonment>& abandonment() const { return abandonment_; }
   // The trees to print: every complete tree, or the two partial trees (made on each call).
@@ -186,6 +197,7 @@ class SentenceParse {
   bool packs_ = false;  // parseForCount() may count over packed states
   std::unique_ptr<ParseGraph> graph_;
   std::optional<Natural> packedCount_;
+  std::optional<PackedTrees> packedTrees_;
   std::optional<Abandonment> abandonment_;
 };
 

@@ -30,6 +30,7 @@ namespace synthor::api {
 
 class Parse;
 struct ParseOptions;
+struct TreeCount;
 
 // ---- Grammars ----------------------------------------------------------------------------------
 
@@ -90,6 +91,12 @@ class Grammar {
   // Parses one sentence: its analysed word lines, one word a line.
   Parse parse(std::string_view sentence, const ParseOptions& options) const;
   Parse parse(std::string_view sentence) const;
+  // The number of complete trees of one sentence, as Parse::count() gives it, but exact however
+  // large and, where the grammar and the words allow it (no debug level, the fast policy), counted
+  // without building each tree: constituents that nothing later can tell apart are counted as
+  // one, with the number of ways each was built. No trees; the counters are not kept.
+  TreeCount count(std::string_view sentence, const ParseOptions& options) const;
+  TreeCount count(std::string_view sentence) const;
 
   std::size_t rules() const;
   std::size_t synonyms() const;
@@ -173,6 +180,18 @@ struct Abandonment {
   double maxSeconds = 0;
   // "abandoned at word 3 of 9: the memory budget of 1048576 bytes ran out"
   std::string message;
+};
+
+// The number of complete trees of one sentence (Grammar::count).
+struct TreeCount {
+  // In decimal, exact however large: Catalan numbers of attachments pass 2^64 soon. "0" when
+  // there are only partial trees, and when the parse was given up.
+  std::string decimal = "0";
+  bool complete = false;  // there is a complete tree
+  std::vector<MalformedLine> malformedLines;
+  std::optional<Abandonment> abandonment;
+  // Other messages of the parse, one a line, as Parse::messages() has them.
+  std::string messages;
 };
 
 // One of the counters that -s prints.

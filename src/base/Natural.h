@@ -1,6 +1,6 @@
 // Unsigned integers of any size, for counts that pass 2^64: the trees of a sentence grow with the
 // Catalan numbers of its attachments. Only what counting needs: sums, products and the decimal
-// text.
+// text, comparison and taking a smaller number away.
 #pragma once
 
 #include <algorithm>
@@ -56,6 +56,34 @@ class Natural {
     }
     product.trim();
     return product;
+  }
+
+  bool operator<(const Natural& other) const {
+    if (limbs_.size() != other.limbs_.size()) return limbs_.size() < other.limbs_.size();
+    return std::lexicographical_compare(limbs_.rbegin(), limbs_.rend(), other.limbs_.rbegin(),
+                                        other.limbs_.rend());
+  }
+
+  // Takes `other` away; it must not be larger.
+  Natural& operator-=(const Natural& other) {
+    std::int64_t borrow = 0;
+    for (std::size_t i = 0; i < limbs_.size(); ++i) {
+      std::int64_t cell = std::int64_t(limbs_[i]) - borrow -
+                          (i < other.limbs_.size() ? std::int64_t(other.limbs_[i]) : 0);
+      borrow = cell < 0 ? 1 : 0;
+      limbs_[i] = static_cast<std::uint32_t>(cell + (borrow << kLimbBits));
+      if (borrow == 0 && i >= other.limbs_.size()) break;
+    }
+    trim();
+    return *this;
+  }
+
+  // The number where it is below 2^64, else 2^64 - 1.
+  std::uint64_t below64() const {
+    if (limbs_.size() > 2) return UINT64_MAX;
+    std::uint64_t value = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) value = (value << kLimbBits) | limbs_[i];
+    return value;
   }
 
   // The number in decimal, without leading zeros ("0" for zero).

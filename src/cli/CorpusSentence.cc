@@ -135,7 +135,10 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   outcome.inputTokens = parse.inputTokens();
   outcome.malformedLines = parse.malformedLines();
   const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
-  const bool parsed = options.parse && parse.parse();
+  // A count alone needs no tree built, as for a single sentence.
+  const bool countOnly = options.countTrees && !options.statistics && !options.gold;
+  const bool parsed = options.parse && (countOnly ? parse.parseForCount() : parse.parse());
+  const std::optional<Natural>& packedCount = parse.packedCount();
   sink.finish();  // the trace so far
   parseBytes = parse.context().budget.share().held();
   // Without trees to print, the counters are taken before the selection, as a run on the
@@ -143,7 +146,7 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   if (parsed && !options.printTrees) outcome.counters = parse.statistics();
   // Selecting the trees is charged to the sentence's budget, as its parse was.
   TreeSelection selection;
-  if (parsed && !sink.dropped()) selection = parse.selectTrees();
+  if (parsed && !sink.dropped() && !packedCount) selection = parse.selectTrees();
   // A parse crowded out of the budget, or one that ran out of the machine's memory while
   // others held some, is parsed again alone: its outcome is that of a run with one thread.
   const auto mustRetryAlone = [&] {
@@ -165,7 +168,8 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
     // The trace is past what may wait: the trees would be dropped too.
   } else if (options.parse) {
     outcome.parsed = true;
-    outcome.complete = selection.complete && outcome.notes.malformed.empty();
+    const bool anyComplete = packedCount ? !packedCount->isZero() : selection.complete;
+    outcome.complete = anyComplete && outcome.notes.malformed.empty();
     if (options.gold) {
       const TreeSelection none;
       writeEvaluation(out, options, outcome, parse.words(), outcome.complete ? &selection : &none);
@@ -178,6 +182,7 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
         // The drawings are charged to the sentence's budget; one that does not fit throws
         // before it writes anything, and the sentence is abandoned.
         const bool fits = parse.withinBudget([&] {
+          if (packedCount) return writeCount(out, options, *packedCount, &place, outcome.notes);
           const TreesWritten written = writeTrees(out, errors, options, parse.words(), selection,
                                                   &place, &outcome.notes, &parse.context().budget);
           outcome.treesPrinted = written.printed;

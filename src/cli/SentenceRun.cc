@@ -43,6 +43,13 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   std::size_t printed = 0;
   // A count alone needs no tree built: the statistics count the enumerating engine's work.
   const bool countOnly = options.countTrees && !options.statistics;
+  // The first few trees need not all be built either.
+  const bool firstOnly =
+      options.maxTrees && options.printTrees && !options.countTrees && !options.statistics;
+  const auto parse = [&] {
+    if (countOnly) return sentence.parseForCount();
+    return firstOnly ? sentence.parseForTrees(*options.maxTrees) : sentence.parse();
+  };
   const auto abandoned = [&] {
     out.flush();
     errors << "synthor: sentence " << describeAbandonment(*sentence.abandonment()) << "\n";
@@ -50,10 +57,17 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
     notes.abandoned = abandonedNote(*sentence.abandonment());
     writeAbandonedRecord(out, options, sentence.words(), nullptr, notes);
   };
-  if (options.parse && !(countOnly ? sentence.parseForCount() : sentence.parse())) {
+  if (options.parse && !parse()) {
     abandoned();
   } else if (options.parse && sentence.packedCount()) {
-    writePackedCount(out, *sentence.packedCount(), notes);
+    writeCount(out, options, *sentence.packedCount(), nullptr, notes);
+  } else if (options.parse && sentence.packedTrees()) {
+    const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
+    const bool written = sentence.withinBudget([&] {
+      printed = writeUnpackedTrees(out, errors, options, sentence.words(), trees.first, trees.total,
+                                   notes, &sentence.context().budget);
+    });
+    if (!written) abandoned();
   } else if (options.parse && (options.printTrees || options.countTrees)) {
     // Selecting and drawing the trees is charged to the sentence's budget, as its parse was.
     const TreeSelection selection = sentence.selectTrees();

@@ -1,5 +1,7 @@
 #include "cli/TreeWriting.h"
 
+#include <string>
+
 #include "output/Json.h"
 #include "output/TreeOutput.h"
 #include "tokens/SelectedTrees.h"
@@ -19,13 +21,25 @@ bool countsAsRecord(const Options& options, const CorpusPlace* place) {
   return place && options.treeOutput.format == TreeFormat::kJson;
 }
 
+// The line that counts the complete trees beyond --max-trees, after a single sentence's trees:
+// on the error stream where a comment would spoil the document.
+void writeLeftOut(std::ostream& out, std::ostream& errors, const Options& options,
+                  const std::string& leftOut) {
+  if (writesDocuments(options.treeOutput.format)) {
+    out.flush();
+    errors << "synthor: " << leftOutNote(leftOut, *options.maxTrees) << "\n";
+  } else {
+    out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
+  }
+}
+
 }  // namespace
 
 void writeAbandonedRecord(std::ostream& out, const Options& options,
                           const std::vector<Token*>& words, const CorpusPlace* place,
                           const SentenceNotes& notes) {
   if (options.countTrees && countsAsRecord(options, place)) {
-    writeJsonCount(out, 0, false, *place, notes);
+    writeJsonCount(out, Natural(), false, *place, notes);
     return;
   }
   if (!options.printTrees || options.countTrees) return;
@@ -37,14 +51,8 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
                         const std::vector<Token*>& words, const TreeSelection& selection,
                         const CorpusPlace* place, const SentenceNotes* notes, Budget* budget) {
   if (options.countTrees) {
-    TreeSelection counted = selection;
-    counted.complete = selection.complete && (!notes || notes->empty());
-    if (countsAsRecord(options, place)) {
-      const std::size_t count = counted.complete ? counted.trees.size() : 0;
-      writeJsonCount(out, count, counted.complete, *place, notes ? *notes : SentenceNotes());
-    } else {
-      writeTreeCount(out, counted);
-    }
+    const Natural count = selection.complete ? Natural(selection.trees.size()) : Natural();
+    writeCount(out, options, count, place, notes ? *notes : SentenceNotes());
     return {};
   }
   TreeOutput output = options.treeOutput;
@@ -70,17 +78,31 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
     return {shown.trees.size(), leftOut};
   }
   writeSentenceTrees(out, output, words, shown, place, notes);
-  if (leftOut > 0 && document) {
-    out.flush();
-    errors << "synthor: " << leftOutNote(leftOut, *options.maxTrees) << "\n";
-  } else if (leftOut > 0) {
-    out << "# " << leftOutNote(leftOut, *options.maxTrees) << "\n";
-  }
+  if (leftOut > 0) writeLeftOut(out, errors, options, std::to_string(leftOut));
   return {shown.trees.size(), leftOut};
 }
 
-void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes) {
-  out << (notes.empty() ? trees.decimal() : "0") << "\n";
+std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                               const std::vector<Token*>& words, const TreeSelection& first,
+                               const Natural& total, const SentenceNotes& notes, Budget* budget) {
+  TreeOutput output = options.treeOutput;
+  output.budget = budget;
+  output.conllu.everyTree = true;
+  writeSentenceTrees(out, output, words, first, nullptr, &notes);
+  Natural leftOut = total;
+  leftOut -= Natural(first.trees.size());
+  if (!leftOut.isZero()) writeLeftOut(out, errors, options, leftOut.decimal());
+  return first.trees.size();
+}
+
+void writeCount(std::ostream& out, const Options& options, const Natural& trees,
+                const CorpusPlace* place, const SentenceNotes& notes) {
+  const bool complete = !trees.isZero() && notes.empty();
+  if (countsAsRecord(options, place)) {
+    writeJsonCount(out, complete ? trees : Natural(), complete, *place, notes);
+  } else {
+    out << (complete ? trees.decimal() : "0") << "\n";
+  }
 }
 
 }  // namespace synthor::cli

@@ -27,9 +27,17 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
                         const CorpusPlace* place = nullptr, const SentenceNotes* notes = nullptr,
                         Budget* budget = nullptr);
 
-// A single sentence's --count, where the parse counted its trees without building them: the
-// number, as writeTrees writes it, which may pass 2^64.
-void writePackedCount(std::ostream& out, const Natural& trees, const SentenceNotes& notes);
+// A sentence's --count, as writeTrees writes it for `trees` complete trees (0 when there are
+// only partial trees), which may pass 2^64: where the parse counted them without building them.
+void writeCount(std::ostream& out, const Options& options, const Natural& trees,
+                const CorpusPlace* place, const SentenceNotes& notes);
+
+// A single sentence's first trees, where the parse unpacked them from packed states: written as
+// writeTrees writes the first --max-trees of `total` complete trees, which may pass 2^64.
+std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                               const std::vector<Token*>& words, const TreeSelection& first,
+                               const Natural& total, const SentenceNotes& notes,
+                               Budget* budget = nullptr);
 
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
 // formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's

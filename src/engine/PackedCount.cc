@@ -9,6 +9,7 @@
 
 #include "base/Assert.h"
 #include "engine/Discard.h"
+#include "engine/PackedForest.h"
 #include "engine/ParseContext.h"
 #include "engine/ParseGraph.h"
 #include "engine/PositionPasses.h"
@@ -105,8 +106,13 @@ Natural waysOver(const Token& constituent, const Counts& frontier, const Counts&
 class PackedPosition {
  public:
   PackedPosition(Token* token_, unsigned wordNumber_, const Grammar& grammar_,
-                 ParseContext& context_, Counts& done_)
-      : token(token_), wordNumber(wordNumber_), grammar(grammar_), context(context_), done(done_) {}
+                 ParseContext& context_, Counts& done_, PackedForest* forest_)
+      : token(token_),
+        wordNumber(wordNumber_),
+        grammar(grammar_),
+        context(context_),
+        done(done_),
+        forest(forest_) {}
 
   const States& parse(SRUnion* right) {
     States& accepted = context.scratch.accepted;
@@ -119,6 +125,7 @@ class PackedPosition {
 
  private:
   void runPass(States& frontier, States& accepted) {
+    ++pass;
     States& nextFrontier = context.scratch.nextFrontier;
     nextFrontier.clear();
     nextCounts.clear();
@@ -142,6 +149,7 @@ class PackedPosition {
         const auto held = inPass.find(key);
         if (held != inPass.end()) {  // another way of a state the pass holds
           nextCounts[held->second] += ways;
+          if (forest) forest->addWay(held->second, number, children(*state));
           discard(state, context);
           continue;
         }
@@ -150,7 +158,17 @@ class PackedPosition {
         nextCounts.emplace(state->token, std::move(ways));
         nextFrontier.push_back(state);
         context.budget.charge(kBytesPerState);
-        if (inPosition.emplace(key, state->token).second) accepted.push_back(state);
+        const auto listed = inPosition.emplace(key, state->token);
+        if (listed.second) accepted.push_back(state);
+        if (forest) {
+          forest->addNode(state->token, pass, listed.first->second);
+          forest->addWay(state->token, number, children(*state));
+        }
+      }
+    }
+    if (forest) {
+      for (const SRNode* state : nextFrontier) {
+        forest->setCount(state->token, nextCounts.at(state->token));
       }
     }
     // The trees of equal keys from different passes differ in depth along their first
@@ -163,6 +181,8 @@ class PackedPosition {
     frontierCounts.swap(nextCounts);
   }
 
+  static ChildRange children(const SRNode& state) { return state.token->children(); }
+
   bool rejected(const Rule& rule, const SRNode& state) {
     return passes.rejection(rule, state, std::string(), &context.structures) != nullptr;
   }
@@ -172,6 +192,8 @@ class PackedPosition {
   const Grammar& grammar;
   ParseContext& context;
   Counts& done;
+  PackedForest* const forest;
+  unsigned pass = 0;
   Counts frontierCounts;  // the states of the last pass, by their tokens
   Counts nextCounts;      // those of this pass
   std::unordered_map<std::uint32_t, const Token*> inPosition;  // key to the listed state's token
@@ -199,7 +221,8 @@ bool sentenceCountsPacked(const Token* last) {
   return true;
 }
 
-Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context) {
+Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context,
+                         PackedForest* forest) {
   unsigned wordNumber = 0;
   for (Token* t = last; t; t = t->getPrevious()) ++wordNumber;
   ParseGraph graph(context.graphMemory, wordNumber);
@@ -209,8 +232,9 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
   Counts done;
   for (Token* token = last; token; token = token->getPrevious(), --wordNumber) {
     context.wordReached = wordNumber;
+    if (forest) forest->addWord(*token);
     const States& states =
-        PackedPosition(token, wordNumber, grammar, context, done).parse(graph.current());
+        PackedPosition(token, wordNumber, grammar, context, done, forest).parse(graph.current());
     graph.add(states);
   }
   Natural trees;
@@ -218,6 +242,7 @@ Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& cont
   if (!first->states) return trees;
   for (const SRNode* state : *first->states) {
     if (!state->isComplete()) continue;
+    if (forest) forest->addComplete(state->token);
     const auto found = done.find(state->token);
     trees += found == done.end() ? Natural(1) : found->second;
   }

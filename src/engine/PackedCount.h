@@ -7,6 +7,7 @@
 namespace synthor {
 
 class Grammar;
+class PackedForest;
 class Token;
 struct ParseContext;
 
@@ -23,7 +24,9 @@ bool sentenceCountsPacked(const Token* last);
 
 // The number of complete trees the enumerating fast engine finds over the chain of words that
 // ends with `last`, where both tests above hold. Traces nothing; warns as the parse loop does.
-// Throws BudgetExceeded as the parse loop does when the budget runs out.
-Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context);
+// Throws BudgetExceeded as the parse loop does when the budget runs out. With a forest, records
+// every packed state and the ways it was built there, for unpacking trees.
+Natural countTreesPacked(Token* last, const Grammar& grammar, ParseContext& context,
+                         PackedForest* forest = nullptr);
 
 }  // namespace synthor

@@ -209,11 +209,12 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
   out << "}\n";
 }
 
-void writeJsonCount(std::ostream& out, std::size_t count, bool complete, const CorpusPlace& place,
-                    const SentenceNotes& notes) {
+void writeJsonCount(std::ostream& out, const Natural& count, bool complete,
+                    const CorpusPlace& place, const SentenceNotes& notes) {
   out << "{";
   writePlace(out, place);
-  out << "\"count\":" << count << ",\"complete\":" << (complete ? "true" : "false");
+  // A number of as many digits as it takes, past 2^64 too.
+  out << "\"count\":" << count.decimal() << ",\"complete\":" << (complete ? "true" : "false");
   writeNotes(out, &notes);
   out << "}\n";
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Natural.h"
+
 namespace synthor {
 
 class Token;
@@ -23,8 +25,8 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
 
 // In a corpus run with --count, a sentence's record: its place, "count" (its complete trees),
 // "complete" and the notes, as writeJson names them.
-void writeJsonCount(std::ostream& out, std::size_t count, bool complete, const CorpusPlace& place,
-                    const SentenceNotes& notes);
+void writeJsonCount(std::ostream& out, const Natural& count, bool complete,
+                    const CorpusPlace& place, const SentenceNotes& notes);
 
 // The comment lines after a corpus's last sentence, as a document of their own:
 // {"comments":[...]}.

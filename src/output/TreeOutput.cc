@@ -14,12 +14,12 @@ TreeSelection firstTrees(const TreeSelection& selection, std::size_t maxTrees,
 }
 
 std::string leftOutNote(std::size_t leftOut, std::size_t maxTrees) {
-  return std::to_string(leftOut) + " more complete " + (leftOut == 1 ? "tree" : "trees") +
-         " not printed (--max-trees=" + std::to_string(maxTrees) + ")";
+  return leftOutNote(std::to_string(leftOut), maxTrees);
 }
 
-void writeTreeCount(std::ostream& out, const TreeSelection& selection) {
-  out << (selection.complete ? selection.trees.size() : 0) << "\n";
+std::string leftOutNote(const std::string& leftOut, std::size_t maxTrees) {
+  return leftOut + " more complete " + (leftOut == "1" ? "tree" : "trees") +
+         " not printed (--max-trees=" + std::to_string(maxTrees) + ")";
 }
 
 }  // namespace synthor

@@ -16,8 +16,7 @@ TreeSelection firstTrees(const TreeSelection& selection, std::size_t maxTrees,
 
 // "2 more complete trees not printed (--max-trees=1)".
 std::string leftOutNote(std::size_t leftOut, std::size_t maxTrees);
-
-// The number of complete trees, on a line of its own (0 when there are only partial trees).
-void writeTreeCount(std::ostream& out, const TreeSelection& selection);
+// The same for a number of trees in decimal, which may pass 2^64.
+std::string leftOutNote(const std::string& leftOut, std::size_t maxTrees);
 
 }  // namespace synthor

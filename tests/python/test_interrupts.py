@@ -77,7 +77,13 @@ def work():
     for parse in grammar.parse_corpus([text] * 4, jobs=2):
         pass
 
+def read():  # corpus text fed in pieces, split on a thread of the module's own
+    with open(sys.argv[2] + ".corpus", "rb") as corpus:
+        for parse in grammar.parse_corpus(corpus, jobs=2):
+            pass
+
 threading.Thread(target=work, daemon=True).start()
+threading.Thread(target=read, daemon=True).start()
 single = threading.Thread(target=lambda: grammar.parse(text), daemon=True)
 single.start()
 time.sleep(0.3)
@@ -98,6 +104,11 @@ def interpreters():
 @pytest.mark.parametrize("python", interpreters())
 def test_exit_with_a_daemon_thread_parsing_is_quiet(long_sentence, python):
     grammar, sentence = long_sentence
+    # Pieces of 64 KiB, each with a long sentence among short ones.
+    text = sentence.read_text()
+    short = text.split("\n", 1)[0] + "\n"
+    corpus = sentence.parent / (sentence.name + ".corpus")
+    corpus.write_text(("\n".join([short] * 2000 + [text]) + "\n") * 3)
     environment = dict(os.environ)
     for _ in range(3):
         done = subprocess.run([python, "-c", DAEMON, str(grammar), str(sentence)],

@@ -26,6 +26,35 @@ def test_parse_outcome_and_every_format_match_the_program(grammar, grammar_path,
                                                    stdin=text.encode())
 
 
+@pytest.mark.parametrize("name, count", [("dog.txt", 1), ("ambiguous.txt", 2), ("partial.txt", 0)])
+def test_count_is_the_programs_count(grammar, grammar_path, run, name, count):
+    text = example(name)
+    assert grammar.count(text) == count == grammar.parse(text).count
+    assert str(count).encode() + b"\n" == run("--count", str(grammar_path), stdin=text.encode())
+
+
+ATTACHMENT = """:np = :DET :N ;
+:np = :np :pp ;
+:pp = :PRP :np ;
+:vp = :V :np ;
+:vp = :vp :pp ;
+:cl = :np :vp ;
+"""
+
+
+def test_count_is_an_exact_int_past_64_bits_and_abandons_like_a_parse():
+    attachment = synthor.Grammar(ATTACHMENT)
+    words = ['the "the" DET @>N', 'man "man" N @NH', 'saw "see" V @FMV', 'the "the" DET @>N',
+             'dog "dog" N @NH'] + ['in "in" PRP @ADVL', 'the "the" DET @>N', 'park "park" N @NH'] * 40
+    counted = attachment.count(words)
+    assert type(counted) is int
+    assert counted == 10113918591637898134020  # Catalan(41)
+    with pytest.raises(synthor.SentenceAbandoned) as raised:
+        attachment.count(words, max_memory=600 * 1024)
+    assert raised.value.reason == "memory"
+    assert attachment.count(words[:8]) == 2
+
+
 def test_counters_are_those_of_minus_s(grammar, grammar_path, run):
     text = example("ambiguous.txt")
     printed = run("-s", "-t", str(grammar_path), stdin=text.encode()).decode()

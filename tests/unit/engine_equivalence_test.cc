@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,16 +116,21 @@ TEST(EngineEquivalence, FastEngineWritesWhatTheExactOneWrites) {
   EXPECT_LT(tooCostly, compared / 10) << "the generator writes too many costly cases";
 }
 
+// Either fast engine, within the memory that bounds the fast engine above.
+ParseOptions boundedOptions(Engine engine) {
+  ParseOptions options;
+  options.engine = engine;
+  options.budget = BudgetLimits{kFastEngineMemory, 0};
+  return options;
+}
+
 // The number of complete trees as --count gives it: counted over packed states where that
 // applies (`packed` tells whether it did), else from the trees the engine built. The warnings
 // the parse wrote go to `errors`.
 std::string countWith(Engine engine, const Grammar& grammar, const std::string& words, bool& packed,
                       std::string& errorText) {
   std::ostringstream out, errors;
-  ParseOptions options;
-  options.engine = engine;
-  options.budget = BudgetLimits{kFastEngineMemory, 0};
-  SentenceParse sentence(grammar, options, out, errors);
+  SentenceParse sentence(grammar, boundedOptions(engine), out, errors);
   sentence.read(words);
   std::string count;
   if (!sentence.parseForCount()) {
@@ -174,6 +180,143 @@ TEST(EngineEquivalence, PackedCountIsTheNumberOfTreesBuilt) {
   std::cout << "compared " << compared << " counts, " << packedCounts << " of them packed\n";
   // Packing must apply to a good share of the random cases, or the comparison proves little.
   EXPECT_GT(packedCounts, compared / 3);
+}
+
+// The first `wanted` complete trees as --max-trees prints them, the rule behind each constituent,
+// how many trees were left out and the warnings: unpacked from packed states where that applies
+// (`packed` tells whether it did), else the first of the trees the engine built.
+std::string firstTreesWith(Engine engine, const Grammar& grammar, const std::string& words,
+                           std::size_t wanted, bool& packed, std::size_t& shownTrees) {
+  std::ostringstream out, errors;
+  SentenceParse sentence(grammar, boundedOptions(engine), out, errors);
+  sentence.read(words);
+  if (!sentence.parseForTrees(wanted)) return "abandoned";
+  packed = sentence.packedTrees().has_value();
+  TreeSelection shown;
+  std::string leftOut;
+  if (packed) {
+    shown = sentence.packedTrees()->first;
+    Natural rest = sentence.packedTrees()->total;
+    rest -= Natural(shown.trees.size());
+    leftOut = rest.decimal();
+  } else {
+    std::size_t rest = 0;
+    shown = firstTrees(sentence.selectTrees(), wanted, rest);
+    leftOut = std::to_string(rest);
+  }
+  shownTrees = shown.trees.size();
+  writeDorva(out, shown.trees);
+  out << "rules: ";
+  writeRulesOf(out, shown.trees);
+  out << "left out " << leftOut << "\nerrors:\n" << errors.str();
+  return out.str();
+}
+
+// How many first trees were compared, how many of them unpacked, and how many of those several.
+struct FirstTreesTally {
+  unsigned long compared = 0, unpacked = 0, ordered = 0;
+};
+
+// The first 1, 2, 3 or 10 trees (by the seed and the sentence) of the fast engine against the
+// enumerating one's; a sentence the enumerating engine abandons is not compared.
+void compareFirstTrees(const Grammar& grammar, const std::string& grammarText,
+                       const std::string& words, unsigned long seed, int sentence,
+                       FirstTreesTally& tally) {
+  static constexpr std::size_t kWanted[] = {1, 2, 3, 10};
+  const std::size_t wanted = kWanted[(seed + sentence) % 4];
+  bool packed = false, enumerated = false;
+  std::size_t shown = 0;
+  const std::string built =
+      firstTreesWith(Engine::enumerating, grammar, words, wanted, enumerated, shown);
+  if (built == "abandoned") return;
+  const std::string first = firstTreesWith(Engine::fast, grammar, words, wanted, packed, shown);
+  ASSERT_FALSE(enumerated);
+  ASSERT_EQ(first, built) << "seed " << seed << (packed ? " (unpacked)" : "") << ", first "
+                          << wanted << "\ngrammar:\n"
+                          << grammarText << "input:\n"
+                          << words;
+  tally.unpacked += packed;
+  tally.ordered += packed && shown > 1;
+  ++tally.compared;
+}
+
+TEST(EngineEquivalence, UnpackedFirstTreesAreTheFirstTreesBuilt) {
+  const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
+  const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
+  FirstTreesTally tally;
+  // Two grammars in three have bodies of plain sequences, which unpacking applies to; the others
+  // must fall back.
+  for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
+    Generator generate(static_cast<unsigned>(seed), true, seed % 3 != 0);
+    const std::string grammarText = generate.grammar();
+    std::ostringstream grammarOut, grammarErrors;
+    std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
+    ASSERT_TRUE(grammar) << grammarText;
+    for (int sentence = 0; sentence < 3; ++sentence) {
+      compareFirstTrees(*grammar, grammarText, generate.sentence(), seed, sentence, tally);
+      if (HasFatalFailure()) return;
+    }
+  }
+  std::cout << "compared " << tally.compared << " first trees, " << tally.unpacked
+            << " of them unpacked, " << tally.ordered << " of several trees\n";
+  // Unpacking must apply to a good share of the random cases, and put several trees in order
+  // in some, or the comparison proves little. (Most random sentences have no complete tree.)
+  EXPECT_GT(tally.unpacked, tally.compared / 10);
+  EXPECT_GT(tally.ordered, 0u);
+}
+
+// Grammars of a few rules whose bodies are short sequences over two word classes and three
+// phrases, and sentences of those classes, some words with two readings: attachment ambiguity
+// of many shapes, where the packed states of one key are built in many ways and the order of
+// their trees is all that can go wrong.
+std::string ambiguousGrammar(std::mt19937& random) {
+  static constexpr const char* kHeads[] = {":x", ":y", ":s", "S:s"};
+  static constexpr const char* kSymbols[] = {":X", ":Y", ":x", ":y", ":s", "S:x"};
+  static constexpr const char* kKinds[] = {" = ", " = ", " = ", " =+ ", " =! "};
+  std::string text;
+  for (unsigned rules = 2 + random() % 4; rules > 0; --rules) {
+    text += kHeads[random() % 4];
+    text += kKinds[random() % 5];
+    for (unsigned symbols = 1 + random() % 3; symbols > 0; --symbols) {
+      text += kSymbols[random() % 6];
+      text += symbols > 1 ? " " : " ;\n";
+    }
+  }
+  return text;
+}
+
+std::string ambiguousSentence(std::mt19937& random) {
+  static constexpr const char* kForms[] = {"X", "Y"};
+  static constexpr const char* kFunctions[] = {"S", "O"};
+  std::string text;
+  for (unsigned words = 2 + random() % 5; words > 0; --words) {
+    text += "w";
+    for (unsigned readings = 1 + (random() % 4 == 0); readings > 0; --readings) {
+      text += std::string(" \"w\" ") + kForms[random() % 2] + " @" + kFunctions[random() % 2];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+TEST(EngineEquivalence, UnpackedTreesOfAmbiguousSequencesComeInTheEnginesOrder) {
+  const unsigned long cases = fromEnvironment("SYNTHOR_EQUIVALENCE_CASES", 150);
+  const unsigned long firstSeed = fromEnvironment("SYNTHOR_EQUIVALENCE_SEED", 1);
+  FirstTreesTally tally;
+  for (unsigned long seed = firstSeed; seed < firstSeed + cases; ++seed) {
+    std::mt19937 random(static_cast<unsigned>(seed));
+    const std::string grammarText = ambiguousGrammar(random);
+    std::ostringstream grammarOut, grammarErrors;
+    std::unique_ptr<Grammar> grammar = readGrammar(grammarText, {}, grammarOut, grammarErrors);
+    ASSERT_TRUE(grammar) << grammarText << grammarOut.str();
+    for (int sentence = 0; sentence < 3; ++sentence) {
+      compareFirstTrees(*grammar, grammarText, ambiguousSentence(random), seed, sentence, tally);
+      if (HasFatalFailure()) return;
+    }
+  }
+  std::cout << "compared " << tally.compared << " first trees, " << tally.ordered
+            << " of them several trees unpacked\n";
+  EXPECT_GT(tally.ordered, tally.compared / 20);
 }
 
 // The fast engine does not run an attempt whose first symbols match nothing on the frontier: it

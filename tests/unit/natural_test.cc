@@ -58,5 +58,43 @@ TEST(Natural, ProductsAndTheCatalanNumbers) {
   EXPECT_EQ(catalan[41].decimal(), "10113918591637898134020");
 }
 
+TEST(Natural, ComparisonAndTakingAwayBorrowAcrossLimbs) {
+  EXPECT_TRUE(Natural(3) < Natural(4));
+  EXPECT_FALSE(Natural(4) < Natural(4));
+  EXPECT_TRUE(Natural(0xFFFFFFFFFFFFFFFFull) < power(2, 64));  // fewer limbs
+  Natural justAbove = power(2, 64);
+  justAbove += Natural(1);
+  EXPECT_TRUE(power(2, 64) < justAbove);
+  EXPECT_FALSE(justAbove < power(2, 64));
+  Natural lowLimbsFull = power(2, 64);
+  lowLimbsFull += Natural(0xFFFFFFFFull);
+  EXPECT_TRUE(lowLimbsFull < power(2, 65));  // the top limb decides
+  const struct {
+    Natural from, taken;
+    const char* left;
+  } cases[] = {
+      {Natural(10), Natural(3), "7"},
+      {Natural(5), Natural(5), "0"},
+      {power(2, 64), Natural(1), "18446744073709551615"},  // borrows through two limbs
+      {power(2, 96), power(2, 32), "79228162514264337589248983040"},
+  };
+  for (const auto& c : cases) {
+    Natural left = c.from;
+    left -= c.taken;
+    EXPECT_EQ(left.decimal(), c.left);
+  }
+  Natural catalan41 = Natural(1011391859163789813ull) * Natural(10000);
+  catalan41 += Natural(4020);
+  catalan41 -= Natural(3);
+  EXPECT_EQ(catalan41.decimal(), "10113918591637898134017");
+}
+
+TEST(Natural, Below64SaturatesPastTwoLimbs) {
+  EXPECT_EQ(Natural().below64(), 0u);
+  EXPECT_EQ(Natural(0x123456789ull).below64(), 0x123456789ull);
+  EXPECT_EQ(Natural(0xFFFFFFFFFFFFFFFFull).below64(), 0xFFFFFFFFFFFFFFFFull);
+  EXPECT_EQ(power(2, 64).below64(), 0xFFFFFFFFFFFFFFFFull);
+}
+
 }  // namespace
 }  // namespace synthor

@@ -124,6 +124,59 @@ TEST(PublicApi, WritesEachFormatAsTheProgramDoes) {
   EXPECT_GT(compared, 0) << "no case under " << SYNTHOR_CASES_DIR << " was compared";
 }
 
+// The count is the number of complete trees the parse builds, on every case, whether it is
+// counted over packed states (the fast policy, where the grammar allows) or from the trees (the
+// exact policy traces nothing here but builds every tree).
+TEST(PublicApi, CountIsTheNumberOfTreesOfTheParse) {
+  int compared = 0;
+  for (const Case& c : casesWithGrammars()) {
+    sy::ParseOptions options;
+    sy::WriteOptions write;
+    const bool parsed = c.status == 0 || c.status == 3;
+    if (!parsed || !optionsOf(c.options, options, write)) continue;
+    SCOPED_TRACE(c.folder.filename().string());
+    const sy::Grammar grammar = sy::Grammar::compile(c.grammar);
+    const sy::Parse parse = grammar.parse(c.stdinText, options);
+    for (sy::Policy policy : {sy::Policy::fast, sy::Policy::exact}) {
+      options.policy = policy;
+      const sy::TreeCount counted = grammar.count(c.stdinText, options);
+      EXPECT_EQ(counted.decimal, std::to_string(parse.count()));
+      EXPECT_EQ(counted.complete, parse.count() > 0);
+      EXPECT_EQ(counted.malformedLines.size(), parse.malformedLines().size());
+      EXPECT_EQ(counted.abandonment.has_value(), parse.abandonment().has_value());
+      EXPECT_EQ(counted.messages, parse.messages());
+    }
+    ++compared;
+  }
+  EXPECT_GT(compared, 0) << "no case under " << SYNTHOR_CASES_DIR << " was compared";
+}
+
+// Prepositional-phrase attachment: 40 phrases give Catalan(41) trees, past 2^64, counted
+// exactly; in a budget too small for the packed states the count is given up like a parse.
+TEST(PublicApi, CountIsExactPast64BitsAndGivenUpWithinItsBudget) {
+  const sy::Grammar grammar = sy::Grammar::compile(
+      ":np = :DET :N ;\n:np = :np :pp ;\n:pp = :PRP :np ;\n:vp = :V :np ;\n:vp = :vp :pp ;\n"
+      ":cl = :np :vp ;\n");
+  std::string sentence =
+      "the \"the\" DET @>N\nman \"man\" N @NH\nsaw \"see\" V @FMV\n"
+      "the \"the\" DET @>N\ndog \"dog\" N @NH\n";
+  for (int phrase = 0; phrase < 40; ++phrase) {
+    sentence += "in \"in\" PRP @ADVL\nthe \"the\" DET @>N\npark \"park\" N @NH\n";
+  }
+  const sy::TreeCount counted = grammar.count(sentence);
+  EXPECT_EQ(counted.decimal, "10113918591637898134020");
+  EXPECT_TRUE(counted.complete);
+  EXPECT_FALSE(counted.abandonment);
+
+  sy::ParseOptions tight;
+  tight.maxMemory = 600 * 1024;
+  const sy::TreeCount abandoned = grammar.count(sentence, tight);
+  ASSERT_TRUE(abandoned.abandonment);
+  EXPECT_EQ(abandoned.abandonment->reason, sy::Abandonment::Reason::memoryBudget);
+  EXPECT_EQ(abandoned.decimal, "0");
+  EXPECT_FALSE(abandoned.complete);
+}
+
 // The program prints a grammar error and then "Failed to parse rules!"; the error's text is
 // what the exception carries, and the line named in it is its line.
 TEST(PublicApi, GrammarErrorCarriesWhatTheProgramPrints) {

@@ -12,8 +12,10 @@ namespace synthor::testing {
 class Generator {
  public:
   // `plain`: no body symbol relabels what it matches, and punctuation only ends a sentence, as the
-  // packed count needs.
-  explicit Generator(unsigned seed, bool plain = false) : random_(seed), plain_(plain) {}
+  // packed count needs. `sequences` (with `plain`): rule bodies are plain sequences of symbols,
+  // as unpacking trees from packed states needs.
+  explicit Generator(unsigned seed, bool plain = false, bool sequences = false)
+      : random_(seed), plain_(plain), sequences_(plain && sequences) {}
 
   std::string grammar() {
     std::string text;
@@ -62,6 +64,10 @@ class Generator {
   }
 
   std::string expression(int depth) {
+    if (sequences_) {
+      return depth == 0 || chance(3) ? symbol()
+                                     : expression(depth - 1) + " " + expression(depth - 1);
+    }
     if (depth == 0 || chance(3)) return postfix(symbol());
     switch (below(4)) {
       case 0:
@@ -118,6 +124,7 @@ class Generator {
 
   std::mt19937 random_;
   const bool plain_;
+  const bool sequences_;
 };
 
 }  // namespace synthor::testing
