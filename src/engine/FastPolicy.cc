@@ -109,6 +109,9 @@ void FastPolicy::reduce(const Rule& rule, MatchTree& tree, std::vector<SRNode*>&
   reduced.clear();
   for (const Branch& branch : tree) {
     if (branch.node->isRoot()) continue;
+    // As the exact engine does for each branch: an attempt with many paths builds many
+    // constituents, and the stores they fill must not run far past the budget unchecked.
+    context.checkBudget();
     const std::uint32_t path = paths.of(branch.node);
     if (reduced.size() <= paths.size()) reduced.resize(paths.size() + 1);
     reduce(branch, !reduced[path]);

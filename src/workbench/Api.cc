@@ -262,6 +262,7 @@ std::optional<api::Parse> Api::parseOne(const CompiledGrammar& grammar, std::str
   api::Parse parse = parseUnderLimits(grammar, text, limits);
   if (parse.abandonment()) {
     error = errorReply(422, "the parse was " + parse.abandonment()->message);
+    malloc_trim(0);  // as in parse(): before the slot goes to the next parse
     return std::nullopt;
   }
   return parse;
@@ -389,8 +390,12 @@ Reply Api::parse(std::string_view body) {
     if (gold) query.sentence = gold->find(sentence.id, sentence.number, query.problem);
     ParseSlots::Slot slot(*slots_, kSlotWait);
     if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
-    results.push(
-        report.add(parseSentence(*grammar, *sentence.text, limits, gold ? &query : nullptr)));
+    SentenceOutcome outcome =
+        parseSentence(*grammar, *sentence.text, limits, gold ? &query : nullptr);
+    // A parse given up has filled its budget: what it freed goes back before the next parse
+    // takes the slot, else the two together hold the memory of two budgets.
+    if (outcome.status == SentenceOutcome::Status::kAbandoned) malloc_trim(0);
+    results.push(report.add(std::move(outcome)));
   }
   answer.set("coverage", report.summary());
   if (gold) {
@@ -417,9 +422,9 @@ Reply Api::trace(std::string_view body) {
   if (!grammar) return error;
   if (!grammar->usable()) return errorReply(422, "the grammar has errors");
   ParseLimits limits{limits_.maxParseBytes, limits_.maxParseSeconds, limits_.maxTrees};
-  MemoryGivenBack trimmed;
   ParseSlots::Slot slot(*slots_, kSlotWait);
   if (!slot.held()) return errorReply(503, "the server is busy: too many parses at once");
+  MemoryGivenBack trimmed;  // before the slot is given up, as it is declared after it
   TraceOutcome outcome =
       traceSentence(*grammar, *sentence, static_cast<int>(*level), limits, limits_.maxTraceBytes);
   JsonValue answer = JsonValue::object();

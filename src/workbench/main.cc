@@ -1,4 +1,7 @@
 // synthor-workbench: a grammar workbench served to a web browser on this machine.
+#include <malloc.h>
+
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -28,6 +31,14 @@ int main(int argc, char** argv) {
        !Workspace::readFile(settings->corpusFile, corpus, error))) {
     std::cerr << "synthor-workbench: " << error << "\n";
     return 1;
+  }
+  // The allocator gives each thread that allocates at once an arena of its own, and an arena
+  // keeps the room of the largest parse it served; with the request threads many more than the
+  // parses that may run at once, the server's size would grow to a budget per thread. As many
+  // arenas as parse slots keep it near --max-parses times --max-memory.
+  const int arenas = static_cast<int>(std::min<std::size_t>(settings->limits.maxParses, 64));
+  if (mallopt(M_ARENA_MAX, arenas) != 1) {
+    std::cerr << "synthor-workbench: warning: the allocator's arenas could not be limited\n";
   }
   // The grammar is read again for each page; read here, it is known to be there.
   Api api(*settings, splitCorpus(corpus));

@@ -130,4 +130,11 @@ accounting "attachment, 9 phrases" -t attachment.grammar <attachment-9.txt
 accounting "attachment, 10 phrases" -t attachment.grammar <attachment-10.txt
 accounting "a tree 10,000 levels deep" recursive.grammar <recursive.txt
 accounting "a grammar of 20,000 rules" -t rules.grammar <attachment-9.txt
+# A sentence that a rule parses every way, given up when its budget runs out: a rule attempt with
+# many match paths builds a constituent for each, and the stores they fill are held against the
+# budget as they grow, not only once the attempt is over.
+printf 'X:x = X:x? X:x X:x? ;\n' >every-way.grammar
+for i in $(seq 0 59); do printf 'w%d "w" N @X\n' "$i"; done >every-way.txt
+accounting "a sentence parsed every way, given up by its budget" --max-memory=256M \
+  every-way.grammar <every-way.txt
 exit "$failed"

@@ -75,11 +75,12 @@ def test_a_slow_compile_is_answered_in_time_and_kept_for_later(tmp_path):
         assert server.stop()[0] == 0
 
 
-def resident_mib(pid):
+def resident_mib(pid, field="VmRSS"):
+    """The process's resident size now (VmRSS), or the most it ever had (VmHWM)."""
     for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
-        if line.startswith("VmRSS:"):
+        if line.startswith(field + ":"):
             return int(line.split()[1]) / 1024
-    raise AssertionError("no VmRSS")
+    raise AssertionError("no " + field)
 
 
 def test_memory_of_parses_is_given_back_between_requests(tmp_path):
@@ -87,7 +88,9 @@ def test_memory_of_parses_is_given_back_between_requests(tmp_path):
         pytest.skip("the address sanitizer's allocator keeps freed memory in quarantine")
     # Each parse of the exploding sentence runs out of its 32 MiB; 8 requests at a time, on
     # every request thread, 3 rounds. Kept, the memory stays with each thread: about 490 MiB
-    # here, against 60 to 90 MiB given back.
+    # here, against 60 to 90 MiB given back. The peak stays near the two parses' 64 MiB (about
+    # 76 MiB; 171 MiB when each thread had an arena of its own and a parse could run past its
+    # budget while it built constituents).
     grammar = "X:x = X:x? X:x X:x? ;\n"
     sentence = "".join(f'w{i} "w" N @X\n' for i in range(60))
     server = start_workbench(tmp_path, "--max-memory=32M", "--max-parses=2", corpus=False)
@@ -100,6 +103,7 @@ def test_memory_of_parses_is_given_back_between_requests(tmp_path):
             with concurrent.futures.ThreadPoolExecutor(8) as pool:
                 assert set(pool.map(parse, range(8))) == {"abandoned"}
         assert resident_mib(server.process.pid) < 160
+        assert resident_mib(server.process.pid, "VmHWM") < 2 * 32 * 1.25 + 16
     finally:
         assert server.stop()[0] == 0
 
