@@ -12,8 +12,10 @@
 namespace synthor {
 
 MatchTree::MatchTree(ParseContext& context)
-    : branches(CountingAllocator<Branch>(context.branchBytes, &context.budget)),
-      waiting(CountingAllocator<Branch>(context.branchBytes, &context.budget)),
+    : branches(
+          CountingAllocator<Branch>(context.branchMemory, context.branchBytes, &context.budget)),
+      waiting(
+          CountingAllocator<Branch>(context.branchMemory, context.branchBytes, &context.budget)),
       context_(&context) {}
 
 MatchTree::MatchTree(RENode* root, ParseContext& context) : MatchTree(context) { plant(root); }

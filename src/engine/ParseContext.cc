@@ -67,6 +67,7 @@ void ParseContext::restart(const Trace& trace_, std::ostream& errors_, const Bud
 // The match trees go first: they free the nodes they hold, whose tokens are in the arena.
 void ParseContext::clear() {
   trees.clear();
+  branchMemory.reset();
   branchBytes = 0;
   graphBytes = 0;
   graphMemory.reset();

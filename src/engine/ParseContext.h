@@ -76,6 +76,9 @@ struct ParseContext {
   PassAcceptance acceptance;
   // What the match trees' branch buffers hold, in bytes (see CountingAllocator).
   std::size_t branchBytes = 0;
+  // Where the branch buffers come from, charged as held: declared before the pool of trees,
+  // whose buffers go back to it.
+  BufferMemory branchMemory{{16 * 1024, 1024 * 1024, 16 * 1024, alignof(Branch)}};
   // The parse graph's unions and their copies of each position's states (see ParseGraph), and
   // what the graph holds besides: the index of its unions.
   Arena graphMemory{{16 * 1024, 1024 * 1024, 16 * 1024, alignof(void*)}};
@@ -128,9 +131,10 @@ struct ParseContext {
   // the numbering of paths and what the pass has accepted.
   void checkBudget(std::size_t work = 1) { budget.check(bytesHeld(), work); }
   std::size_t bytesHeld() const {
-    return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() + branchBytes +
-           trees.bytesHeld() + states.bytesHeld() + graphMemory.bytesHeld() + graphBytes +
-           scratchBytes + scratch.paths.bytesHeld() + acceptance.bytesHeld();
+    return arena.bytesReserved() + structures.bytesUsed() + nodePool.bytesReserved() +
+           branchMemory.arena.bytesHeld() + trees.bytesHeld() + states.bytesHeld() +
+           graphMemory.bytesHeld() + graphBytes + scratchBytes + scratch.paths.bytesHeld() +
+           acceptance.bytesHeld();
   }
   // Reads again what the scratch buffers hold: at each rule attempt, which is where they grow
   // (twelve capacities are too many to read at every check of the inner loops).

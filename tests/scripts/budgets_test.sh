@@ -44,6 +44,19 @@ expect() {
   fi
 }
 
+# expect_run NAME OUT ERR: the run just made (its status in $status, its streams in the files
+# out and err) ended with status 4 and printed exactly OUT and ERR.
+expect_run() {
+  local name=$1 want_out=$2 want_err=$3
+  if [[ $status -ne 4 || $(<out) != "$want_out" || $(<err) != "$want_err" ]]; then
+    echo "FAIL $name: status $status (want 4)"
+    diff <(printf '%s\n' "$want_out" "$want_err") <(cat out err) | head -20
+    failed=1
+  else
+    echo "ok   $name"
+  fi
+}
+
 at="synthor: sentence abandoned at word [0-9]+ of"
 expect "attachment under a memory budget" \
   "$at 42: the memory budget of 64 MiB ran out; raise it with --max-memory=SIZE" \
@@ -65,6 +78,25 @@ printf ':r = :N :r ; :r = :E ;\n' >deep.grammar
 COLUMNS=99999 expect "a text drawing past the memory budget" \
   "$at 3000: the memory budget of 100 MiB ran out; raise it with --max-memory=SIZE" \
   --format=text --max-memory=100M deep.grammar <deep.txt
+
+# In corpus mode the drawing past the budget abandons its sentence alone: its record says so and
+# the next sentence is drawn.
+{
+  cat deep.txt
+  printf '\nn "n" N @X\ne "e" E @X\n'
+} >deep-corpus.txt
+COLUMNS=99999 "$synthor" --corpus --jobs=1 --format=text --max-memory=100M deep.grammar \
+  <deep-corpus.txt >out 2>err
+status=$?
+drawn=$'   :r\n  \u250c\u2500\u2534\u2500\u2500\u2510\n  \u2502   :r\n  \u2502    \u2502\n X:N  X:E\n  \u2502    \u2502\n  n    e'
+want_out="# sentence 1, line 1
+# abandoned at word 1 of 3000: the memory budget of 100 MiB ran out; raise it with --max-memory=SIZE
+
+# sentence 2, line 3002
+A1
+$drawn"
+want_err="synthor: sentence 1, line 1: abandoned at word 1 of 3000: the memory budget of 100 MiB ran out; raise it with --max-memory=SIZE"
+expect_run "corpus goes on after a drawing past the budget" "$want_out" "$want_err"
 
 # A parse with the match trace (debug level 2) whose trace writes its whole match tree at every
 # step, found by the fuzzer: the budget's clock must be read often enough there too. Once it ran
@@ -95,13 +127,7 @@ fi
 status=$?
 want_out=$'# sentence 1, line 1\n# abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE\n\n# sentence 2, line 3602\nA1\n:np\n>N:DET\tthe\nNH:N\tdog'
 want_err="synthor: sentence 1, line 1: abandoned at word 415 of 3600: the memory budget of 900 KiB ran out; raise it with --max-memory=SIZE"
-if [[ $status -ne 4 || $(<out) != "$want_out" || $(<err) != "$want_err" ]]; then
-  echo "FAIL corpus goes on after an abandoned sentence: status $status (want 4)"
-  diff <(printf '%s\n' "$want_out" "$want_err") <(cat out err) | head -20
-  failed=1
-else
-  echo "ok   corpus goes on after an abandoned sentence"
-fi
+expect_run "corpus goes on after an abandoned sentence" "$want_out" "$want_err"
 
 if [[ $address_limit -eq 1 ]]; then
   (
