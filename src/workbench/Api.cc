@@ -132,9 +132,10 @@ bool readBase(const JsonValue& request, const std::string*& base, Reply& error) 
   return true;
 }
 
-Reply savedReply(const Workspace::Saved& saved, const std::string& file) {
+// `answer` may hold members of the call's own, which a saved answer keeps.
+Reply savedReply(const Workspace::Saved& saved, const std::string& file,
+                 JsonValue answer = JsonValue::object()) {
   if (saved.outcome == Workspace::Saved::Outcome::kFailed) return errorReply(500, saved.error);
-  JsonValue answer = JsonValue::object();
   answer.set("version", JsonValue::string(saved.version));
   if (saved.outcome == Workspace::Saved::Outcome::kConflict) {
     answer.set("error", JsonValue::string("the file has changed since the page read it"));
@@ -564,12 +565,11 @@ Reply Api::recordGold(const JsonValue& request, const std::string& id) {
     }
     tree = left.front();
   }
-  Reply saved = savedReply(gold_->record(*parse, tree, *decisions, id, base), gold_->path());
-  if (saved.status != 200) return saved;
-  std::optional<JsonValue> answer = parseJson(saved.body, problem);
-  answer->set("tree", JsonValue::number(static_cast<double>(tree)));
-  answer->set("id", JsonValue::string(id));
-  return jsonReply(*answer);
+  JsonValue answer = JsonValue::object();
+  answer.set("tree", JsonValue::number(static_cast<double>(tree)));
+  answer.set("id", JsonValue::string(id));
+  return savedReply(gold_->record(*parse, tree, *decisions, id, base), gold_->path(),
+                    std::move(answer));
 }
 
 }  // namespace synthor::workbench

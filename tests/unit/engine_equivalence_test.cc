@@ -201,7 +201,10 @@ std::string firstTreesWith(Engine engine, const Grammar& grammar, const std::str
     leftOut = rest.decimal();
   } else {
     std::size_t rest = 0;
-    shown = firstTrees(sentence.selectTrees(), wanted, rest);
+    const TreeSelection selection = sentence.selectTrees();
+    // Choosing among many trees may outrun the budget as the parse may.
+    if (sentence.abandonment()) return "abandoned";
+    shown = firstTrees(selection, wanted, rest);
     leftOut = std::to_string(rest);
   }
   shownTrees = shown.trees.size();
