@@ -137,8 +137,15 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   const CorpusPlace place{sentence.number, sentence.firstLine, sentence.comments};
   // A count alone needs no tree built, as for a single sentence.
   const bool countOnly = options.countTrees && !options.statistics && !options.gold;
-  const bool parsed = options.parse && (countOnly ? parse.parseForCount() : parse.parse());
+  const bool firstOnly = options.maxTrees && options.printTrees && !options.countTrees &&
+                         !options.statistics && !options.gold;
+  const auto parseAsAsked = [&] {
+    if (countOnly) return parse.parseForCount();
+    return firstOnly ? parse.parseForTrees(*options.maxTrees) : parse.parse();
+  };
+  const bool parsed = options.parse && parseAsAsked();
   const std::optional<Natural>& packedCount = parse.packedCount();
+  const auto& packedTrees = parse.packedTrees();
   sink.finish();  // the trace so far
   parseBytes = parse.context().budget.share().held();
   // Without trees to print, the counters are taken before the selection, as a run on the
@@ -146,7 +153,7 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
   if (parsed && !options.printTrees) outcome.counters = parse.statistics();
   // Selecting the trees is charged to the sentence's budget, as its parse was.
   TreeSelection selection;
-  if (parsed && !sink.dropped() && !packedCount) selection = parse.selectTrees();
+  if (parsed && !sink.dropped() && !packedCount && !packedTrees) selection = parse.selectTrees();
   // A parse crowded out of the budget, or one that ran out of the machine's memory while
   // others held some, is parsed again alone: its outcome is that of a run with one thread.
   const auto mustRetryAlone = [&] {
@@ -168,7 +175,8 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
     // The trace is past what may wait: the trees would be dropped too.
   } else if (options.parse) {
     outcome.parsed = true;
-    const bool anyComplete = packedCount ? !packedCount->isZero() : selection.complete;
+    const bool anyComplete =
+        packedCount ? !packedCount->isZero() : (packedTrees || selection.complete);
     outcome.complete = anyComplete && outcome.notes.malformed.empty();
     if (options.gold) {
       const TreeSelection none;
@@ -183,8 +191,12 @@ SentenceOutcome parseAndWrite(const Grammar& grammar, const Options& options,
         // before it writes anything, and the sentence is abandoned.
         const bool fits = parse.withinBudget([&] {
           if (packedCount) return writeCount(out, options, *packedCount, &place, outcome.notes);
-          const TreesWritten written = writeTrees(out, errors, options, parse.words(), selection,
-                                                  &place, &outcome.notes, &parse.context().budget);
+          const TreesWritten written =
+              packedTrees ? writeUnpackedTrees(out, errors, options, parse.words(),
+                                               packedTrees->first, packedTrees->total, &place,
+                                               outcome.notes, &parse.context().budget)
+                          : writeTrees(out, errors, options, parse.words(), selection, &place,
+                                       &outcome.notes, &parse.context().budget);
           outcome.treesPrinted = written.printed;
           outcome.treesLeftOut = written.leftOut;
         });

@@ -41,9 +41,8 @@ struct SentenceOutcome {
   SentenceNotes notes;          // its malformed lines and abandonment, for its record
   std::size_t inputTokens = 0;
   std::size_t treesPrinted = 0;
-  std::size_t treesLeftOut = 0;
-  std::uint64_t digest = 0;  // of the sentence's comments and text, for the resume ledger  //
-                             // complete trees beyond --max-trees
+  Natural treesLeftOut;      // complete trees beyond --max-trees
+  std::uint64_t digest = 0;  // of the sentence's comments and text, for the resume ledger
   std::size_t malformedLines = 0;
   Statistics counters;
   bool parsed = false;    // not with -b

@@ -9,7 +9,7 @@ void CorpusStatistics::add(const SentenceOutcome& outcome) {
   totals.counters += outcome.counters;
   if (outcome.parsed) ++parsed;
   treesLeftOut += outcome.treesLeftOut;
-  if (outcome.treesLeftOut > 0) ++sentencesWithLeftOut;
+  if (!outcome.treesLeftOut.isZero()) ++sentencesWithLeftOut;
   if (outcome.abandoned) {
     ++abandoned;
   } else if (outcome.malformedLines > 0) {
@@ -32,11 +32,12 @@ void writeCorpusStatistics(std::ostream& out, const CorpusStatistics& statistics
 
 void writeLeftOutSummary(std::ostream& errors, const CorpusStatistics& statistics,
                          std::size_t maxTrees) {
-  if (statistics.treesLeftOut == 0) return;
+  if (statistics.treesLeftOut.isZero()) return;
   const std::size_t sentences = statistics.sentencesWithLeftOut;
-  errors << "synthor: " << statistics.treesLeftOut << " more complete "
-         << (statistics.treesLeftOut == 1 ? "tree" : "trees") << " not printed in " << sentences
-         << (sentences == 1 ? " sentence" : " sentences") << " (--max-trees=" << maxTrees << ")\n";
+  errors << "synthor: " << statistics.treesLeftOut.decimal() << " more complete "
+         << (statistics.treesLeftOut == Natural(1) ? "tree" : "trees") << " not printed in "
+         << sentences << (sentences == 1 ? " sentence" : " sentences")
+         << " (--max-trees=" << maxTrees << ")\n";
 }
 
 }  // namespace synthor::cli

@@ -20,7 +20,7 @@ struct CorpusStatistics {
   std::size_t partialOnly = 0;  // parsed, with no complete tree
   std::size_t malformed = 0;    // with malformed lines
   std::size_t abandoned = 0;
-  std::size_t treesLeftOut = 0;          // complete trees beyond --max-trees, over the run
+  Natural treesLeftOut;                  // complete trees beyond --max-trees, over the run
   std::size_t sentencesWithLeftOut = 0;  // the sentences they belong to
 
   void add(const SentenceOutcome& outcome);

@@ -65,7 +65,8 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
     const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
     const bool written = sentence.withinBudget([&] {
       printed = writeUnpackedTrees(out, errors, options, sentence.words(), trees.first, trees.total,
-                                   notes, &sentence.context().budget);
+                                   nullptr, notes, &sentence.context().budget)
+                    .printed;
     });
     if (!written) abandoned();
   } else if (options.parse && (options.printTrees || options.countTrees)) {

@@ -33,6 +33,25 @@ void writeLeftOut(std::ostream& out, std::ostream& errors, const Options& option
   }
 }
 
+// The first --max-trees trees, then the count of those left out: in a corpus's document record,
+// or on a line of its own.
+TreesWritten writeFirstTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                             const TreeOutput& output, const std::vector<Token*>& words,
+                             const TreeSelection& shown, const Natural& leftOut,
+                             const CorpusPlace* place, const SentenceNotes* notes) {
+  const bool document = writesDocuments(options.treeOutput.format);
+  if (document && place && !leftOut.isZero()) {
+    // A corpus record carries the count itself; the run sums them up at its end.
+    SentenceNotes counted = notes ? *notes : SentenceNotes();
+    counted.leftOut = LeftOutNote{leftOut, *options.maxTrees};
+    writeSentenceTrees(out, output, words, shown, place, &counted);
+    return {shown.trees.size(), leftOut};
+  }
+  writeSentenceTrees(out, output, words, shown, place, notes);
+  if (!leftOut.isZero()) writeLeftOut(out, errors, options, leftOut.decimal());
+  return {shown.trees.size(), leftOut};
+}
+
 }  // namespace
 
 void writeAbandonedRecord(std::ostream& out, const Options& options,
@@ -69,30 +88,19 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
   }
   std::size_t leftOut = 0;
   const TreeSelection shown = firstTrees(selection, *options.maxTrees, leftOut);
-  const bool document = writesDocuments(options.treeOutput.format);
-  if (document && place && leftOut > 0) {
-    // A corpus record carries the count itself; the run sums them up at its end.
-    SentenceNotes counted = notes ? *notes : SentenceNotes();
-    counted.leftOut = LeftOutNote{leftOut, *options.maxTrees};
-    writeSentenceTrees(out, output, words, shown, place, &counted);
-    return {shown.trees.size(), leftOut};
-  }
-  writeSentenceTrees(out, output, words, shown, place, notes);
-  if (leftOut > 0) writeLeftOut(out, errors, options, std::to_string(leftOut));
-  return {shown.trees.size(), leftOut};
+  return writeFirstTrees(out, errors, options, output, words, shown, leftOut, place, notes);
 }
 
-std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
-                               const std::vector<Token*>& words, const TreeSelection& first,
-                               const Natural& total, const SentenceNotes& notes, Budget* budget) {
+TreesWritten writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                                const std::vector<Token*>& words, const TreeSelection& first,
+                                const Natural& total, const CorpusPlace* place,
+                                const SentenceNotes& notes, Budget* budget) {
   TreeOutput output = options.treeOutput;
   output.budget = budget;
   output.conllu.everyTree = true;
-  writeSentenceTrees(out, output, words, first, nullptr, &notes);
   Natural leftOut = total;
   leftOut -= Natural(first.trees.size());
-  if (!leftOut.isZero()) writeLeftOut(out, errors, options, leftOut.decimal());
-  return first.trees.size();
+  return writeFirstTrees(out, errors, options, output, words, first, leftOut, place, &notes);
 }
 
 void writeCount(std::ostream& out, const Options& options, const Natural& trees,

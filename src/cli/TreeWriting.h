@@ -12,7 +12,7 @@ namespace synthor::cli {
 
 struct TreesWritten {
   std::size_t printed = 0;
-  std::size_t leftOut = 0;  // complete trees beyond --max-trees
+  Natural leftOut;  // complete trees beyond --max-trees
 };
 
 // Writes the trees, or their number, on `out`. Complete trees beyond --max-trees are counted on
@@ -32,12 +32,12 @@ TreesWritten writeTrees(std::ostream& out, std::ostream& errors, const Options& 
 void writeCount(std::ostream& out, const Options& options, const Natural& trees,
                 const CorpusPlace* place, const SentenceNotes& notes);
 
-// A single sentence's first trees, where the parse unpacked them from packed states: written as
+// A sentence's first trees, where the parse unpacked them from packed states: written as
 // writeTrees writes the first --max-trees of `total` complete trees, which may pass 2^64.
-std::size_t writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
-                               const std::vector<Token*>& words, const TreeSelection& first,
-                               const Natural& total, const SentenceNotes& notes,
-                               Budget* budget = nullptr);
+TreesWritten writeUnpackedTrees(std::ostream& out, std::ostream& errors, const Options& options,
+                                const std::vector<Token*>& words, const TreeSelection& first,
+                                const Natural& total, const CorpusPlace* place,
+                                const SentenceNotes& notes, Budget* budget = nullptr);
 
 // A sentence that has no trees to write because its parse was abandoned: its record, in the
 // formats whose documents carry the notes (JSON, SVG, CoNLL-U), and with --count in a corpus's

@@ -124,7 +124,8 @@ void writeComments(std::ostream& out, const std::vector<Token*>& words, const Co
 
 // After the last block's other comments: the complete trees --max-trees kept out of the record.
 void writeLeftOut(std::ostream& out, const SentenceNotes* notes) {
-  if (notes && notes->leftOut) out << "# trees_not_printed = " << notes->leftOut->trees << "\n";
+  if (notes && notes->leftOut)
+    out << "# trees_not_printed = " << notes->leftOut->trees.decimal() << "\n";
 }
 
 void writeBlock(std::ostream& out, const std::vector<Token*>& words,

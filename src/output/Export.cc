@@ -31,7 +31,7 @@ void writeExport(std::ostream& out, const std::vector<Token*>& words,
   }
   if (notes) {
     for (const std::string& note : noteTexts(*notes)) out << "%% " << note << "\n";
-    if (notes->leftOut) out << "%% trees_not_printed = " << notes->leftOut->trees << "\n";
+    if (notes->leftOut) out << "%% trees_not_printed = " << notes->leftOut->trees.decimal() << "\n";
   }
   const std::string id = place ? sentenceIdIn(place->comments) : std::string();
   block.words = treebankWordsOf(words);

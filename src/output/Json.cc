@@ -205,7 +205,7 @@ void writeJson(std::ostream& out, const std::vector<Token*>& words, const TreeSe
     writeTree(out, words, *selection.trees[i]);
   }
   out << "]";
-  if (notes && notes->leftOut) out << ",\"treesNotPrinted\":" << notes->leftOut->trees;
+  if (notes && notes->leftOut) out << ",\"treesNotPrinted\":" << notes->leftOut->trees.decimal();
   out << "}\n";
 }
 

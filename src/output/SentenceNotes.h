@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Natural.h"
+
 namespace synthor {
 
 struct MalformedNote {
@@ -25,7 +27,7 @@ struct AbandonedNote {
 // Complete trees that --max-trees kept out of a corpus record. It is no fault: empty() and
 // the note lines pass over it, and each format records it in its own way.
 struct LeftOutNote {
-  std::size_t trees = 0;     // more than none
+  Natural trees;             // more than none; unpacked trees may pass 2^64
   std::size_t maxTrees = 0;  // the trees the record shows
 };
 

@@ -198,7 +198,8 @@ void writeSvg(std::ostream& out, const TreeSelection& selection, const SentenceN
   // Not drawn, since it is no fault, but kept with the picture.
   if (notes && notes->leftOut) {
     out << "<desc class=\"not-printed\">"
-        << xmlText(leftOutNote(notes->leftOut->trees, notes->leftOut->maxTrees)) << "</desc>\n";
+        << xmlText(leftOutNote(notes->leftOut->trees.decimal(), notes->leftOut->maxTrees))
+        << "</desc>\n";
   }
   std::int64_t top = kMargin;
   for (const std::string& line : noteLines) {
