@@ -23,7 +23,10 @@ bool runWith(synthor::Engine engine, const synthor::Grammar& grammar, std::strin
   synthor::SentenceParse& sentence = parse.sentence;
   std::ostringstream& out = parse.out;
   if (!sentence.parse()) return false;
-  synthor::writeDorva(out, sentence.selectTrees().trees);
+  const synthor::TreeSelection selection = sentence.selectTrees();
+  // Choosing the trees is bounded by the budget too, which the engines charge differently.
+  if (sentence.abandonment()) return false;
+  synthor::writeDorva(out, selection.trees);
   const synthor::Statistics counters = sentence.statistics();
   out << "\ntokens in " << sentence.inputTokens() << ", created " << counters.tokensCreated
       << ", appendMatches " << counters.appendMatchesInvoked << ", Rule::match "

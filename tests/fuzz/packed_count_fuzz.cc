@@ -30,6 +30,8 @@ bool countWith(synthor::Engine engine, const synthor::Grammar& grammar, std::str
     out << sentence.packedCount()->decimal();
   } else {
     const synthor::TreeSelection selection = sentence.selectTrees();
+    // Choosing the trees is bounded by the budget too.
+    if (sentence.abandonment()) return false;
     out << (selection.complete ? selection.trees.size() : 0);
   }
   out << "\nerrors:\n" << parse.errors.str();
@@ -53,7 +55,9 @@ bool firstTreesWith(synthor::Engine engine, const synthor::Grammar& grammar, std
     out << "left out " << leftOut.decimal();
   } else {
     std::size_t leftOut = 0;
-    synthor::writeDorva(out, synthor::firstTrees(sentence.selectTrees(), wanted, leftOut).trees);
+    const synthor::TreeSelection selection = sentence.selectTrees();
+    if (sentence.abandonment()) return false;
+    synthor::writeDorva(out, synthor::firstTrees(selection, wanted, leftOut).trees);
     out << "left out " << leftOut;
   }
   out << "\nerrors:\n" << parse.errors.str();
