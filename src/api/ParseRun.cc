@@ -2,6 +2,7 @@
 #include <new>
 #include <sstream>
 
+#include "api/PackedDiscriminants.h"
 #include "api/ParseResult.h"
 #include "base/Trace.h"
 
@@ -221,6 +222,31 @@ TreeCount Grammar::count(std::string_view text, const ParseOptions& options) con
 
 TreeCount Grammar::count(std::string_view sentence) const {
   return count(sentence, ParseOptions{});
+}
+
+std::vector<Discriminant> Grammar::discriminants(std::string_view text,
+                                                 const std::vector<Decision>& decisions,
+                                                 const ParseOptions& options) const {
+  {
+    std::ostream nowhere(nullptr);
+    std::ostringstream errors;
+    std::vector<MalformedLine> malformed;
+    const std::string words(text);
+    SentenceParse sentence(*impl_->grammar, innerOptions(options), nowhere, errors);
+    readWords(sentence, words, options, nowhere, malformed);
+    if (!options.parse || !sentence.parseForForest()) return {};
+    if (const PackedForest* forest = sentence.packedForest()) {
+      std::optional<std::vector<Discriminant>> found =
+          packedDiscriminants(*forest, sentence.words(), decisions);
+      if (found) return std::move(*found);
+    }
+  }
+  return api::discriminants(parse(text, options), decisions);
+}
+
+std::vector<Discriminant> Grammar::discriminants(std::string_view sentence,
+                                                 const std::vector<Decision>& decisions) const {
+  return discriminants(sentence, decisions, ParseOptions{});
 }
 
 Parse::Parse(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}

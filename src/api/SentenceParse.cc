@@ -165,6 +165,17 @@ bool SentenceParse::parseForTrees(std::size_t maxTrees) {
   return parsed;
 }
 
+bool SentenceParse::parseForForest() {
+  if (!packs_ || !grammarCountsPacked(grammar_) || !sentenceCountsPacked(last_)) {
+    return parse();
+  }
+  return abandonable([this] {
+    auto forest = std::make_unique<PackedForest>(context_);
+    packedCount_ = countTreesPacked(last_, grammar_, context_, forest.get());
+    packedForest_ = std::move(forest);
+  });
+}
+
 TreeSelection SentenceParse::selectTrees() {
   TreeSelection selection;
   if (!graph_) return selection;

@@ -26,6 +26,7 @@
 #include "base/Natural.h"
 #include "base/Statistics.h"
 #include "base/Trace.h"
+#include "engine/PackedForest.h"
 #include "engine/ParseContext.h"
 #include "engine/TreeSelection.h"
 #include "grammar/Grammar.h"
@@ -157,6 +158,11 @@ class SentenceParse {
     Natural total;        // all the complete trees
   };
   const std::optional<PackedTrees>& packedTrees() const { return packedTrees_; }
+  // The same for a caller that asks which constituents split the trees: where the grammar and
+  // the words allow, the packed states are kept with every way each was built, and
+  // packedForest() has them; elsewhere it is parse(). Either way false when abandoned.
+  bool parseForForest();
+  const PackedForest* packedForest() const { return packedForest_.get(); }
   // Set once parse() has been abandoned.
   const std::optional<Abandonment>& abandonment() const { return abandonment_; }
   // The trees to print: every complete tree, or the two partial trees (made on each call).
@@ -198,6 +204,7 @@ class SentenceParse {
   std::unique_ptr<ParseGraph> graph_;
   std::optional<Natural> packedCount_;
   std::optional<PackedTrees> packedTrees_;
+  std::unique_ptr<PackedForest> packedForest_;
   std::optional<Abandonment> abandonment_;
 };
 

@@ -296,7 +296,7 @@ std::vector<Discriminant> discriminants(const Parse& parse,
   for (std::size_t i : synthor::treesAfter(all, innerDecisions(decisions))) left.push_back(all[i]);
   std::vector<Discriminant> found;
   for (const synthor::Discriminant& d : discriminantsOf(left)) {
-    found.push_back({publicBracket(d.bracket), d.trees});
+    found.push_back({publicBracket(d.bracket), d.trees, std::to_string(d.trees)});
   }
   return found;
 }

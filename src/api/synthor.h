@@ -31,6 +31,8 @@ namespace synthor::api {
 class Parse;
 struct ParseOptions;
 struct TreeCount;
+struct Decision;
+struct Discriminant;
 
 // ---- Grammars ----------------------------------------------------------------------------------
 
@@ -97,6 +99,17 @@ class Grammar {
   // one, with the number of ways each was built. No trees; the counters are not kept.
   TreeCount count(std::string_view sentence, const ParseOptions& options) const;
   TreeCount count(std::string_view sentence) const;
+  // The discriminants of one sentence's complete trees that agree with `decisions`, as
+  // discriminants(parse(sentence, options), decisions) gives them, but exact however many trees
+  // there are and, where count() counts without building the trees (and for at most 12 "right"
+  // decisions), worked out over the same packed states: the trees that hold a bracket are all
+  // but those counted with every constituent of that bracket refused. Nothing when the parse is
+  // given up.
+  std::vector<Discriminant> discriminants(std::string_view sentence,
+                                          const std::vector<Decision>& decisions,
+                                          const ParseOptions& options) const;
+  std::vector<Discriminant> discriminants(std::string_view sentence,
+                                          const std::vector<Decision>& decisions = {}) const;
 
   std::size_t rules() const;
   std::size_t synonyms() const;
@@ -557,7 +570,8 @@ std::vector<Bracket> brackets(const Parse& parse, std::size_t tree,
 
 struct Discriminant {
   Bracket bracket;        // any node, a word's too
-  std::size_t trees = 0;  // how many of the trees hold it
+  std::size_t trees = 0;  // how many of the trees hold it; the largest size_t when more
+  std::string decimal;    // the same in decimal, exact however large
 };
 
 // Among the complete trees of `parse` that agree with `decisions`, the brackets some hold and

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Natural.h"
@@ -68,6 +69,17 @@ class PackedForest {
     Natural total;
   };
   Trees firstTrees(std::size_t wanted, TokenArena& arena);
+
+  // Counting subsets of the trees (PackedForestCounts.cc).
+  // The tokens that hold the nodes, in the order they were recorded.
+  std::vector<const Token*> nodeTokens() const;
+  // The words and readings that the ways and the complete states hold as leaves, once each.
+  std::vector<const Token*> leafTokens() const;
+  // The number of complete trees with no refused constituent: a refused node (by its place in
+  // nodeTokens()) is built no way, and a refused leaf is matched by no symbol, so nothing over
+  // either is built.
+  Natural countWithout(const std::vector<bool>& refusedNodes,
+                       const std::unordered_set<const Token*>& refusedLeaves) const;
 
  private:
   enum class ChildKind : std::uint8_t { kLeaf, kNode, kGroup };

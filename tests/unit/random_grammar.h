@@ -127,4 +127,38 @@ class Generator {
   const bool sequences_;
 };
 
+// Grammars of a few rules whose bodies are short sequences over two word classes and three
+// phrases, and sentences of those classes, some words with two readings: attachment ambiguity
+// of many shapes, where the packed states of one key are built in many ways and the order of
+// their trees is all that can go wrong.
+inline std::string ambiguousGrammar(std::mt19937& random) {
+  static constexpr const char* kHeads[] = {":x", ":y", ":s", "S:s"};
+  static constexpr const char* kSymbols[] = {":X", ":Y", ":x", ":y", ":s", "S:x"};
+  static constexpr const char* kKinds[] = {" = ", " = ", " = ", " =+ ", " =! "};
+  std::string text;
+  for (unsigned rules = 2 + random() % 4; rules > 0; --rules) {
+    text += kHeads[random() % 4];
+    text += kKinds[random() % 5];
+    for (unsigned symbols = 1 + random() % 3; symbols > 0; --symbols) {
+      text += kSymbols[random() % 6];
+      text += symbols > 1 ? " " : " ;\n";
+    }
+  }
+  return text;
+}
+
+inline std::string ambiguousSentence(std::mt19937& random) {
+  static constexpr const char* kForms[] = {"X", "Y"};
+  static constexpr const char* kFunctions[] = {"S", "O"};
+  std::string text;
+  for (unsigned words = 2 + random() % 5; words > 0; --words) {
+    text += "w";
+    for (unsigned readings = 1 + (random() % 4 == 0); readings > 0; --readings) {
+      text += std::string(" \"w\" ") + kForms[random() % 2] + " @" + kFunctions[random() % 2];
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace synthor::testing
