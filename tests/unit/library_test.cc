@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/SentenceParse.h"
+#include "attachment.h"
 
 namespace synthor::testing {
 namespace {
@@ -130,21 +131,6 @@ TEST(Library, MalformedLinesGoToTheHandlerWithTheirLine) {
   EXPECT_EQ(sentence.inputTokens(), 3u);
   EXPECT_EQ(errors.str(), "");
 }
-
-// The prepositional-phrase attachment grammar over "the man saw the dog" and `phrases` phrases.
-std::string attachmentSentence(int phrases) {
-  std::string words =
-      "the \"the\" DET @>N\nman \"man\" N @NH\nsaw \"see\" V @FMV\nthe \"the\" DET @>N\n"
-      "dog \"dog\" N @NH\n";
-  for (int i = 0; i < phrases; ++i) {
-    words += "in \"in\" PRP @PREP\nthe \"the\" DET @>N\npark \"park\" N @NH\n";
-  }
-  return words;
-}
-
-const char* const kAttachment =
-    ":np = :DET :N ; :np = :np :pp ; :pp = :PRP :np ; :vp = :V :np ; :vp = :vp :pp ;"
-    ":cl = :np :vp ;";
 
 // A sentence over budget is abandoned with what was reached; the grammar serves the next
 // sentence as if nothing had happened (the corpus mode goes on after an abandoned sentence).

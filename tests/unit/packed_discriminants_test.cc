@@ -13,6 +13,7 @@
 #include "api/PackedDiscriminants.h"
 #include "api/SentenceParse.h"
 #include "api/synthor.h"
+#include "attachment.h"
 #include "grammar/GrammarReader.h"
 #include "random_grammar.h"
 
@@ -185,37 +186,24 @@ TEST(PackedDiscriminants, AmbiguousSequencesGiveTheDiscriminantsOfTheirBuiltTree
   EXPECT_GT(tally.split, tally.compared / 10);
 }
 
-const char* const kAttachmentGrammar =
-    ":np = :DET :N ;\n:np = :np :pp ;\n:pp = :PRP :np ;\n:vp = :V :np ;\n:vp = :vp :pp ;\n"
-    ":cl = :np :vp ;\n";
-
-// "the man saw the dog" and `phrases` prepositional phrases, each of which attaches to the verb
-// phrase or to any noun phrase on its left: Catalan(phrases + 1) trees.
-std::string attachmentSentence(unsigned phrases) {
-  std::string text =
-      "the \"the\" DET @>N\nman \"man\" N @NH\nsaw \"see\" V @FMV\n"
-      "the \"the\" DET @>N\ndog \"dog\" N @NH\n";
-  for (unsigned i = 0; i < phrases; ++i) {
-    text += "in \"in\" PRP @PREP\nthe \"the\" DET @>N\npark \"park\" N @NH\n";
-  }
-  return text + "$.\n";
-}
+// With the sentence's closing mark, which the forest places after the words.
+std::string attachmentWithMark(unsigned phrases) { return attachmentSentence(phrases) + "$.\n"; }
 
 TEST(PackedDiscriminants, AttachmentsAreCountedExactly) {
   Tally tally;
   for (unsigned phrases = 0; phrases <= 6; ++phrases) {
-    compareDiscriminants(kAttachmentGrammar, attachmentSentence(phrases),
+    compareDiscriminants(kAttachment, attachmentWithMark(phrases),
                          std::to_string(phrases) + " phrases", sy::Input::line, tally);
     if (HasFatalFailure()) return;
   }
   EXPECT_EQ(tally.packed, tally.compared);
   // With 16 phrases (129,644,790 trees), the object holds every phrase in Catalan(16) of them:
   // the phrases then attach only to noun phrases within it.
-  const sy::Grammar grammar = sy::Grammar::compile(kAttachmentGrammar);
+  const sy::Grammar grammar = sy::Grammar::compile(kAttachment);
   sy::ParseOptions options;
   options.maxMemory = 1u << 30;
   const std::vector<sy::Discriminant> found =
-      grammar.discriminants(attachmentSentence(16), {}, options);
+      grammar.discriminants(attachmentWithMark(16), {}, options);
   sy::Bracket object{":np", {}};
   for (std::size_t at = 3; at <= 4 + 3 * 16; ++at) object.positions.push_back(at);
   const auto held = std::find_if(found.begin(), found.end(), [&](const sy::Discriminant& d) {
@@ -225,7 +213,7 @@ TEST(PackedDiscriminants, AttachmentsAreCountedExactly) {
   EXPECT_EQ(held->decimal, "35357670");
   // Once the object is said to be wrong, it splits the trees left no more.
   const std::vector<sy::Discriminant> after =
-      grammar.discriminants(attachmentSentence(16), {{object, false}}, options);
+      grammar.discriminants(attachmentWithMark(16), {{object, false}}, options);
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(std::count_if(
                 after.begin(), after.end(),
