@@ -227,19 +227,24 @@ TreeCount Grammar::count(std::string_view sentence) const {
 std::vector<Discriminant> Grammar::discriminants(std::string_view text,
                                                  const std::vector<Decision>& decisions,
                                                  const ParseOptions& options) const {
-  {
+  try {
     std::ostream nowhere(nullptr);
     std::ostringstream errors;
     std::vector<MalformedLine> malformed;
     const std::string words(text);
     SentenceParse sentence(*impl_->grammar, innerOptions(options), nowhere, errors);
     readWords(sentence, words, options, nowhere, malformed);
-    if (!options.parse || !sentence.parseForForest()) return {};
-    if (const PackedForest* forest = sentence.packedForest()) {
+    if (!options.parse) return {};
+    // Elsewhere the parse below builds the trees; the words are read twice, not parsed twice.
+    if (sentence.countsPacked()) {
+      if (!sentence.parseForForest()) return {};
+      const PackedForest* forest = sentence.packedForest();
       std::optional<std::vector<Discriminant>> found =
           packedDiscriminants(*forest, sentence.words(), decisions);
       if (found) return std::move(*found);
     }
+  } catch (const std::bad_alloc&) {
+    // The parse below gives the sentence up as any parse that runs out of memory.
   }
   return api::discriminants(parse(text, options), decisions);
 }

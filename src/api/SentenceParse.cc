@@ -131,9 +131,7 @@ bool SentenceParse::parse() {
 }
 
 bool SentenceParse::parseForCount() {
-  if (!packs_ || !grammarCountsPacked(grammar_) || !sentenceCountsPacked(last_)) {
-    return parse();
-  }
+  if (!countsPacked()) return parse();
   return abandonable([this] { packedCount_ = countTreesPacked(last_, grammar_, context_); });
 }
 
@@ -165,10 +163,12 @@ bool SentenceParse::parseForTrees(std::size_t maxTrees) {
   return parsed;
 }
 
+bool SentenceParse::countsPacked() const {
+  return packs_ && grammarCountsPacked(grammar_) && sentenceCountsPacked(last_);
+}
+
 bool SentenceParse::parseForForest() {
-  if (!packs_ || !grammarCountsPacked(grammar_) || !sentenceCountsPacked(last_)) {
-    return parse();
-  }
+  if (!countsPacked()) return parse();
   return abandonable([this] {
     auto forest = std::make_unique<PackedForest>(context_);
     packedCount_ = countTreesPacked(last_, grammar_, context_, forest.get());

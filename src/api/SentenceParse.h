@@ -162,6 +162,8 @@ class SentenceParse {
   // the words allow, the packed states are kept with every way each was built, and
   // packedForest() has them; elsewhere it is parse(). Either way false when abandoned.
   bool parseForForest();
+  // Whether parseForCount() and parseForForest() work over packed states for these words.
+  bool countsPacked() const;
   const PackedForest* packedForest() const { return packedForest_.get(); }
   // Set once parse() has been abandoned.
   const std::optional<Abandonment>& abandonment() const { return abandonment_; }
