@@ -195,7 +195,8 @@ def bench_files(args, folder):
          str(args.sentences), "--seed", "1"], check=True, capture_output=True, text=True).stdout)
     if args.gold:
         synthor = args.synthor or str(pathlib.Path(args.program).parent / "synthor")
-        with open(folder / "corpus.txt", "rb") as corpus, open(folder / "gold.export", "wb") as gold:
+        gold_file = folder / "gold.export"
+        with open(folder / "corpus.txt", "rb") as corpus, open(gold_file, "wb") as gold:
             run = subprocess.run([synthor, "--corpus", "--format=export", "--max-trees=1",
                                   str(folder / "edit.grammar")], stdin=corpus, stdout=gold,
                                  stderr=subprocess.PIPE, text=True)
