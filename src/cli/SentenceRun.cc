@@ -41,8 +41,9 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   });
   int status = sentence.malformedLines() > 0 ? kMalformedInput : kSuccess;
   std::size_t printed = 0;
-  // A count alone needs no tree built: the statistics count the enumerating engine's work.
-  const bool countOnly = options.countTrees && !options.statistics;
+  // A count alone, or a parse that prints no trees (-t), needs no tree built: the statistics
+  // count the enumerating engine's work.
+  const bool countOnly = (options.countTrees || !options.printTrees) && !options.statistics;
   // The first few trees need not all be built either.
   const bool firstOnly =
       options.maxTrees && options.printTrees && !options.countTrees && !options.statistics;
@@ -60,7 +61,7 @@ int runSentence(const Options& options, MemoryPool& pool, std::ostream& out, std
   if (options.parse && !parse()) {
     abandoned();
   } else if (options.parse && sentence.packedCount()) {
-    writeCount(out, options, *sentence.packedCount(), nullptr, notes);
+    if (options.countTrees) writeCount(out, options, *sentence.packedCount(), nullptr, notes);
   } else if (options.parse && sentence.packedTrees()) {
     const SentenceParse::PackedTrees& trees = *sentence.packedTrees();
     const bool written = sentence.withinBudget([&] {

@@ -134,8 +134,9 @@ if [[ $address_limit -eq 1 ]]; then
     ulimit -v 300000 || exit 2
     # The budget counts what the parse keeps closely enough that the process stays near it:
     # 128 MiB of budget fit in this address space with the program's own (about 100 MB here).
-    # (Before the structure numbers and the node pool were counted, it took 220 MiB.)
-    expect "the whole process within a memory budget" \
+    # (Before the structure numbers and the node pool were counted, it took 220 MiB.) -t alone
+    # would count over packed states, which fit: this is about the engine that builds them all.
+    SYNTHOR_ENGINE=enumerating expect "the whole process within a memory budget" \
       "$at 42: the memory budget of 128 MiB ran out; raise it with --max-memory=SIZE" \
       -t --max-memory=128M attachment.grammar <attachment-12.txt
     expect "memory exhausted before a large budget" \

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # The packed count against the trees the enumerating engine builds.
 #  1. Every end-to-end case's grammar and words, counted with --count by the packed engine and
-#     by the fast engine that enumerates (SYNTHOR_ENGINE=enumerating): the same standard
-#     output, standard error and status. Cases that the packed count does not apply to fall
+#     by the fast engine that enumerates (SYNTHOR_ENGINE=enumerating), and parsed with -t (no
+#     trees printed): the same standard output, standard error and status. Cases that the packed count does not apply to fall
 #     back and must agree as well.
 #     The same for each case's words read as a corpus (--corpus), plain and as JSON Lines.
 #  2. Prepositional-phrase attachment with K phrases, for K = 1 ... 40: Catalan(K + 1) trees,
 #     exactly (past 2^64 from K = 35 on), where the enumerating engine could never get; and a
 #     corpus of them, each sentence's count, exact in a JSON record too.
 #  3. The packed states count in the budget: K = 16 in 600 KiB is abandoned with the message
-#     and status of any abandoned sentence, counted (-t --count) and unpacked (--max-trees=1).
+#     and status of any abandoned sentence, counted (-t --count) and unpacked (--max-trees=1);
+#     in 64 MiB, -t alone (no trees printed) parses it packed, where enumerating runs out.
 #
 #   packed_count_test.sh SYNTHOR CASES_DIR BENCH_DIR
 set -uo pipefail
@@ -20,6 +21,8 @@ source "$(dirname -- "${BASH_SOURCE[0]}")/packed_runs.sh" "$@" || exit 2
 # shellcheck disable=SC2317  # called by each_case
 count_case() {  # NAME DIR INPUT
   compare "$1" "$2" "$3" --count --max-memory=1G grammar
+  # A parse that prints no trees counts packed too, and prints nothing of it.
+  compare "$1" "$2" "$3" -t --max-memory=1G grammar
   # The words as a corpus: each sentence counted, in the plain and the JSON Lines records.
   compare "$1" "$2" "$3" --count --corpus --max-memory=1G grammar
   compare "$1" "$2" "$3" --count --corpus --format=json --max-memory=1G grammar
@@ -68,4 +71,14 @@ for asked in "-t --count" --max-trees=1; do
     failed=1
   fi
 done
+# -t alone builds no tree either: K = 16 in 64 MiB, where the enumerating engine runs out of its
+# budget, parses in full and prints nothing.
+"$program" -t --max-memory=64M "$work/attachment.grammar" <"$work/attachment-16.txt" \
+  >"$work/quiet.stdout" 2>"$work/quiet.stderr"
+status=$?
+if ((status != 0)) || [[ -s $work/quiet.stdout || -s $work/quiet.stderr ]]; then
+  echo "attachment K=16 -t in 64 MiB: status $status, expected 0 and nothing printed; it printed:"
+  cat -- "$work/quiet.stdout" "$work/quiet.stderr"
+  failed=1
+fi
 exit $failed
