@@ -24,7 +24,7 @@ RENode::RENode(ParseContext& context, SRUnion* next_, RENode* parent_, const Sym
       state(state_),
       token(token_) {
   // A path as deep as 2^31 symbols would need more nodes than memory holds.
-  SYNTHOR_ASSERT(!parent_ || parent_->depth + 1 < (1u << 31));
+  SYNTHOR_ASSERT(!parent_ || static_cast<unsigned>(parent_->depth) + 1 < (1u << 31));
 }
 
 static_assert(sizeof(void*) != 8 || sizeof(RENode) <= 64, "a node fills more than a cache line");
