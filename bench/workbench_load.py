@@ -6,9 +6,10 @@ the server's peak memory and its processor time per request are printed. Any fai
     bench/workbench_load.py [--program build/synthor-workbench] [--clients 4] [--seconds 20]
 
 With --edit it times instead what a grammar writer waits for on a real corpus: the page load
-(the page's files, the session, the first statuses of every sentence) and an edit (compile, then
-the statuses of every sentence and the pictures of the one shown), ROUNDS times each, with the
-calls and the Accept-Encoding of the page in Chromium. The corpus is bench/gen_corpus.py --seed 1
+(the page's files, the session, the first statuses of every sentence) and two edits (compile,
+then the statuses of every sentence and the pictures of the one shown: a comment added, then
+the clause rules taken out), ROUNDS times each, with the calls and the Accept-Encoding of the
+page in Chromium. The corpus is bench/gen_corpus.py --seed 1
 (--sentences, default 2,000) and the grammar a 168-rule one made from bench/corpus.grammar and
 bench/grammar (--print-grammar writes it).
 
@@ -258,12 +259,20 @@ def edit_round(page, round_number, sequential):
     started = time.monotonic()
     page.call("POST", "/api/compile", {"grammar": edited})
     page.statuses(edited, texts, batch, parallel, 0)
-    return files, load, time.monotonic() - started
+    edit = time.monotonic() - started
+    # An edit that breaks every sentence: the clause rules taken out (with a gold file, every
+    # gold tree lost).
+    broken = re.sub(r"(?m)^Y:\w+ =[^;]*;", "", edited)
+    started = time.monotonic()
+    page.call("POST", "/api/compile", {"grammar": broken})
+    page.statuses(broken, texts, batch, parallel, 0)
+    return files, load, edit, time.monotonic() - started
 
 
 def print_edit_figures(name, rounds, baseline=None):
     """The medians and bests of one server's rounds; with `baseline`, each median's ratio to it."""
-    labels = ("page files and session", "page load to the first statuses", "edit to every status")
+    labels = ("page files and session", "page load to the first statuses", "edit to every status",
+              "edit without the clause rules to every status")
     for column, label in enumerate(labels):
         values = [r[column] for r in rounds]
         line = f"{name}{label}: median {statistics.median(values) * 1000:.0f} ms, " \
@@ -308,9 +317,8 @@ def edit_run(args):
         print(f"{name}bytes read {pages[gold].bytes:,}, "
               f"server peak memory {peaks[gold] / 1024:.1f} MiB")
         if gold:
-            passes = 2 * args.rounds
-            print("with gold: marks a pass: " + ", ".join(
-                f"{mark} {count // passes}" for mark, count in sorted(pages[gold].marks.items())))
+            print(f"with gold: marks over the {3 * args.rounds} passes: " + ", ".join(
+                f"{mark} {count:,}" for mark, count in sorted(pages[gold].marks.items())))
     return 0
 
 
