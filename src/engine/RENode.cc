@@ -15,15 +15,19 @@ namespace synthor {
 
 RENode::RENode(ParseContext& context, SRUnion* next_, RENode* parent_, const Symbol* symbol_,
                const SRNode* state_, const Token* token_, bool ownsToken_)
-    : arena(context.arena),
+    : depth(parent_ ? parent_->depth + 1 : 0),
+      ownsToken(ownsToken_),
       serial(context.nodesCreated++),
       next(next_),
       parent(parent_),
       symbol(symbol_),
       state(state_),
-      token(token_),
-      ownsToken(ownsToken_),
-      depth(parent_ ? parent_->depth + 1 : 0) {}
+      token(token_) {
+  // A path as deep as 2^31 symbols would need more nodes than memory holds.
+  SYNTHOR_ASSERT(!parent_ || static_cast<unsigned>(parent_->depth) + 1 < (1u << 31));
+}
+
+static_assert(sizeof(void*) != 8 || sizeof(RENode) <= 64, "a node fills more than a cache line");
 
 void* RENode::operator new(std::size_t, ParseContext& context) {
   return context.nodePool.allocate();
@@ -32,12 +36,9 @@ void* RENode::operator new(std::size_t, ParseContext& context) {
 void RENode::operator delete(void* node, ParseContext& context) { context.nodePool.release(node); }
 
 void RENode::destroy(RENode* node, ParseContext& context) {
+  if (node->ownsToken) context.arena.destroy(const_cast<Token*>(node->token));
   node->~RENode();
   context.nodePool.release(node);
-}
-
-RENode::~RENode() {
-  if (ownsToken) arena.destroy(const_cast<Token*>(token));
 }
 
 std::string RENode::doString() const { return "RENode[ "; }
@@ -94,7 +95,7 @@ ConstituentHead::ConstituentHead(const Rule& rule, const std::vector<const RENod
 // engine's points at the matched reading or constituent itself, which lives as long as the
 // sentence; a symbol without rewriters would copy it unchanged, so it is shared instead (and
 // charged as made). Matched readings are never sets of readings, whose copies would be plain.
-Token* RENode::child(Ledger& ledger) const {
+Token* RENode::child(Ledger& ledger, TokenArena& arena) const {
   if (!ownsToken && !symbol->test.rewrites) {
     ledger.tokensNotMade(1);
     return const_cast<Token*>(token);
@@ -106,8 +107,11 @@ Token* RENode::child(Ledger& ledger) const {
 
 SRNode* RENode::reduce(ConstituentHead head, const std::vector<const RENode*>& path,
                        ParseContext& context) const {
+  TokenArena& arena = context.arena;
   Token** children = arena.childList(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) children[i] = path[i]->child(context.ledger);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    children[i] = path[i]->child(context.ledger, arena);
+  }
   Token* constituent = arena.constituent(ChildRange(children, path.size()), *head.function,
                                          *head.form, *head.function2, *head.form2);
   SRNode* made = context.states.make(constituent, next);

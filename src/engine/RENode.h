@@ -67,8 +67,6 @@ class RENode {
   const Token* getToken() const { return token; }
   // The number of matched symbols from the root down to this node.
   unsigned getDepth() const { return depth; }
-  // The rule attempt's number for this node's path, 0 until it is given one.
-  std::uint32_t pathId = 0;
   int getChildCount() const { return childCount; }
   // Nodes are numbered in order of creation: a node numbered below a mark taken earlier
   // existed before the mark.
@@ -81,16 +79,25 @@ class RENode {
   // Sets `nodes` to the matched nodes from the root's child down to this node, left to right.
   void path(std::vector<const RENode*>& nodes) const;
   // The constituent's child for the token this node matched.
-  Token* child(Ledger& ledger) const;
+  Token* child(Ledger& ledger, TokenArena& arena) const;
   // A new state holding the constituent with `head` built over `path` (this node's).
   SRNode* reduce(ConstituentHead head, const std::vector<const RENode*>& path,
                  ParseContext& context) const;
 
  private:
-  // The token copy goes with the node: rewriting has made the constituent's own child from it.
-  ~RENode();
+  ~RENode() = default;
 
-  TokenArena& arena;
+  // A node is made for every symbol a rule matches, millions in a long attempt: its fields are
+  // ordered to fill 64 bytes without padding, and the arena is the context's, not a field.
+  const unsigned depth : 31;
+  // The token copy goes with the node: rewriting has made the constituent's own child from it.
+  const unsigned ownsToken : 1;
+
+ public:
+  // The rule attempt's number for this node's path, 0 until it is given one.
+  std::uint32_t pathId = 0;
+
+ private:
   const std::uint64_t serial;
   int childCount = 0;
   int copyCount = 1;
@@ -99,8 +106,6 @@ class RENode {
   const Symbol* symbol;
   const SRNode* state;
   const Token* token;
-  const bool ownsToken;
-  const unsigned depth;
 };
 
 }  // namespace synthor
