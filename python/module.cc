@@ -27,7 +27,11 @@
 namespace py = pybind11;
 namespace sy = synthor::api;
 
-void bindTreebank(py::module_& m);  // treebank.cc
+// treebank.cc
+void bindTreebank(py::module_& m);
+std::vector<sy::Decision> pythonDecisions(const py::iterable& items);
+py::list discriminantTuples(const std::vector<sy::Discriminant>& found);
+py::int_ exactInt(const std::string& decimal);
 
 namespace {
 
@@ -318,44 +322,58 @@ const char* reasonName(sy::Abandonment::Reason reason) {
   return "out of memory";
 }
 
+// Runs work(options) without the interpreter's lock, with Ctrl-C setting the options' cancel
+// flag; a run so stopped raises KeyboardInterrupt.
+template <typename Work>
+auto watchedRun(const sy::ParseOptions& options, Work work) -> decltype(work(options)) {
+  std::atomic<bool> cancel{false};
+  sy::ParseOptions watched = options;
+  watched.cancel = &cancel;
+  std::optional<decltype(work(options))> result;
+  {
+    const InterruptWatch watch(cancel);
+    result = unlocked([&] { return work(watched); });
+  }
+  if (cancel.load()) raiseInterrupt();
+  return std::move(*result);
+}
+
+void raiseIfAbandoned(const std::optional<sy::Abandonment>& abandonment) {
+  if (!abandonment) return;
+  raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
+                                            abandonment->word, abandonment->words));
+}
+
 // The number of complete trees of one sentence (Grammar::count), as an exact int; a count given
 // up raises SentenceAbandoned, as a parse does.
 py::int_ countSentence(const sy::Grammar& grammar, const std::string& text,
                        const sy::ParseOptions& options) {
-  std::atomic<bool> cancel{false};
-  sy::ParseOptions watched = options;
-  watched.cancel = &cancel;
-  std::optional<sy::TreeCount> counted;
-  {
-    const InterruptWatch watch(cancel);
-    counted = unlocked([&] { return grammar.count(text, watched); });
-  }
-  if (cancel.load()) raiseInterrupt();
-  if (const auto& abandonment = counted->abandonment) {
-    raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
-                                              abandonment->word, abandonment->words));
-  }
-  PyObject* number = PyLong_FromString(counted->decimal.c_str(), nullptr, 10);
-  if (!number) throw py::error_already_set();
-  return py::reinterpret_steal<py::int_>(number);
+  const sy::TreeCount counted = watchedRun(
+      options, [&](const sy::ParseOptions& watched) { return grammar.count(text, watched); });
+  raiseIfAbandoned(counted.abandonment);
+  return exactInt(counted.decimal);
+}
+
+// The discriminants of one sentence (Grammar::discriminants) as Parse.discriminants gives them,
+// with exact counts; a parse given up raises SentenceAbandoned.
+py::list sentenceDiscriminants(const sy::Grammar& grammar, const std::string& text,
+                               const py::iterable& decisionItems, const sy::ParseOptions& options) {
+  const std::vector<sy::Decision> decisions = pythonDecisions(decisionItems);
+  std::optional<sy::Abandonment> abandonment;
+  const std::vector<sy::Discriminant> found =
+      watchedRun(options, [&](const sy::ParseOptions& watched) {
+        return grammar.discriminants(text, decisions, watched, abandonment);
+      });
+  raiseIfAbandoned(abandonment);
+  return discriminantTuples(found);
 }
 
 sy::Parse parseSentence(const sy::Grammar& grammar, const std::string& text,
                         const sy::ParseOptions& options) {
-  std::atomic<bool> cancel{false};
-  sy::ParseOptions watched = options;
-  watched.cancel = &cancel;
-  std::optional<sy::Parse> parse;
-  {
-    const InterruptWatch watch(cancel);
-    parse = unlocked([&] { return grammar.parse(text, watched); });
-  }
-  if (cancel.load()) raiseInterrupt();
-  if (const auto& abandonment = parse->abandonment()) {
-    raise("SentenceAbandoned", py::make_tuple(abandonment->message, reasonName(abandonment->reason),
-                                              abandonment->word, abandonment->words));
-  }
-  return std::move(*parse);
+  sy::Parse parse = watchedRun(
+      options, [&](const sy::ParseOptions& watched) { return grammar.parse(text, watched); });
+  raiseIfAbandoned(parse.abandonment());
+  return parse;
 }
 
 py::dict statisticsOf(const sy::Parse& parse) {
@@ -885,7 +903,18 @@ between threads freely.)")
             return countSentence(grammarOf(self), bytesOf(text), options);
           },
           py::arg("text"), py::arg("max_memory"), py::arg("max_time"), py::arg("input"),
-          py::arg("form_tag"), py::arg("punctuation_tags"));
+          py::arg("form_tag"), py::arg("punctuation_tags"))
+      .def(
+          "_discriminants",
+          [](const py::handle& self, const py::str& text, const py::iterable& decisions,
+             const py::object& maxMemory, const py::object& maxTime, const py::object& input,
+             const py::object& formTag, const py::object& punctuationTags) {
+            const sy::ParseOptions options =
+                parseOptions(maxMemory, maxTime, {input, formTag, punctuationTags});
+            return sentenceDiscriminants(grammarOf(self), bytesOf(text), decisions, options);
+          },
+          py::arg("text"), py::arg("decisions"), py::arg("max_memory"), py::arg("max_time"),
+          py::arg("input"), py::arg("form_tag"), py::arg("punctuation_tags"));
 }
 
 // A corpus parse driven from Python: sentences go in one by one, results come out in batches

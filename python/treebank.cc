@@ -142,6 +142,28 @@ void bindGoldClasses(py::module_& m) {
       });
 }
 
+}  // namespace
+
+std::vector<sy::Decision> pythonDecisions(const py::iterable& items) { return decisionsOf(items); }
+
+py::int_ exactInt(const std::string& decimal) {
+  PyObject* number = PyLong_FromString(decimal.c_str(), nullptr, 10);
+  if (!number) throw py::error_already_set();
+  return py::reinterpret_steal<py::int_>(number);
+}
+
+// (label, positions, trees) tuples, the count an exact int however large.
+py::list discriminantTuples(const std::vector<sy::Discriminant>& found) {
+  py::list tuples;
+  for (const sy::Discriminant& discriminant : found) {
+    tuples.append(bracketTuple(discriminant.bracket) +
+                  py::make_tuple(exactInt(discriminant.decimal)));
+  }
+  return tuples;
+}
+
+namespace {
+
 void bindTreebankFunctions(py::module_& m) {
   m.def("_read_tree_file", [](const std::string& path) {
     return readOrRaise([&] { return sy::readTreeFile(path); });
@@ -160,11 +182,7 @@ void bindTreebankFunctions(py::module_& m) {
           return summaryTuple(sy::evaluate(parses, gold, labelsOf(labels)));
         });
   m.def("_discriminants", [](const sy::Parse& parse, const py::iterable& decisions) {
-    py::list found;
-    for (const auto& discriminant : sy::discriminants(parse, decisionsOf(decisions))) {
-      found.append(bracketTuple(discriminant.bracket) + py::make_tuple(discriminant.trees));
-    }
-    return found;
+    return discriminantTuples(sy::discriminants(parse, pythonDecisions(decisions)));
   });
   m.def("_trees_after", [](const sy::Parse& parse, const py::iterable& decisions) {
     return sy::treesAfter(parse, decisionsOf(decisions));

@@ -95,6 +95,7 @@ from ._synthor import (  # noqa: E402
 from ._synthor import _check  # noqa: E402
 from . import _trees  # noqa: E402,F401  (adds sequences, to_nltk, pickling and pictures)
 from ._corpus import Sentence, read_corpus, parse_corpus  # noqa: E402
+from . import _treebank  # noqa: E402
 from ._treebank import (  # noqa: E402
     BracketCounts, Decision, Discriminant, EvaluationSummary, Figures, SentenceScores,
     evaluate, read_trees)
@@ -199,6 +200,20 @@ def count(self, sentence, *, max_memory=None, max_time=None, input="line", form_
                        punctuation_tags)
 
 
+def discriminants(self, sentence, decisions=(), *, max_memory=None, max_time=None, input="line",
+                  form_tag=None, punctuation_tags=None):
+    """The discriminants of one sentence's complete trees that agree with ``decisions``.
+
+    The same list as ``parse(sentence).discriminants(decisions)`` (Discriminant, the one that
+    splits the trees most evenly first; empty when one tree is left), each ``trees`` an exact
+    int however large: where count() counts without building the trees, so are these worked
+    out. The options and SentenceAbandoned are those of parse().
+    """
+    return [Discriminant(*found) for found in self._discriminants(
+        _sentence_text(sentence), _treebank._decisions(decisions), max_memory, max_time, input,
+        form_tag, punctuation_tags)]
+
+
 _READ_PIECE = 1 << 20
 
 
@@ -254,6 +269,7 @@ def _grammar_repr(self):
 
 Grammar.parse = parse
 Grammar.count = count
+Grammar.discriminants = discriminants
 Grammar.from_file = classmethod(from_file)
 Grammar.parse_corpus = parse_corpus
 Grammar.rules = property(Rules, doc="The rules in file order: a sequence of Rule.")
@@ -261,7 +277,7 @@ Grammar.__reduce__ = _grammar_reduce
 Grammar.__repr__ = _grammar_repr
 Parse.words = property(lambda self: [Word(*strings) for strings in self._words],
                        doc="The sentence's words in input order: a list of Word.")
-del parse, from_file
+del parse, from_file, discriminants
 
 __all__ = [
     "Diagnostic",

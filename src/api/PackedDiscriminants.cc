@@ -164,7 +164,7 @@ Discriminant discriminantOf(const Key& key, const Natural& trees) {
 
 std::optional<std::vector<Discriminant>> packedDiscriminants(
     const PackedForest& forest, const std::vector<Token*>& words,
-    const std::vector<Decision>& decisions) {
+    const std::vector<Decision>& decisions, const std::atomic<bool>* cancel) {
   BracketClasses classes;
   if (!classes.build(forest, words)) return std::nullopt;
   std::vector<bool> refused(classes.keys.size());
@@ -189,6 +189,7 @@ std::optional<std::vector<Discriminant>> packedDiscriminants(
   std::vector<std::pair<Discriminant, Natural>> found;  // with the distance from an even split
   for (std::size_t c = 0; c < classes.keys.size(); ++c) {
     if (refused[c] || isHeld[c]) continue;
+    if (cancel && cancel->load()) return std::vector<Discriminant>();
     std::vector<bool> without = refused;
     without[c] = true;
     Natural holding = left;

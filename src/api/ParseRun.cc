@@ -111,6 +111,17 @@ void markCancelled(std::optional<Abandonment>& abandonment, const ParseOptions& 
   }
 }
 
+// A sentence stopped by its caller after its parse (which goes back to the first word), while
+// its trees were looked at.
+Abandonment cancelledAbandonment(std::size_t words) {
+  Abandonment abandonment;
+  abandonment.reason = Abandonment::Reason::cancelled;
+  abandonment.word = 1;
+  abandonment.words = static_cast<unsigned>(words);
+  abandonment.message = describe(abandonment);
+  return abandonment;
+}
+
 // Reads the sentence's words, listing them at debug level 1; malformed lines go to `malformed`.
 void readWords(SentenceParse& sentence, const std::string& text, const ParseOptions& options,
                std::ostream& trace, std::vector<MalformedLine>& malformed) {
@@ -227,6 +238,15 @@ TreeCount Grammar::count(std::string_view sentence) const {
 std::vector<Discriminant> Grammar::discriminants(std::string_view text,
                                                  const std::vector<Decision>& decisions,
                                                  const ParseOptions& options) const {
+  std::optional<Abandonment> abandonment;
+  return discriminants(text, decisions, options, abandonment);
+}
+
+std::vector<Discriminant> Grammar::discriminants(std::string_view text,
+                                                 const std::vector<Decision>& decisions,
+                                                 const ParseOptions& options,
+                                                 std::optional<Abandonment>& abandonment) const {
+  abandonment.reset();
   try {
     std::ostream nowhere(nullptr);
     std::ostringstream errors;
@@ -237,16 +257,26 @@ std::vector<Discriminant> Grammar::discriminants(std::string_view text,
     if (!options.parse) return {};
     // Elsewhere the parse below builds the trees; the words are read twice, not parsed twice.
     if (sentence.countsPacked()) {
-      if (!sentence.parseForForest()) return {};
+      if (!sentence.parseForForest()) {
+        abandonment = abandonmentOf(*sentence.abandonment());
+        markCancelled(abandonment, options);
+        return {};
+      }
       const PackedForest* forest = sentence.packedForest();
       std::optional<std::vector<Discriminant>> found =
-          packedDiscriminants(*forest, sentence.words(), decisions);
+          packedDiscriminants(*forest, sentence.words(), decisions, options.cancel);
+      if (options.cancel && options.cancel->load()) {
+        abandonment = cancelledAbandonment(sentence.words().size());
+        return {};
+      }
       if (found) return std::move(*found);
     }
   } catch (const std::bad_alloc&) {
     // The parse below gives the sentence up as any parse that runs out of memory.
   }
-  return api::discriminants(parse(text, options), decisions);
+  const Parse parsed = parse(text, options);
+  abandonment = parsed.abandonment();
+  return api::discriminants(parsed, decisions);
 }
 
 std::vector<Discriminant> Grammar::discriminants(std::string_view sentence,

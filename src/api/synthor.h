@@ -33,6 +33,7 @@ struct ParseOptions;
 struct TreeCount;
 struct Decision;
 struct Discriminant;
+struct Abandonment;
 
 // ---- Grammars ----------------------------------------------------------------------------------
 
@@ -110,6 +111,11 @@ class Grammar {
                                           const ParseOptions& options) const;
   std::vector<Discriminant> discriminants(std::string_view sentence,
                                           const std::vector<Decision>& decisions = {}) const;
+  // The same, saying in `abandonment` why the parse was given up (reset when it was not).
+  std::vector<Discriminant> discriminants(std::string_view sentence,
+                                          const std::vector<Decision>& decisions,
+                                          const ParseOptions& options,
+                                          std::optional<Abandonment>& abandonment) const;
 
   std::size_t rules() const;
   std::size_t synonyms() const;

@@ -32,6 +32,8 @@ print("ready", flush=True)
 try:
     if sys.argv[3] == "parse":
         grammar.parse(text)
+    elif sys.argv[3] == "discriminants":
+        grammar.discriminants(text)
     else:
         for parse in grammar.parse_corpus([text, text], jobs=2):
             pass
@@ -57,12 +59,23 @@ def interrupted_after(grammar, sentence, how):
     return float(out.split()[1]) - sent
 
 
-@pytest.mark.parametrize("how", ["parse", "corpus"])
-def test_ctrl_c_interrupts_a_long_parse_at_once(long_sentence, how):
+@pytest.fixture(scope="module")
+def many_brackets(tmp_path_factory):
+    """The attachment grammar and a sentence of 40 phrases: quickly parsed and counted, but
+    seconds of work to find how many trees hold each of its brackets."""
+    folder = tmp_path_factory.mktemp("brackets")
+    subprocess.run([sys.executable, str(ROOT / "bench" / "gen_attachment.py"), "40", "--out",
+                    str(folder)], check=True, capture_output=True)
+    return folder / "attachment.grammar", folder / "attachment-40.txt"
+
+
+@pytest.mark.parametrize("how", ["parse", "corpus", "discriminants"])
+def test_ctrl_c_interrupts_a_long_parse_at_once(long_sentence, many_brackets, how):
+    sentence = many_brackets if how == "discriminants" else long_sentence
     # The best of three tries: a machine busy with other work may wake the process late.
     delays = []
     for _ in range(3):
-        delays.append(interrupted_after(*long_sentence, how))
+        delays.append(interrupted_after(*sentence, how))
         if delays[-1] < PROMPT:
             break
     assert min(delays) < PROMPT, delays

@@ -1,13 +1,14 @@
 """Treebanks from Python: trees read back, scores against gold trees, discriminants and the
 decisions that choose a tree, compared with the program's own --gold where it has one."""
 
+import importlib.util
 import json
 
 import pytest
 
 import synthor
 
-from conftest import EXAMPLES
+from conftest import EXAMPLES, ROOT
 
 # The ambiguous sentence's two trees (guide, "Reading the output"): "with" attaches to "man"
 # (tree 0, N<:pp inside OBJ:np) or to "saw" (tree 1, ADVL:pp beside OBJ:np).
@@ -250,3 +251,60 @@ def test_corpus_summary_is_the_programs(run, grammar_path, grammar, corpus_parse
     assert summary.first != synthor.Figures(100.0, 100.0, 100.0, 100.0, 0.0)
     # A path does for the gold sentences.
     assert synthor.evaluate(corpus_parses, gold_path, labels=labels) == summary
+
+
+def attachment_sentence(phrases):
+    """The attachment workload's sentence with `phrases` prepositional phrases."""
+    spec = importlib.util.spec_from_file_location("gen_attachment",
+                                                  ROOT / "bench" / "gen_attachment.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.GRAMMAR, module.sentence(phrases)
+
+
+# A decision that no tree can hold, the object alone (wrong for the trees where "with" attaches
+# to the noun), and the object with the prepositional phrase (right for them).
+@pytest.mark.parametrize("sentence, decisions", [
+    ("ambiguous", []),
+    ("ambiguous", [("OBJ:np", (2, 3), False)]),
+    ("ambiguous", [("OBJ:np", (2, 3, 4, 5, 6), True)]),
+    ("ambiguous", [("SUBJ:np", (0, 1), True)]),
+    ("attachment", []),
+    ("attachment", [(":np", (3, 4, 5, 6, 7), False)]),
+    ("attachment", [(":np", (3, 4, 5, 6, 7), True)]),
+    ("attachment", [(":np", (3, 4, 5, 6, 7), True), (":pp", (8, 9, 10), False)]),
+])
+def test_grammar_discriminants_are_those_of_the_built_trees(grammar, sentence, decisions):
+    if sentence == "ambiguous":
+        source, text = grammar, (EXAMPLES / "ambiguous.txt").read_text()
+    else:
+        rules, text = attachment_sentence(6)
+        source = synthor.Grammar(rules)
+    built = source.parse(text).discriminants(decisions)
+    packed = source.discriminants(text, decisions)
+    assert packed == built
+    assert all(type(found) is synthor.Discriminant and type(found.trees) is int
+               for found in packed)
+
+
+def test_grammar_discriminants_count_exactly_without_building_the_trees():
+    rules, text = attachment_sentence(16)
+    attachment = synthor.Grammar(rules)
+    everything = (":np", tuple(range(3, 3 + 2 + 3 * 16)))  # the object and every phrase
+    found = attachment.discriminants(text)
+    assert attachment.count(text) == 129644790  # Catalan(17)
+    assert {(d.label, d.positions): d.trees for d in found}[everything] == 35357670  # Catalan(16)
+    assert all(0 < d.trees < 129644790 for d in found)
+    narrowed = attachment.discriminants(text, [everything + (True,)])
+    assert narrowed and all(0 < d.trees < 35357670 for d in narrowed)
+    assert everything not in {(d.label, d.positions) for d in narrowed}
+
+
+def test_grammar_discriminants_abandon_like_a_parse():
+    rules, text = attachment_sentence(40)
+    attachment = synthor.Grammar(rules)
+    with pytest.raises(synthor.SentenceAbandoned) as raised:
+        attachment.discriminants(text, max_memory=600 * 1024)
+    assert raised.value.reason == "memory"
+    with pytest.raises(TypeError):
+        attachment.discriminants(text, [("OBJ:np", (2, 3), True, "more")])

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -69,7 +70,7 @@ std::optional<std::vector<sy::Discriminant>> packedOf(const Grammar& grammar,
   SentenceParse sentence(grammar, options, out, errors);
   sentence.read(words);
   if (!sentence.parseForForest() || !sentence.packedForest()) return std::nullopt;
-  return sy::packedDiscriminants(*sentence.packedForest(), sentence.words(), decisions);
+  return sy::packedDiscriminants(*sentence.packedForest(), sentence.words(), decisions, nullptr);
 }
 
 void compareDiscriminants(const std::string& grammarText, const std::string& words,
@@ -219,6 +220,37 @@ TEST(PackedDiscriminants, AttachmentsAreCountedExactly) {
                 after.begin(), after.end(),
                 [&](const sy::Discriminant& d) { return d.bracket.positions == object.positions; }),
             0);
+}
+
+// Why the sentence was given up reaches the caller, and a later call that succeeds clears it.
+TEST(PackedDiscriminants, SayWhyTheSentenceWasGivenUp) {
+  const sy::Grammar grammar = sy::Grammar::compile(kAttachment);
+  const std::atomic<bool> cancelled{true};
+  struct Case {
+    const char* name;
+    std::size_t maxMemory;
+    const std::atomic<bool>* cancel;
+    sy::Abandonment::Reason reason;
+  };
+  const Case cases[] = {
+      {"memory", 600 * 1024, nullptr, sy::Abandonment::Reason::memoryBudget},
+      {"cancelled", 1u << 30, &cancelled, sy::Abandonment::Reason::cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sy::ParseOptions options;
+    options.maxMemory = c.maxMemory;
+    options.cancel = c.cancel;
+    std::optional<sy::Abandonment> abandonment;
+    EXPECT_TRUE(grammar.discriminants(attachmentWithMark(40), {}, options, abandonment).empty());
+    ASSERT_TRUE(abandonment.has_value());
+    EXPECT_EQ(abandonment->reason, c.reason);
+    EXPECT_NE(abandonment->message.find("abandoned at word"), std::string::npos);
+    options.maxMemory = 1u << 30;
+    options.cancel = nullptr;
+    EXPECT_FALSE(grammar.discriminants(attachmentWithMark(2), {}, options, abandonment).empty());
+    EXPECT_FALSE(abandonment.has_value());
+  }
 }
 
 }  // namespace
