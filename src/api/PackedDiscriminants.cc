@@ -162,9 +162,10 @@ Discriminant discriminantOf(const Key& key, const Natural& trees) {
 
 }  // namespace
 
-std::optional<std::vector<Discriminant>> packedDiscriminants(
-    const PackedForest& forest, const std::vector<Token*>& words,
-    const std::vector<Decision>& decisions, const std::atomic<bool>* cancel) {
+std::optional<std::vector<Discriminant>> packedDiscriminants(const PackedForest& forest,
+                                                             const std::vector<Token*>& words,
+                                                             const std::vector<Decision>& decisions,
+                                                             const std::atomic<bool>* cancel) {
   BracketClasses classes;
   if (!classes.build(forest, words)) return std::nullopt;
   std::vector<bool> refused(classes.keys.size());

@@ -20,8 +20,9 @@ namespace synthor::api {
 // where the forest cannot answer: a node a writer would join with another (a split
 // constituent's piece), or too many "right" decisions. When `cancel` is set the work stops
 // between brackets, and what was found so far is of no use.
-std::optional<std::vector<Discriminant>> packedDiscriminants(
-    const PackedForest& forest, const std::vector<Token*>& words,
-    const std::vector<Decision>& decisions, const std::atomic<bool>* cancel);
+std::optional<std::vector<Discriminant>> packedDiscriminants(const PackedForest& forest,
+                                                             const std::vector<Token*>& words,
+                                                             const std::vector<Decision>& decisions,
+                                                             const std::atomic<bool>* cancel);
 
 }  // namespace synthor::api
