@@ -9,6 +9,7 @@
 
 #include "base/Natural.h"
 #include "engine/PackedForest.h"
+#include "engine/ParseContext.h"
 #include "tokens/Token.h"
 
 namespace synthor::api {
@@ -18,6 +19,8 @@ namespace {
 // Above this many "right" decisions, inclusion and exclusion over them costs more than
 // building the trees might.
 constexpr std::size_t kMostRightDecisions = 12;
+// The budget's work between readings of its clock, and more: a bracket's count walks the forest.
+constexpr std::size_t kWorkPerBracket = 1024;
 
 using Key = std::pair<std::string, std::vector<std::size_t>>;  // a bracket's label, positions
 
@@ -165,7 +168,8 @@ Discriminant discriminantOf(const Key& key, const Natural& trees) {
 std::optional<std::vector<Discriminant>> packedDiscriminants(const PackedForest& forest,
                                                              const std::vector<Token*>& words,
                                                              const std::vector<Decision>& decisions,
-                                                             const std::atomic<bool>* cancel) {
+                                                             const std::atomic<bool>* cancel,
+                                                             ParseContext& budget) {
   BracketClasses classes;
   if (!classes.build(forest, words)) return std::nullopt;
   std::vector<bool> refused(classes.keys.size());
@@ -191,6 +195,8 @@ std::optional<std::vector<Discriminant>> packedDiscriminants(const PackedForest&
   for (std::size_t c = 0; c < classes.keys.size(); ++c) {
     if (refused[c] || isHeld[c]) continue;
     if (cancel && cancel->load()) return std::vector<Discriminant>();
+    // Each bracket is a walk over the whole forest: reason enough to read the clock.
+    budget.checkBudget(kWorkPerBracket);
     std::vector<bool> without = refused;
     without[c] = true;
     Natural holding = left;

@@ -11,6 +11,7 @@
 namespace synthor {
 class PackedForest;
 class Token;
+struct ParseContext;
 }  // namespace synthor
 
 namespace synthor::api {
@@ -19,10 +20,12 @@ namespace synthor::api {
 // finds them among the built trees; `words` are the sentence's tokens, in input order. Nothing
 // where the forest cannot answer: a node a writer would join with another (a split
 // constituent's piece), or too many "right" decisions. When `cancel` is set the work stops
-// between brackets, and what was found so far is of no use.
+// between brackets, and what was found so far is of no use. Between brackets it also checks
+// `budget` (the parse's, whose clock runs on), which throws BudgetExceeded when the time is up.
 std::optional<std::vector<Discriminant>> packedDiscriminants(const PackedForest& forest,
                                                              const std::vector<Token*>& words,
                                                              const std::vector<Decision>& decisions,
-                                                             const std::atomic<bool>* cancel);
+                                                             const std::atomic<bool>* cancel,
+                                                             ParseContext& budget);
 
 }  // namespace synthor::api

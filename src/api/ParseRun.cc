@@ -263,8 +263,17 @@ std::vector<Discriminant> Grammar::discriminants(std::string_view text,
         return {};
       }
       const PackedForest* forest = sentence.packedForest();
-      std::optional<std::vector<Discriminant>> found =
-          packedDiscriminants(*forest, sentence.words(), decisions, options.cancel);
+      std::optional<std::vector<Discriminant>> found;
+      // The counts are the parse's work too: its time budget bounds them.
+      const bool counted = sentence.withinBudget([&] {
+        found = packedDiscriminants(*forest, sentence.words(), decisions, options.cancel,
+                                    sentence.context());
+      });
+      if (!counted) {
+        abandonment = abandonmentOf(*sentence.abandonment());
+        markCancelled(abandonment, options);
+        return {};
+      }
       if (options.cancel && options.cancel->load()) {
         abandonment = cancelledAbandonment(sentence.words().size());
         return {};

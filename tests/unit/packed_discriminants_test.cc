@@ -70,7 +70,8 @@ std::optional<std::vector<sy::Discriminant>> packedOf(const Grammar& grammar,
   SentenceParse sentence(grammar, options, out, errors);
   sentence.read(words);
   if (!sentence.parseForForest() || !sentence.packedForest()) return std::nullopt;
-  return sy::packedDiscriminants(*sentence.packedForest(), sentence.words(), decisions, nullptr);
+  return sy::packedDiscriminants(*sentence.packedForest(), sentence.words(), decisions, nullptr,
+                                 sentence.context());
 }
 
 void compareDiscriminants(const std::string& grammarText, const std::string& words,
@@ -229,17 +230,21 @@ TEST(PackedDiscriminants, SayWhyTheSentenceWasGivenUp) {
   struct Case {
     const char* name;
     std::size_t maxMemory;
+    double maxSeconds;
     const std::atomic<bool>* cancel;
     sy::Abandonment::Reason reason;
   };
   const Case cases[] = {
-      {"memory", 600 * 1024, nullptr, sy::Abandonment::Reason::memoryBudget},
-      {"cancelled", 1u << 30, &cancelled, sy::Abandonment::Reason::cancelled},
+      {"memory", 600 * 1024, 0, nullptr, sy::Abandonment::Reason::memoryBudget},
+      {"cancelled", 1u << 30, 0, &cancelled, sy::Abandonment::Reason::cancelled},
+      // The parse fits in its time; the counts of its 1,679 brackets (seconds) do not.
+      {"time", 1u << 30, 0.3, nullptr, sy::Abandonment::Reason::timeBudget},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sy::ParseOptions options;
     options.maxMemory = c.maxMemory;
+    options.maxSeconds = c.maxSeconds;
     options.cancel = c.cancel;
     std::optional<sy::Abandonment> abandonment;
     EXPECT_TRUE(grammar.discriminants(attachmentWithMark(40), {}, options, abandonment).empty());
@@ -247,6 +252,7 @@ TEST(PackedDiscriminants, SayWhyTheSentenceWasGivenUp) {
     EXPECT_EQ(abandonment->reason, c.reason);
     EXPECT_NE(abandonment->message.find("abandoned at word"), std::string::npos);
     options.maxMemory = 1u << 30;
+    options.maxSeconds = 0;
     options.cancel = nullptr;
     EXPECT_FALSE(grammar.discriminants(attachmentWithMark(2), {}, options, abandonment).empty());
     EXPECT_FALSE(abandonment.has_value());
