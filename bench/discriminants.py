@@ -11,11 +11,12 @@ way; the built trees are tried for K = 8 and 10 only (K = 12 needs gigabytes). W
 they must give the same list: status 3 when they do not.
 """
 
-import importlib.util
 import os
 import pathlib
+import runpy
 import sys
 import time
+import types
 
 HERE = pathlib.Path(__file__).resolve().parent
 BUILT_UP_TO = 10
@@ -23,10 +24,7 @@ PHRASES = [8, 10, 12, 16, 40]
 
 
 def load_generator():
-    spec = importlib.util.spec_from_file_location("gen_attachment", HERE / "gen_attachment.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(str(HERE / "gen_attachment.py")))
 
 
 def timed(work):

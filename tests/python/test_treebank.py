@@ -1,8 +1,8 @@
 """Treebanks from Python: trees read back, scores against gold trees, discriminants and the
 decisions that choose a tree, compared with the program's own --gold where it has one."""
 
-import importlib.util
 import json
+import runpy
 
 import pytest
 
@@ -255,11 +255,8 @@ def test_corpus_summary_is_the_programs(run, grammar_path, grammar, corpus_parse
 
 def attachment_sentence(phrases):
     """The attachment workload's sentence with `phrases` prepositional phrases."""
-    spec = importlib.util.spec_from_file_location("gen_attachment",
-                                                  ROOT / "bench" / "gen_attachment.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.GRAMMAR, module.sentence(phrases)
+    generator = runpy.run_path(str(ROOT / "bench" / "gen_attachment.py"))
+    return generator["GRAMMAR"], generator["sentence"](phrases)
 
 
 # A decision that no tree can hold, the object alone (wrong for the trees where "with" attaches
